@@ -1,0 +1,28 @@
+# The two ways in: `make run` builds and opens the editor, `make test`
+# builds and runs the tests (under AddressSanitizer and UBSan).
+BUILD ?= build
+TEST_BUILD ?= build-test
+JOBS ?= $(shell nproc)
+
+.PHONY: run build test bench deps clean
+
+run: build
+	./$(BUILD)/mosaiko
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bench/mosaiko_bench
+
+deps:
+	@./scripts/install-deps.sh
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

@@ -1,0 +1,114 @@
+#include "editor/fileprompt.h"
+
+#include <cstring>
+
+#include "editor/screentext.h"
+#include "gfxservice/dizerero.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/dosfile.h"
+
+namespace editor {
+
+using namespace platform::crt;
+
+TANDYSCREEN HOLDBFFR;
+bool TEXTSCREEN = false;
+
+namespace {
+
+// Longest line the console's line input keeps; the rest is not even echoed.
+constexpr std::size_t kLineCapacity = 128;
+constexpr int kMessageColumns = 10;
+
+constexpr const char* kMessages[] = {
+    "Disk Read", "Disk Write", "NoSuchFile", "UnOpened G", "UnOpened I", "UnOpened O", "Bad Format",
+};
+constexpr const char* kOtherMessage = "Dos Error";
+
+constexpr const char* kNineBlanks = "         ";
+constexpr const char* kTenBlanks = "          ";
+
+char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The question's text: in the narrow font on the graphics screen, plain on the text screen.
+void say_at_message_row(const char* text) {
+    GOTOXY(60, 23);
+    if (TEXTSCREEN) WRITE(text);
+    else WRITE_FNT(text);
+}
+
+}  // namespace
+
+void READNAME(STR14& FNAME) {
+    static char line[kLineCapacity];
+    std::size_t len = TEXTSCREEN ? READLN(line, sizeof line) : READLN_FIELD(line, sizeof line, kMessageColumns);
+    FNAME.assign({line, len});
+}
+
+void DEFAULTEXT(STR14& FNAME, const char* EXT) {
+    if (FNAME.view().find('.') == std::string_view::npos) FNAME.append(EXT);
+}
+
+bool EXISTS(const STR14& FNAME) {
+    platform::dos::File f;
+    platform::dos::ASSIGN(f, FNAME.c_str());
+    platform::dos::RESET(f, 1);
+    if (platform::dos::IORESULT() != 0) return false;
+    platform::dos::CLOSE(f);
+    platform::dos::IORESULT();
+    return true;
+}
+
+bool OVERWRITE(const STR14&) {
+    say_at_message_row("OverWrite?");
+    char key;
+    do {
+        key = upcase(READKEY());
+    } while (key != 'N' && key != 'Q' && key != 'Y');
+    say_at_message_row(kTenBlanks);
+    return key == 'Y';
+}
+
+STR10 ERRMSG(int16_t PROBLEM) {
+    int r = PROBLEM % 100;  // the remainder keeps the sign of the number
+    return (r >= 0 && r < static_cast<int>(std::size(kMessages))) ? kMessages[r] : kOtherMessage;
+}
+
+void GIVEERR(const int16_t& PROBLEM) {
+    STR10 message = ERRMSG(PROBLEM);
+    GOTOXY(60, 24);
+    TEXTCOLOR(4);
+    WRITE_FNT(message.view());
+    WAITKEY();
+    GOTOXY(60, 23);
+    WRITE_FNT(kNineBlanks);
+    GOTOXY(60, 24);
+    WRITE_FNT(kTenBlanks);
+}
+
+void SAYERR(const int16_t& PROBLEM) {
+    STR10 message = ERRMSG(PROBLEM);
+    GOTOXY(1, 5);
+    TEXTCOLOR(14);
+    WRITE(" Error is ");
+    WRITELN(message.c_str());
+    WAITKEY();
+}
+
+void TOTEXTSCREEN(const char* PROMPT) {
+    std::memcpy(HOLDBFFR, platform::screen_memory(), sizeof HOLDBFFR);
+    gfxservice::GRAFACTION(3);
+    TEXTSCREEN = true;
+    GOTOXY(1, 1);
+    WRITELN(PROMPT);
+}
+
+void TOGRAPHICS() {
+    gfxservice::GRAFACTION(2);
+    std::memcpy(platform::screen_memory(), HOLDBFFR, sizeof HOLDBFFR);
+    platform::touch_display();
+    TEXTSCREEN = false;
+}
+
+}  // namespace editor

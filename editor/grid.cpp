@@ -1,0 +1,80 @@
+#include "editor/grid.h"
+
+#include "editor/screentext.h"
+#include "gfxservice/dizerero.h"
+#include "platform/console.h"
+
+namespace editor {
+
+using namespace gfxservice;
+
+uint16_t GRIDX = GRIDMIN, GRIDY = GRIDMIN;
+
+namespace {
+
+constexpr int16_t kCursorColourOnBlack = 4;
+constexpr int16_t kCursorColour = 0;
+
+int16_t x() { return static_cast<int16_t>(GRIDX); }
+int16_t y() { return static_cast<int16_t>(GRIDY); }
+
+void cursor_box(int16_t colour) { DRAWBOX(x() - 4, y() - 4, x() + 4, y() + 4, colour); }
+
+// One cursor move: take the box off, step with wrap-around, put it on the new cell.
+void move(uint16_t& coord, int step) {
+    cursor_box(static_cast<int16_t>(PGETCOLOR(x(), y()) & 0xFF));
+    if (step < 0) coord = coord == GRIDMIN ? GRIDMAX : static_cast<uint16_t>(coord - 10);
+    else coord = coord == GRIDMAX ? GRIDMIN : static_cast<uint16_t>(coord + 10);
+    int16_t now = static_cast<int16_t>(PGETCOLOR(x(), y()) & 0xFF);
+    cursor_box(now == 0 ? kCursorColourOnBlack : kCursorColour);
+    MOVETO(x(), y());
+}
+
+}  // namespace
+
+void DRAWGRID() {
+    SETCOLOR(14, 1);
+    DRAWBOX(10, 10, 170, 170, 14);
+    for (int16_t k = 1; k <= 15; ++k) LINE(10 * k + 10, 10, 10 * k + 10, 170);
+    for (int16_t k = 1; k <= 15; ++k) LINE(10, 10 * k + 10, 170, 10 * k + 10);
+    DRAWBOX(180, 10, 197, 27, 14);
+    for (int16_t k = 0; k <= 15; ++k) FILLBOX(8 * k + 10, 178, 8 * k + 16, 186, k);
+    DRAWBOX(10, 178, 16, 186, 15);
+    platform::crt::DIRECTVIDEO = false;
+    WRITEAT(2, 25, 14, "0123456789ABCDEF");
+    platform::crt::DIRECTVIDEO = true;
+}
+
+void DOCOLOR(int16_t TCOLOR) {
+    FILLBOX(x() - 4, y() - 4, x() + 4, y() + 4, TCOLOR);
+    SETCOLOR(TCOLOR, 1);
+    POINT(static_cast<int16_t>(GRIDX / 10 + 180), static_cast<int16_t>(GRIDY / 10 + 10));
+    MOVETO(x(), y());
+}
+
+void CLEARGRID() {
+    FILLBOX(180, 30, 196, 106, 0);
+    for (int16_t i = 1; i <= 16; ++i) {
+        for (int16_t j = 1; j <= 16; ++j) {
+            FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, 0);
+            SETCOLOR(0, 1);
+            POINT(180 + i, 10 + j);
+        }
+    }
+}
+
+void GRIDLEFT() { move(GRIDX, -1); }
+void GRIDRIGHT() { move(GRIDX, +1); }
+void GRIDUP() { move(GRIDY, -1); }
+void GRIDDOWN() { move(GRIDY, +1); }
+
+void REBUILDGRID() {
+    for (int16_t i = 1; i <= 16; ++i) {
+        for (int16_t j = 1; j <= 16; ++j) {
+            int16_t v = static_cast<int16_t>(PGETCOLOR(180 + i, 10 + j));
+            FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
+        }
+    }
+}
+
+}  // namespace editor

@@ -1,0 +1,27 @@
+// The editing grid: the magnified 16 x 16 cells, the cursor over them and the
+// actual-size preview, whose 256 pixels are the only store of the picture.
+#pragma once
+
+#include <cstdint>
+
+namespace editor {
+
+constexpr uint16_t GRIDMIN = 15;  // centre of the first cell
+constexpr uint16_t GRIDMAX = 165; // centre of the last cell
+
+// Centre of the cursor cell on the screen.
+extern uint16_t GRIDX, GRIDY;
+
+void DRAWGRID();
+void DOCOLOR(int16_t TCOLOR);
+void CLEARGRID();
+void GRIDLEFT();
+void GRIDRIGHT();
+void GRIDUP();
+void GRIDDOWN();
+
+// Fills every cell's interior with the colour of its preview pixel, column by
+// column, as the loading commands do after they changed the preview.
+void REBUILDGRID();
+
+}  // namespace editor

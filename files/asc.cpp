@@ -1,0 +1,91 @@
+// Word-array files (.ASC): 256 signed 16-bit colour numbers, low byte first,
+// column by column from the top-left pixel.
+#include "editor/fileprompt.h"
+#include "files/common.h"
+#include "files/files.h"
+#include "gfxservice/dizerero.h"
+#include "platform/dosfile.h"
+
+namespace files {
+
+using namespace platform::dos;
+
+namespace {
+
+using PICTURE = int16_t[17][17];  // [i][j], i and j from 1
+
+// Opens the file of the typed name on the text screen; false (after the
+// report, or for an empty name) when there is nothing to do.
+bool open_named(File& f, const char* prompt, bool create) {
+    editor::TOTEXTSCREEN(prompt);
+    editor::STR14 name;
+    editor::READNAME(name);
+    if (name.empty()) return false;
+    editor::DEFAULTEXT(name, ".ASC");
+    ASSIGN(f, name.c_str());
+    if (create) REWRITE(f, 2);
+    else RESET(f, 2);
+    int16_t io = IORESULT();
+    if (io != 0) {
+        editor::SAYERR(io);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void WRITEFOTO() {
+    static PICTURE pic;
+    for (int16_t i = 1; i <= 16; ++i)
+        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(180 + i, 10 + j));
+    File f;
+    if (open_named(f, " Image/File Name? Example: a:pictures", true)) {
+        int16_t io = 0;
+        for (int i = 1; i <= 16 && io == 0; ++i) {
+            for (int j = 1; j <= 16 && io == 0; ++j) {
+                uint8_t record[2] = {static_cast<uint8_t>(pic[i][j] & 0xFF), static_cast<uint8_t>(pic[i][j] >> 8 & 0xFF)};
+                WRITE_RECORD(f, record);
+                io = IORESULT();
+            }
+        }
+        io = CLOSEFILE(f, io);
+        if (io != 0) editor::SAYERR(io);
+    }
+    editor::TOGRAPHICS();
+}
+
+void USEFILE() {
+    static PICTURE pic;
+    File f;
+    if (!open_named(f, " Image/file name? ", false)) {
+        editor::TOGRAPHICS();
+        return;
+    }
+    int16_t io = 0;
+    for (int i = 1; i <= 16 && io == 0; ++i) {
+        for (int j = 1; j <= 16 && io == 0; ++j) {
+            uint8_t record[2] = {};
+            READ_RECORD(f, record);
+            io = IORESULT();
+            pic[i][j] = static_cast<int16_t>(record[0] | record[1] << 8);
+        }
+    }
+    io = CLOSEFILE(f, io);
+    if (io != 0) {
+        editor::SAYERR(io);  // a file shorter than 512 bytes gives 100
+        editor::TOGRAPHICS();
+        return;
+    }
+    editor::TOGRAPHICS();
+    for (int16_t i = 1; i <= 16; ++i) {
+        for (int16_t j = 1; j <= 16; ++j) {
+            int16_t v = pic[i][j];
+            gfxservice::SETCOLOR(v, 1);
+            gfxservice::POINT(180 + i, 10 + j);
+            gfxservice::FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
+        }
+    }
+}
+
+}  // namespace files

@@ -1,0 +1,20 @@
+// Pieces the file commands share. The start of the commands that prompt in the message area: "Name?" at
+// (60, 23), then the name typed at (60, 24), with the default extension.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/pstring.h"
+#include "platform/dosfile.h"
+
+namespace files {
+
+void ASKNAME(editor::STR14& FNAME, const char* EXT);
+
+// Closes the file and gives the first I/O error of the transfer (io) or the close.
+int16_t CLOSEFILE(platform::dos::File& F, int16_t io);
+
+// "Gap is " and the number of missing bytes at (60, 23), in the BIOS's font.
+void SAYGAP(int MISSING);
+
+}  // namespace files

@@ -1,0 +1,108 @@
+// Driver picture files (.GFX): the driver's GET buffer of the preview, 140
+// bytes as they stand in BUFFER; and the sample display of the four PUT ways.
+#include "editor/fileprompt.h"
+#include "editor/grid.h"
+#include "editor/screentext.h"
+#include "files/common.h"
+#include "files/files.h"
+#include "gfxservice/dizerero.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/memory.h"
+
+namespace files {
+
+using namespace platform::dos;
+using gfxservice::GET;
+using gfxservice::PUT;
+using platform::OFS;
+using platform::SEG;
+
+int16_t BUFFER[70];
+
+namespace {
+
+constexpr uint16_t kFileBytes = sizeof BUFFER;
+
+void capture_preview() { GET(181, 11, 196, 26, SEG(BUFFER), OFS(BUFFER)); }
+
+}  // namespace
+
+void BINARYMAKE() {
+    editor::STR14 name;
+    ASKNAME(name, ".GFX");
+    if (editor::EXISTS(name) && !editor::OVERWRITE(name)) {
+        editor::CLRINPUT();
+        return;
+    }
+    capture_preview();
+    PUT(181, 31, 2, SEG(BUFFER), OFS(BUFFER));
+    File f;
+    ASSIGN(f, name.c_str());
+    REWRITE(f, 1);
+    int16_t io = IORESULT();
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    uint16_t written = 0;
+    BLOCKWRITE(f, BUFFER, kFileBytes, written);
+    io = CLOSEFILE(f, IORESULT());
+    if (written < kFileBytes) {
+        SAYGAP(kFileBytes - written);
+        return;
+    }
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    PUT(181, 71, 3, SEG(BUFFER), OFS(BUFFER));
+    editor::CLRINPUT();
+}
+
+void GETBINARY() {
+    editor::STR14 name;
+    ASKNAME(name, ".GFX");
+    File f;
+    ASSIGN(f, name.c_str());
+    RESET(f, 1);
+    int16_t io = IORESULT();
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    platform::crt::DIRECTVIDEO = true;
+    uint16_t got = 0;
+    BLOCKREAD(f, BUFFER, kFileBytes, got);
+    io = CLOSEFILE(f, IORESULT());
+    if (io != 0) {
+        platform::crt::DIRECTVIDEO = false;
+        editor::GIVEERR(io);
+        return;
+    }
+    if (got < kFileBytes) {
+        platform::crt::GOTOXY(60, 23);
+        platform::crt::DIRECTVIDEO = false;
+        SAYGAP(kFileBytes - got);
+        platform::crt::DIRECTVIDEO = true;
+        return;
+    }
+    PUT(181, 11, 2, SEG(BUFFER), OFS(BUFFER));
+    editor::REBUILDGRID();
+    editor::CLRINPUT();
+}
+
+void SAMPLEPUTS() {
+    capture_preview();
+    PUT(181, 30, 1, SEG(BUFFER), OFS(BUFFER));
+    PUT(181, 50, 3, SEG(BUFFER), OFS(BUFFER));
+    PUT(181, 70, 4, SEG(BUFFER), OFS(BUFFER));
+    PUT(181, 90, 5, SEG(BUFFER), OFS(BUFFER));
+}
+
+void reset_data() {
+    for (int16_t& w : BUFFER) w = 0;
+    for (uint8_t& b : BUFFERT50) b = 0;
+}
+
+}  // namespace files

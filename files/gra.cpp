@@ -1,0 +1,102 @@
+// Packed picture files (.GRA): the 140-byte block BUFFERT50 written whole;
+// its first 132 bytes are the packed 16 x 16 preview.
+#include <cstring>
+
+#include "editor/fileprompt.h"
+#include "editor/grid.h"
+#include "editor/screentext.h"
+#include "files/files.h"
+#include "files/common.h"
+#include "packpic/tgraph50.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+
+namespace files {
+
+using namespace platform::dos;
+
+uint8_t BUFFERT50[140];
+
+namespace {
+
+constexpr int16_t kBadFormat = 106;
+constexpr int16_t kPreviewX = 181, kPreviewY = 11;
+
+// Bytes the picture described by a header takes, header included.
+std::size_t described_bytes(const uint8_t* block) {
+    std::size_t bits = block[0] | block[1] << 8, rows = block[2] | block[3] << 8;
+    return 4 + rows * ((bits + 7) / 8);
+}
+
+}  // namespace
+
+void SAVEPIX() {
+    editor::STR14 name;
+    ASKNAME(name, ".GRA");
+    if (editor::EXISTS(name) && !editor::OVERWRITE(name)) {
+        editor::CLRINPUT();
+        return;
+    }
+    File f;
+    ASSIGN(f, name.c_str());
+    REWRITE(f, 1);
+    int16_t io = IORESULT();
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, 181, 11, 196, 26);
+    uint16_t written = 0;
+    BLOCKWRITE(f, BUFFERT50, sizeof BUFFERT50, written);
+    io = CLOSEFILE(f, IORESULT());
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    editor::CLRINPUT();
+}
+
+void PULLPIX() {
+    editor::STR14 name;
+    platform::crt::DIRECTVIDEO = false;
+    editor::WRITEAT(60, 23, -1, "Name?");
+    platform::crt::GOTOXY(60, 24);
+    editor::READNAME(name);
+    editor::CLRINPUT();
+    editor::DEFAULTEXT(name, ".GRA");
+    File f;
+    ASSIGN(f, name.c_str());
+    RESET(f, 1);
+    int16_t io = IORESULT();
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    // Read beside the block, so that a file refused below leaves it as it was.
+    static uint8_t incoming[sizeof BUFFERT50];
+    uint16_t got = 0;
+    BLOCKREAD(f, incoming, sizeof incoming, got);
+    io = CLOSEFILE(f, IORESULT());
+    if (io != 0) {
+        editor::GIVEERR(io);
+        return;
+    }
+    if (got < 4) {
+        SAYGAP(static_cast<int>(sizeof BUFFERT50 - got));
+        return;
+    }
+    std::size_t needed = described_bytes(incoming);
+    if (needed <= sizeof incoming && got < needed) {
+        SAYGAP(static_cast<int>(needed - got));
+        return;
+    }
+    if (!packpic::PICFITS(incoming, sizeof incoming, kPreviewX, kPreviewY)) {
+        editor::GIVEERR(kBadFormat);
+        return;
+    }
+    std::memcpy(BUFFERT50, incoming, got);
+    packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, kPreviewX, kPreviewY);
+    editor::REBUILDGRID();
+}
+
+}  // namespace files

@@ -1,0 +1,117 @@
+#include "host/cli.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "host/keyscript.h"
+
+namespace host {
+namespace {
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The options that take a value, and where the value goes.
+struct ValueOption {
+    const char* name;
+    std::string RunOutputs::*target;
+};
+constexpr ValueOption kOutputOptions[] = {
+    {"--screenshot", &RunOutputs::screenshot},
+    {"--dump-screen", &RunOutputs::dump_screen},
+    {"--dump-palette", &RunOutputs::dump_palette},
+};
+
+bool parse_keys(const std::string& source, const std::string& text, Options& o, std::string& error) {
+    KeyScriptError e;
+    if (!parse_key_script(text, o.keys, e)) {
+        error = source + ", position " + std::to_string(e.position) + ": " + e.message;
+        return false;
+    }
+    o.headless = true;
+    return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "usage: mosaiko [--keys TEXT | --keys-file FILE] [--screenshot FILE.png]\n"
+           "               [--dump-screen FILE] [--dump-palette FILE] [--no-driver]\n"
+           "       mosaiko --help | --version\n"
+           "\n"
+           "Without --keys the editor opens in a window. With --keys or --keys-file it\n"
+           "runs headless until the program ends or the keys run out (status 3).\n"
+           "In a key script every character is its own key; <Name> names a key:\n"
+           "  <Enter> <Esc> <Backspace> <Tab> <lt> <Up> <Down> <Left> <Right>\n"
+           "  <F1>..<F10> <Shift-F1>..<Shift-F10> <Alt-A>..<Alt-Z> <Ctrl-Break>\n"
+           "  <Ext-XX> (extended key, scan code XX) <Chr-XX> (character code XX)\n"
+           "\n"
+           "  --screenshot FILE.png   the display when the run ends, at native size\n"
+           "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"
+           "  --dump-palette FILE     the 16 palette registers when the run ends\n"
+           "  --no-driver             start the machine without its graphics driver\n"
+           "\n"
+           "Exit status: 0 after the exit command, 1 without a graphics driver,\n"
+           "255 after Ctrl-Break, 3 when the keys ran out, 2 for a bad command line.\n";
+}
+
+bool parse_command_line(const std::vector<std::string>& args, Options& o, std::string& error) {
+    bool have_keys = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--no-driver") {
+            o.with_driver = false;
+        } else if (a == "--keys" || a == "--keys-file") {
+            if (have_keys) {
+                error = "only one of --keys and --keys-file may be given";
+                return false;
+            }
+            have_keys = true;
+            std::string text;
+            if (!value(text)) return false;
+            if (a == "--keys-file") {
+                std::string path = text;
+                if (!read_file(path, text)) {
+                    error = "cannot read keys file " + path;
+                    return false;
+                }
+                if (!parse_keys("keys file " + path, text, o, error)) return false;
+            } else if (!parse_keys("--keys", text, o, error)) {
+                return false;
+            }
+        } else {
+            bool known = false;
+            for (const ValueOption& v : kOutputOptions) {
+                if (a != v.name) continue;
+                known = true;
+                if (!value(o.outputs.*v.target)) return false;
+            }
+            if (!known) {
+                error = "unknown option " + a;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace host

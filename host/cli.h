@@ -1,0 +1,28 @@
+// The command line of mosaiko.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/runner.h"
+#include "platform/keyboard.h"
+
+namespace host {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;  // --keys or --keys-file was given
+    bool with_driver = true;
+    std::vector<platform::keyboard::Key> keys;
+    RunOutputs outputs;
+};
+
+constexpr int kUsageStatus = 2;
+
+// Parses argv; on failure returns false with a one-line message.
+bool parse_command_line(const std::vector<std::string>& args, Options& options, std::string& error);
+
+std::string usage_text();
+
+}  // namespace host

@@ -1,0 +1,144 @@
+#include "host/keyscript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace host {
+namespace {
+
+using platform::keyboard::Key;
+
+// Scan codes of the US keyboard, by the unshifted character of each key.
+struct ScanEntry {
+    char lower, upper;
+    uint8_t scan;
+};
+constexpr ScanEntry kScanTable[] = {
+    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39}, {'\r', '\r', 0x1C}, {'\n', '\n', 0x1C},
+    {'\t', '\t', 0x0F}, {'\b', '\b', 0x0E}, {'\x1b', '\x1b', 0x01},
+};
+
+struct NamedKey {
+    const char* name;
+    Key key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", {13, 0x1C}}, {"esc", {27, 0x01}},   {"backspace", {8, 0x0E}},
+    {"tab", {9, 0x0F}},    {"lt", {'<', 0x33}},   {"up", {0, 0x48}},
+    {"down", {0, 0x50}},   {"left", {0, 0x4B}},   {"right", {0, 0x4D}},
+    {"ctrl-break", {0, 0, true}},
+};
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+bool parse_hex_byte(std::string_view digits, uint8_t& value) {
+    if (digits.size() != 2) return false;
+    unsigned v = 0;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    value = static_cast<uint8_t>(v);
+    return true;
+}
+
+// F1..F10 and Shift-F1..Shift-F10.
+bool parse_function_key(std::string_view name, Key& key) {
+    uint8_t base = 0x3B;
+    if (name.starts_with("shift-")) {
+        base = 0x54;
+        name.remove_prefix(6);
+    }
+    if (name.size() < 2 || name[0] != 'f') return false;
+    std::string_view num = name.substr(1);
+    if (num != "10" && (num.size() != 1 || num[0] < '1' || num[0] > '9')) return false;
+    int n = num == "10" ? 10 : num[0] - '0';
+    key = {0, static_cast<uint8_t>(base + n - 1)};
+    return true;
+}
+
+bool parse_name(std::string_view raw, Key& key, std::string& why) {
+    std::string name = lower(raw);
+    for (const NamedKey& k : kNamedKeys)
+        if (name == k.name) return key = k.key, true;
+    if (parse_function_key(name, key)) return true;
+    if (name.size() == 5 && name.starts_with("alt-") && std::isalpha(static_cast<unsigned char>(name[4]))) {
+        key = {0, alt_scan_code(name[4])};
+        return true;
+    }
+    uint8_t code = 0;
+    if (name.starts_with("ext-")) {
+        if (!parse_hex_byte(std::string_view(name).substr(4), code)) return why = "wants two hexadecimal digits", false;
+        key = {0, code};
+        return true;
+    }
+    if (name.starts_with("chr-")) {
+        if (!parse_hex_byte(std::string_view(name).substr(4), code)) return why = "wants two hexadecimal digits", false;
+        if (code == 0) return why = "is not a plain key (a zero code starts an extended key; use <Ext-XX>)", false;
+        key = key_for_char(code);
+        return true;
+    }
+    why = "is not a key name";
+    return false;
+}
+
+}  // namespace
+
+Key key_for_char(unsigned char ch) {
+    for (const ScanEntry& e : kScanTable)
+        if (static_cast<unsigned char>(e.lower) == ch || static_cast<unsigned char>(e.upper) == ch)
+            return {ch, e.scan};
+    return {ch, 0};
+}
+
+uint8_t alt_scan_code(char letter) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (c < 'a' || c > 'z') return 0;
+    return key_for_char(static_cast<unsigned char>(c)).scan;
+}
+
+bool parse_key_script(std::string_view text, std::vector<Key>& keys, KeyScriptError& error) {
+    keys.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') {
+            error = {i + 1, "a NUL character cannot be typed"};
+            return false;
+        }
+        if (c != '<') {
+            keys.push_back(key_for_char(static_cast<unsigned char>(c)));
+            continue;
+        }
+        std::size_t close = text.find('>', i + 1);
+        if (close == std::string_view::npos) {
+            error = {i + 1, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
+            return false;
+        }
+        std::string_view name = text.substr(i + 1, close - i - 1);
+        Key key;
+        std::string why;
+        if (!parse_name(name, key, why)) {
+            error = {i + 1, "<" + std::string(name) + "> " + why};
+            return false;
+        }
+        keys.push_back(key);
+        i = close;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// The key-script language of the headless runner: each character is its own
+// key, and <Name> names a key that has no character of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace host {
+
+struct KeyScriptError {
+    std::size_t position = 0;  // 1-based character position in the text
+    std::string message;
+};
+
+// Parses the whole text; on failure returns false and says where and why.
+bool parse_key_script(std::string_view text, std::vector<platform::keyboard::Key>& keys,
+                      KeyScriptError& error);
+
+// The key a plain character gives on the PC keyboard (its character code and
+// the scan code of the key that types it).
+platform::keyboard::Key key_for_char(unsigned char ch);
+
+// The scan code of Alt with a letter (A to Z, either case); 0 for others.
+uint8_t alt_scan_code(char letter);
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/cli.h"
+#include "host/runner.h"
+#include "host/window_entry.h"
+
+namespace host {
+namespace {
+
+// The run itself ended, but a screenshot or dump it asked for could not be written.
+constexpr int kOutputFailedStatus = 4;
+
+int mosaiko_main(const std::vector<std::string>& args) {
+    Options o;
+    std::string error;
+    if (!parse_command_line(args, o, error)) {
+        std::cerr << "mosaiko: " << error << " (try --help)\n";
+        return kUsageStatus;
+    }
+    if (o.help) {
+        std::cout << usage_text();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
+        return 0;
+    }
+    int status;
+    if (o.headless) {
+        ScriptKeys keys(std::move(o.keys));
+        status = run_editor(keys, o.with_driver);
+    } else {
+        status = run_in_window(o.with_driver, error);
+        if (status < 0) {
+            std::cerr << "mosaiko: " << error << "\n";
+            return kUsageStatus;
+        }
+    }
+    if (!write_outputs(o.outputs, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        status = kOutputFailedStatus;
+    }
+    return status;
+}
+
+}  // namespace
+}  // namespace host
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return host::mosaiko_main(args);
+}

@@ -1,0 +1,59 @@
+#include "host/png_writer.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace host {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(image.width);
+    img.height = static_cast<png_uint_32>(image.height);
+    img.format = PNG_FORMAT_RGB;
+    FilePtr f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        error = "cannot create " + path;
+        return false;
+    }
+    if (!png_image_write_to_stdio(&img, f.get(), 0, image.rgb.data(), 0, nullptr)) {
+        error = "cannot write " + path + ": " + img.message;
+        return false;
+    }
+    if (std::fflush(f.get()) != 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool read_png(const std::string& path, Image& image, std::string& error) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+        error = "cannot read " + path + ": " + img.message;
+        return false;
+    }
+    img.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(img.width);
+    image.height = static_cast<int>(img.height);
+    image.rgb.assign(PNG_IMAGE_SIZE(img), 0);
+    if (!png_image_finish_read(&img, nullptr, image.rgb.data(), 0, nullptr)) {
+        error = "cannot decode " + path + ": " + img.message;
+        png_image_free(&img);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

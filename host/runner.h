@@ -1,0 +1,41 @@
+// Runs the editor on a freshly booted machine, and writes what a run leaves
+// behind (screenshot and dumps) when it has ended.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace host {
+
+// The status of a run whose keys ran out while the program waited for one.
+constexpr int kSwitchedOffStatus = 3;
+
+// Feeds a key script to the keyboard one key at a time, as the program reads.
+class ScriptKeys : public platform::keyboard::KeySource {
+public:
+    explicit ScriptKeys(std::vector<platform::keyboard::Key> keys) : keys_(std::move(keys)) {}
+    void fill(bool wait) override;
+    std::size_t remaining() const { return keys_.size() - next_; }
+
+private:
+    std::vector<platform::keyboard::Key> keys_;
+    std::size_t next_ = 0;
+};
+
+// Boots the machine, loads the program and runs it until it ends or the
+// machine is switched off. Returns the exit status.
+int run_editor(platform::keyboard::KeySource& keys, bool with_driver = true);
+
+struct RunOutputs {
+    std::string screenshot;    // PNG of the display
+    std::string dump_screen;   // the 32768 bytes of screen memory
+    std::string dump_palette;  // 16 bytes, the palette registers
+};
+
+// Writes the requested outputs; false with a reason when one cannot be written.
+bool write_outputs(const RunOutputs& outputs, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,67 @@
+#include "platform/display.h"
+
+#include <cstring>
+
+#include "platform/memory.h"
+
+namespace platform {
+namespace {
+DisplayState g_display{VideoMode::Text80x25, default_palette(), 0};
+}
+
+DisplayState& display() { return g_display; }
+
+std::array<uint8_t, 16> default_palette() {
+    std::array<uint8_t, 16> p{};
+    for (int i = 0; i < 16; ++i) p[i] = static_cast<uint8_t>(i);
+    return p;
+}
+
+const std::array<Rgb, 16> kRgbiColours = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+void enter_graphics_mode() {
+    g_display.mode = VideoMode::Graphics320x200;
+    std::memset(screen_memory(), 0, kScreenBytes);
+    touch_display();
+}
+
+void enter_text_mode() {
+    g_display.mode = VideoMode::Text80x25;
+    uint8_t* cells = screen_memory();
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
+        cells[2 * i] = ' ';
+        cells[2 * i + 1] = 0x07;
+    }
+    touch_display();
+}
+
+void set_palette_register(int reg, int value) {
+    g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15);
+    touch_display();
+}
+
+int get_pixel(int x, int y) {
+    if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return 0;
+    uint8_t b = screen_memory()[pixel_offset(x, y)];
+    return (x & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+void set_pixel(int x, int y, int colour) {
+    if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;
+    uint8_t& b = screen_memory()[pixel_offset(x, y)];
+    uint8_t c = static_cast<uint8_t>(colour & 15);
+    b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
+    touch_display();
+}
+
+void reset_display() {
+    g_display = DisplayState{VideoMode::Text80x25, default_palette(), 0};
+    enter_text_mode();
+}
+
+}  // namespace platform

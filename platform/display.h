@@ -1,0 +1,52 @@
+// The display adapter: which mode is shown and the 16 palette registers.
+// Pixels and text cells live in screen memory (memory.h); the renderer of the
+// host reads both through here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+enum class VideoMode : uint8_t { Text80x25, Graphics320x200 };
+
+constexpr int kGraphicsWidth = 320;
+constexpr int kGraphicsHeight = 200;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+struct DisplayState {
+    VideoMode mode = VideoMode::Text80x25;
+    std::array<uint8_t, 16> palette{};  // colour value shown for each colour number
+    uint64_t changes = 0;               // bumped by every write a viewer could see
+};
+
+DisplayState& display();
+
+// The default palette: colour number k shows colour value k.
+std::array<uint8_t, 16> default_palette();
+
+// Mode changes as the hardware does them: the graphics mode clears all of
+// screen memory to colour 0, the text mode blanks the 80 x 25 cells. The
+// palette registers are kept.
+void enter_graphics_mode();
+void enter_text_mode();
+
+void set_palette_register(int reg, int value);
+
+// Marks the screen as changed; called by everything that writes screen memory.
+inline void touch_display() { ++display().changes; }
+
+// Byte offset of pixel (x, y) in the interleaved graphics layout.
+constexpr int pixel_offset(int x, int y) { return 0x2000 * (y % 4) + 160 * (y / 4) + x / 2; }
+
+int get_pixel(int x, int y);              // colour number, 0 off the screen
+void set_pixel(int x, int y, int colour); // ignores points off the screen
+
+// The RGB colour of each colour value (the standard RGBI set).
+struct Rgb { uint8_t r, g, b; };
+extern const std::array<Rgb, 16> kRgbiColours;
+
+void reset_display();
+
+}  // namespace platform

@@ -1,0 +1,316 @@
+#include "platform/dosfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/doshost.h"
+#include "platform/dosname.h"
+
+namespace platform::dos {
+
+namespace {
+
+using detail::HostName;
+using detail::kHostPathMax;
+
+// What an open file holds on the host. A REWRITE writes into a temporary file
+// beside the target, which takes the target's place only at a clean CLOSE, so
+// a failed save never destroys the file it was meant to replace.
+struct Slot {
+    bool used = false;
+    bool replacing = false;  // opened by REWRITE: the writes go to `temp`
+    bool failed = false;     // a write into `temp` failed or came out short
+    int fd = -1;
+    uint32_t ticket = 0;
+    char target[kHostPathMax] = {};
+    char temp[kHostPathMax] = {};
+};
+
+Slot slots[kMaxOpenFiles];
+uint32_t last_ticket = 0;
+int16_t pending = kOk;
+
+void fail(int16_t code) {
+    if (pending == kOk) pending = code;
+}
+
+bool is_read_only(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+// The slot an open file variable holds; nullptr when it is not open, or its
+// opening is over (closed through a copy, or by close_all_files).
+Slot* slot_of(File& f) {
+    if (f.mode == OpenMode::closed) return nullptr;
+    if (f.handle >= 0 && f.handle < kMaxOpenFiles) {
+        Slot& s = slots[f.handle];
+        if (s.used && s.ticket == f.ticket) return &s;
+    }
+    f.mode = OpenMode::closed;
+    return nullptr;
+}
+
+Slot* free_slot() {
+    for (Slot& s : slots)
+        if (!s.used) return &s;
+    return nullptr;
+}
+
+void take(File& f, Slot& s, int fd, OpenMode mode, uint16_t recsize, bool text) {
+    s.used = true;
+    s.fd = fd;
+    s.failed = false;
+    s.ticket = ++last_ticket;
+    if (s.ticket == 0) s.ticket = ++last_ticket;  // 0 is never a valid opening
+    f.mode = mode;
+    f.text = text;
+    f.recsize = recsize == 0 ? 128 : recsize;
+    f.handle = static_cast<int16_t>(&s - slots);
+    f.ticket = s.ticket;
+}
+
+void release(Slot& s) {
+    s.used = false;
+    s.replacing = false;
+    s.fd = -1;
+}
+
+// Opening a file variable: it must be assigned, and one still open is closed
+// first, as Turbo Pascal does. Gives the host's name, or false after the error.
+bool begin_opening(File& f, HostName& name) {
+    if (!f.assigned) {
+        fail(kNotAssigned);
+        return false;
+    }
+    if (f.mode != OpenMode::closed) CLOSE(f);
+    if (int16_t code = detail::resolve_name(f.name, name)) {
+        fail(code);
+        return false;
+    }
+    return true;
+}
+
+// Only plain files are opened; a directory, a device, or a file without any
+// write bit (DOS's read-only attribute, which root does not get past either)
+// is refused.
+int16_t check_replaceable(const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || is_read_only(st)) return kAccessDenied;
+    return kOk;
+}
+
+void open_for_writing(File& f, uint16_t recsize, bool text) {
+    static HostName name;
+    if (!begin_opening(f, name)) return;
+    Slot* s = free_slot();
+    if (s == nullptr) {
+        fail(kTooManyOpenFiles);
+        return;
+    }
+    std::strcpy(s->target, name.path);
+    struct stat st;
+    bool replaces = name.exists && ::stat(name.path, &st) == 0;
+    if (name.exists && !replaces && errno != ENOENT) {  // ENOENT: a dangling link, replaced itself
+        fail(detail::io_result_of(errno, kDiskWrite));
+        return;
+    }
+    if (replaces) {
+        if (int16_t code = check_replaceable(st)) {
+            fail(code);
+            return;
+        }
+        // Through a symbolic link the file it points to is replaced, not the link.
+        if (::realpath(name.path, s->target) == nullptr) {
+            fail(detail::io_result_of(errno, kDiskWrite));
+            return;
+        }
+    }
+    int fd = detail::create_beside(s->target, s->temp, sizeof s->temp);
+    if (fd < 0) {
+        fail(detail::io_result_of(errno, kDiskWrite));
+        return;
+    }
+    s->replacing = true;
+    take(f, *s, fd, OpenMode::output, text ? 1 : recsize, text);
+}
+
+// Bytes into the file; a short write spoils a replacement.
+std::size_t put(Slot& s, const void* buf, std::size_t n, int& error) {
+    std::size_t done = detail::write_all(s.fd, buf, n, error);
+    if (done < n) s.failed = true;
+    return done;
+}
+
+Slot* open_for_reading(File& f) {
+    Slot* s = slot_of(f);
+    if (s == nullptr) fail(kNotOpen);
+    else if (f.mode != OpenMode::inout || f.text) fail(kNotOpenForInput);
+    else return s;
+    return nullptr;
+}
+
+Slot* open_for_records_out(File& f) {
+    Slot* s = slot_of(f);
+    if (s == nullptr) fail(kNotOpen);
+    else if (f.text) fail(kNotOpenForOutput);
+    else return s;
+    return nullptr;
+}
+
+// The end of a REWRITE: the temporary takes the target's place with the old
+// file's permission bits (and owner, where that may be given), or goes away
+// and leaves the old file untouched.
+int16_t finish_replacement(Slot& s) {
+    if (s.failed) {
+        detail::close_file(s.fd, false);
+        ::unlink(s.temp);
+        return kDiskWrite;
+    }
+    int error = 0;
+    struct stat old;
+    if (::stat(s.target, &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(s.fd, old.st_uid, old.st_gid) != 0) {
+            // Not ours to give away: the new file stays ours.
+        }
+        if (::fchmod(s.fd, old.st_mode & 07777) != 0) error = errno;
+    }
+    int closing = detail::close_file(s.fd, true);
+    if (error == 0 && closing != 0) error = closing;
+    if (error != 0) {
+        ::unlink(s.temp);
+        return kDiskWrite;
+    }
+    if (::rename(s.temp, s.target) != 0) {
+        int16_t code = detail::io_result_of(errno, kDiskWrite);
+        ::unlink(s.temp);
+        return code;
+    }
+    return kOk;
+}
+
+}  // namespace
+
+void ASSIGN(File& f, const char* name) {
+    if (f.mode != OpenMode::closed) CLOSE(f);
+    std::size_t n = name ? ::strnlen(name, kMaxNameChars) : 0;
+    if (n) std::memcpy(f.name, name, n);
+    f.name[n] = '\0';
+    f.assigned = true;
+}
+
+void RESET(File& f, uint16_t recsize) {
+    static HostName name;
+    if (!begin_opening(f, name)) return;
+    if (!name.exists) {
+        fail(kFileNotFound);
+        return;
+    }
+    struct stat st;
+    if (::stat(name.path, &st) != 0) {
+        fail(detail::io_result_of(errno, kDiskRead));  // a dangling link gives ENOENT: not found
+        return;
+    }
+    if (int16_t code = check_replaceable(st)) {
+        fail(code);  // FileMode 2 opens for writing too
+        return;
+    }
+    Slot* s = free_slot();
+    if (s == nullptr) {
+        fail(kTooManyOpenFiles);
+        return;
+    }
+    int fd = detail::open_existing(name.path);
+    if (fd < 0) {
+        fail(detail::io_result_of(errno, kDiskRead));
+        return;
+    }
+    s->replacing = false;
+    take(f, *s, fd, OpenMode::inout, recsize, false);
+}
+
+void REWRITE(File& f, uint16_t recsize) { open_for_writing(f, recsize, false); }
+
+void REWRITE_TEXT(File& f) { open_for_writing(f, 1, true); }
+
+void WRITE_TEXT(File& f, const char* text, std::size_t len) {
+    Slot* s = slot_of(f);
+    if (s == nullptr) {
+        fail(kNotOpen);
+        return;
+    }
+    if (!f.text) {
+        fail(kNotOpenForOutput);
+        return;
+    }
+    int error;
+    if (put(*s, text, len, error) < len) fail(kDiskWrite);
+}
+
+void BLOCKREAD(File& f, void* buf, uint16_t count, uint16_t& result) {
+    result = 0;
+    Slot* s = open_for_reading(f);
+    if (s == nullptr) return;
+    int error;
+    std::size_t got = detail::read_all(s->fd, buf, std::size_t{count} * f.recsize, error);
+    result = static_cast<uint16_t>(got / f.recsize);
+    if (error != 0) fail(kDiskRead);
+}
+
+void BLOCKWRITE(File& f, const void* buf, uint16_t count, uint16_t& result) {
+    result = 0;
+    Slot* s = open_for_records_out(f);
+    if (s == nullptr) return;
+    int error;
+    std::size_t done = put(*s, buf, std::size_t{count} * f.recsize, error);
+    result = static_cast<uint16_t>(done / f.recsize);
+    if (error != 0 && !detail::disk_full(error)) fail(kDiskWrite);
+}
+
+void READ_RECORD(File& f, void* rec) {
+    Slot* s = open_for_reading(f);
+    if (s == nullptr) return;
+    int error;
+    if (detail::read_all(s->fd, rec, f.recsize, error) < f.recsize) fail(kDiskRead);
+}
+
+void WRITE_RECORD(File& f, const void* rec) {
+    Slot* s = open_for_records_out(f);
+    if (s == nullptr) return;
+    int error;
+    if (put(*s, rec, f.recsize, error) < f.recsize) fail(kDiskWrite);
+}
+
+void CLOSE(File& f) {
+    Slot* s = slot_of(f);
+    if (s == nullptr) {
+        fail(kNotOpen);
+        return;
+    }
+    int16_t code = kOk;
+    if (s->replacing) code = finish_replacement(*s);
+    else if (detail::close_file(s->fd, false) != 0) code = kDiskWrite;
+    release(*s);
+    f.mode = OpenMode::closed;
+    f.handle = -1;
+    if (code != kOk) fail(code);
+}
+
+int16_t IORESULT() {
+    int16_t r = pending;
+    pending = kOk;
+    return r;
+}
+
+void close_all_files() {
+    for (Slot& s : slots) {
+        if (!s.used) continue;
+        detail::close_file(s.fd, false);
+        if (s.replacing) ::unlink(s.temp);
+        release(s);
+    }
+    pending = kOk;
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,35 @@
+// The host's side of the DOS file layer: the system calls it makes, each going
+// through the tests' fault seam, and the table from host errors to I/O result
+// numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::dos::detail {
+
+// These give a file descriptor, or -1 with errno set.
+int open_existing(const char* path);  // for reading and writing
+// A new, hidden, uniquely named file in the directory of `target`, for
+// writing; its name goes into `temp` (of `cap` bytes). Its permission bits
+// are 0644 less the umask.
+int create_beside(const char* target, char* temp, std::size_t cap);
+
+// Move up to n bytes, retrying partial transfers. Give the bytes moved; when
+// that is short of n, `error` is the errno that stopped the transfer (0 for
+// the end of the file).
+std::size_t read_all(int fd, void* buf, std::size_t n, int& error);
+std::size_t write_all(int fd, const void* buf, std::size_t n, int& error);
+
+// Closes the descriptor in any case; with `sync`, flushes it to the disk
+// first. Gives 0 or the errno of the first failure.
+int close_file(int fd, bool sync);
+
+// A full disk: a short write, not an error, for BLOCKWRITE.
+bool disk_full(int error);
+
+// The I/O result number for an errno from naming, opening, creating or
+// renaming a file; `otherwise` for an errno not in the table.
+int16_t io_result_of(int error, int16_t otherwise);
+
+}  // namespace platform::dos::detail

@@ -1,0 +1,23 @@
+// Turning a name as typed for DOS into a path on the host.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::dos::detail {
+
+constexpr std::size_t kHostPathMax = PATH_MAX;
+
+struct HostName {
+    char path[kHostPathMax];  // relative to the current directory ("." for itself)
+    bool exists;              // the path names an existing entry (possibly a directory)
+};
+
+// The drive prefix goes, `\` is a separator, a leading separator means the
+// current directory, and each component that exists is taken with the case it
+// has on the host. Gives 0, or the I/O result number of a name that cannot be
+// resolved (a missing directory is 3; a missing final component is not an error).
+int16_t resolve_name(const char* typed, HostName& out);
+
+}  // namespace platform::dos::detail

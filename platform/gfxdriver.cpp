@@ -1,0 +1,148 @@
+// The driver's operations over screen memory. Colour numbers are cut to their
+// low four bits; everything is clipped to the 320 x 200 screen.
+//
+// GET buffer layout (ours): width in pixels (word, low byte first), height in
+// pixels (word), then the rows top to bottom, each ceil(width / 2) bytes, two
+// pixels a byte with the left one in the high nibble. A 16 x 16 picture takes
+// 4 + 128 = 132 bytes.
+//
+// PUT ways: 1 OR, 2 replace, 3 XOR, 4 AND, 5 replace with the inverse (15 - c).
+#include "platform/gfxdriver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/display.h"
+#include "platform/memory.h"
+
+namespace platform::gfxdriver {
+namespace {
+
+struct DriverState {
+    bool installed = false;
+    int colour = 15;
+    int pen = 1;
+    int x = 0, y = 0;  // current position; kept, read by nothing
+};
+DriverState g_state;
+
+int s16(uint16_t v) { return static_cast<int16_t>(v); }
+
+void fill_rect(int x1, int y1, int x2, int y2, int colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, kGraphicsWidth - 1);
+    y2 = std::min(y2, kGraphicsHeight - 1);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) set_pixel(x, y, colour);
+}
+
+void draw_box(int x1, int y1, int x2, int y2, int colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    fill_rect(x1, y1, x2, y1, colour);
+    fill_rect(x1, y2, x2, y2, colour);
+    fill_rect(x1, y1, x1, y2, colour);
+    fill_rect(x2, y1, x2, y2, colour);
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    if (x1 == x2 || y1 == y2) fill_rect(x1, y1, x2, y2, g_state.colour);
+}
+
+std::size_t picture_bytes(int w, int h) { return 4 + static_cast<std::size_t>(h) * ((w + 1) / 2); }
+
+void get(int x1, int y1, int x2, int y2, uint16_t seg, uint16_t ofs) {
+    if (x1 > x2 || y1 > y2) return;
+    int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    uint8_t* buf = resolve(seg, ofs, picture_bytes(w, h));
+    if (buf == nullptr) return;
+    buf[0] = w & 0xFF;
+    buf[1] = (w >> 8) & 0xFF;
+    buf[2] = h & 0xFF;
+    buf[3] = (h >> 8) & 0xFF;
+    uint8_t* row = buf + 4;
+    for (int j = 0; j < h; ++j, row += (w + 1) / 2) {
+        for (int i = 0; i < w; i += 2) {
+            int left = get_pixel(x1 + i, y1 + j);
+            int right = i + 1 < w ? get_pixel(x1 + i + 1, y1 + j) : 0;
+            row[i / 2] = static_cast<uint8_t>(left << 4 | right);
+        }
+    }
+}
+
+int combine(int way, int screen, int picture) {
+    switch (way) {
+        case 1: return screen | picture;
+        case 2: return picture;
+        case 3: return screen ^ picture;
+        case 4: return screen & picture;
+        case 5: return 15 - picture;
+        default: return -1;
+    }
+}
+
+void put(int x, int y, int way, uint16_t seg, uint16_t ofs) {
+    if (combine(way, 0, 0) < 0) return;
+    const uint8_t* buf = resolve(seg, ofs, 4);
+    if (buf == nullptr) return;
+    int w = buf[0] | buf[1] << 8, h = buf[2] | buf[3] << 8;
+    if (w == 0 || h == 0 || resolve(seg, ofs, picture_bytes(w, h)) == nullptr) return;
+    const uint8_t* row = buf + 4;
+    for (int j = 0; j < h; ++j, row += (w + 1) / 2) {
+        for (int i = 0; i < w; ++i) {
+            int px = x + i, py = y + j;
+            if (px < 0 || px >= kGraphicsWidth || py < 0 || py >= kGraphicsHeight) continue;
+            int c = (i & 1) ? row[i / 2] & 0x0F : row[i / 2] >> 4;
+            set_pixel(px, py, combine(way, get_pixel(px, py), c));
+        }
+    }
+}
+
+void palette_using(uint16_t seg, uint16_t ofs) {
+    const uint8_t* table = resolve(seg, ofs, 32);
+    if (table == nullptr) return;
+    for (int k = 0; k < 16; ++k) set_palette_register(k, table[2 * k] | table[2 * k + 1] << 8);
+}
+
+void mode_control(Registers& r) {
+    switch (r.bx) {
+        case 0: r.ax = kPresentAnswer; break;
+        case 2: enter_graphics_mode(); break;
+        case 3: enter_text_mode(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void install() { g_state = DriverState{true}; }
+void uninstall() { g_state = DriverState{false}; }
+bool installed() { return g_state.installed; }
+
+bool handle(Registers& r) {
+    if (!g_state.installed || r.ah() != 0xEE) return false;
+    switch (r.al()) {
+        case kModeControl: mode_control(r); break;
+        case kSetColor: g_state.colour = r.cx & 15; g_state.pen = r.bx; break;
+        case kPoint: set_pixel(s16(r.si), s16(r.di), g_state.colour); break;
+        case kGetColor: r.ax = static_cast<uint16_t>(get_pixel(s16(r.si), s16(r.di))); break;
+        case kMoveTo: g_state.x = s16(r.si); g_state.y = s16(r.di); break;
+        case kLine: line(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di)); break;
+        case kDrawBox: draw_box(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;
+        case kFillBox: fill_rect(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;
+        case kSetPalette: set_palette_register(r.bx & 15, r.cx & 15); break;
+        case kPaletteUsing: palette_using(r.ds, r.dx); break;
+        case kResetPalette:
+            for (int k = 0; k < 16; ++k) set_palette_register(k, k);
+            break;
+        case kGet: get(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.ds, r.dx); break;
+        case kPut: put(s16(r.si), s16(r.di), r.bx, r.ds, r.dx); break;
+        default: return false;  // not one of ours: the BIOS sees it
+    }
+    return true;
+}
+
+}  // namespace platform::gfxdriver

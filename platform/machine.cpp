@@ -1,0 +1,24 @@
+#include "platform/machine.h"
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/gfxdriver.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/video_bios.h"
+
+namespace platform {
+
+void HALT(int code) { throw ProgramHalt{code}; }
+
+void boot_machine(const MachineOptions& options) {
+    reset_memory();
+    reset_display();
+    video_bios::reset();
+    keyboard::reset();
+    crt::CONSOLE_START();
+    if (options.graphics_driver) gfxdriver::install();
+    else gfxdriver::uninstall();
+}
+
+}  // namespace platform

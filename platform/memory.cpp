@@ -1,0 +1,78 @@
+#include "platform/memory.h"
+
+#include <array>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct Block {
+    uint8_t* base = nullptr;
+    std::size_t size = 0;
+};
+
+// Segments handed to program blocks start here and go up by one; nothing in the
+// program computes with segment numbers, so any free range will do.
+constexpr uint16_t kFirstProgramSegment = 0x1000;
+constexpr std::size_t kMaxBlocks = 32;
+
+uint8_t g_screen[kScreenBytes];
+uint8_t g_vectors[kVectorTableBytes];
+std::array<Block, kMaxBlocks> g_blocks{};
+std::size_t g_block_count = 0;
+
+Block lookup(uint16_t seg) {
+    if (seg == kScreenSegment) return {g_screen, kScreenBytes};
+    if (seg == 0) return {g_vectors, kVectorTableBytes};
+    std::size_t index = static_cast<std::size_t>(seg - kFirstProgramSegment);
+    if (seg >= kFirstProgramSegment && index < g_block_count) return g_blocks[index];
+    return {};
+}
+
+}  // namespace
+
+uint8_t* screen_memory() { return g_screen; }
+uint8_t* vector_table() { return g_vectors; }
+
+FarPtr get_vector(uint8_t n) {
+    const uint8_t* p = g_vectors + 4 * n;
+    return {static_cast<uint16_t>(p[2] | p[3] << 8), static_cast<uint16_t>(p[0] | p[1] << 8)};
+}
+
+void set_vector(uint8_t n, FarPtr v) {
+    uint8_t* p = g_vectors + 4 * n;
+    p[0] = v.ofs & 0xFF;
+    p[1] = v.ofs >> 8;
+    p[2] = v.seg & 0xFF;
+    p[3] = v.seg >> 8;
+}
+
+uint16_t segment_of(const void* block, std::size_t size) {
+    auto* base = static_cast<uint8_t*>(const_cast<void*>(block));
+    if (base == g_screen) return kScreenSegment;
+    if (base == g_vectors) return 0;
+    for (std::size_t i = 0; i < g_block_count; ++i)
+        if (g_blocks[i].base == base) return static_cast<uint16_t>(kFirstProgramSegment + i);
+    if (g_block_count == kMaxBlocks || size > 0x10000) return 0xFFFF;  // never resolves
+    g_blocks[g_block_count] = {base, size};
+    return static_cast<uint16_t>(kFirstProgramSegment + g_block_count++);
+}
+
+uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len) {
+    Block b = lookup(seg);
+    if (b.base == nullptr || ofs > b.size || len > b.size - ofs) return nullptr;
+    return b.base + ofs;
+}
+
+std::size_t bytes_from(uint16_t seg, uint16_t ofs) {
+    Block b = lookup(seg);
+    if (b.base == nullptr || ofs > b.size) return 0;
+    return b.size - ofs;
+}
+
+void reset_memory() {
+    std::memset(g_vectors, 0, sizeof g_vectors);
+    g_block_count = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/screentext.h"
+#include "host/keyscript.h"
+#include "host/runner.h"
+#include "platform/display.h"
+#include "platform/memory.h"
+#include "platform/video_bios.h"
+
+namespace testing_support {
+
+int run_keys(const std::string& keys, bool with_driver) {
+    std::vector<platform::keyboard::Key> parsed;
+    host::KeyScriptError error;
+    EXPECT_TRUE(host::parse_key_script(keys, parsed, error)) << error.message;
+    host::ScriptKeys source(parsed);
+    return host::run_editor(source, with_driver);
+}
+
+int pixel(int x, int y) { return platform::get_pixel(x, y); }
+
+int count_colour(int x1, int y1, int x2, int y2, int colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += platform::get_pixel(x, y) == colour;
+    return n;
+}
+
+::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        int c = col + static_cast<int>(k);
+        uint8_t code = narrow ? editor::FONTCODE(text[k]) : static_cast<uint8_t>(text[k]);
+        const uint8_t* g = platform::video_bios::glyph(code);
+        int x0 = platform::video_bios::cell_x(c - 1), y0 = platform::video_bios::cell_y(row - 1, c - 1);
+        for (int r = 0; r < 8; ++r)
+            for (int b = 0; b < 8; ++b) {
+                int want = (g[r] & (0x80 >> b)) ? colour : 0;
+                if (platform::get_pixel(x0 + b, y0 + r) != want)
+                    return ::testing::AssertionFailure() << "\"" << text << "\" at (" << col << "," << row
+                                                         << "): character " << k << " differs";
+            }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string text_row(int row, int from, int to) {
+    std::string s;
+    const uint8_t* cells = platform::screen_memory();
+    for (int col = from; col <= to; ++col) s += static_cast<char>(cells[2 * ((row - 1) * 80 + col - 1)]);
+    return s;
+}
+
+int run_binary(const std::vector<std::string>& args, std::string* err) {
+    std::string cmd = "'" MOSAIKO_BINARY "'";
+    for (const std::string& a : args) {
+        std::string quoted;
+        for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        cmd += " '" + quoted + "'";
+    }
+    char errfile[] = "/tmp/mosaiko-stderr-XXXXXX";
+    int fd = mkstemp(errfile);
+    close(fd);
+    cmd += std::string(" </dev/null >/dev/null 2>") + errfile;
+    int rc = std::system(cmd.c_str());
+    if (err != nullptr) {
+        std::ifstream in(errfile);
+        err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(errfile);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/mosaiko-test-XXXXXX";
+    path_ = mkdtemp(tmpl);
+    old_cwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<uint8_t> TempDir::read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+// Shared helpers for the tests: run the editor in this process on a key
+// script, and look at what it left on the machine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Parses the key script (failing the test on a bad one) and runs the editor
+// on a freshly booted machine. Returns the exit status.
+int run_keys(const std::string& keys, bool with_driver = true);
+
+// Colour number of a graphics pixel.
+int pixel(int x, int y);
+
+// How many pixels of the rectangle (corners included) have colour `colour`.
+int count_colour(int x1, int y1, int x2, int y2, int colour);
+
+// Whether text position (col, row) of the graphics screen onwards shows the
+// text in `colour`: in the program's narrow font, or in the BIOS's own.
+::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow = true);
+
+// The character codes of the text screen's row `row` (from 1), columns from..to.
+std::string text_row(int row, int from = 1, int to = 80);
+
+// Runs a command-line invocation of the real binary; returns its exit status
+// and collects its standard error.
+int run_binary(const std::vector<std::string>& args, std::string* err = nullptr);
+
+// A fresh directory that is the current directory for the life of the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::vector<uint8_t> read(const std::string& name) const;
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+    std::string old_cwd_;
+};
+
+}  // namespace testing_support
