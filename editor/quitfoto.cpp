@@ -12,7 +12,7 @@ namespace editor {
 using namespace platform::crt;
 
 namespace {
-// Pascal's UpCase: only a to z change.
+// Upper case as the program knows it: only a to z change.
 char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
 

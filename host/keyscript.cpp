@@ -132,7 +132,8 @@ bool parse_key_script(std::string_view text, std::vector<Key>& keys, KeyScriptEr
         Key key;
         std::string why;
         if (!parse_name(name, key, why)) {
-            error = {i + 1, "<" + std::string(name) + "> " + why};
+            error.position = i + 1;
+            error.message.assign(1, '<').append(name).append("> ").append(why);
             return false;
         }
         keys.push_back(key);

@@ -79,7 +79,7 @@ void release(Slot& s) {
 }
 
 // Opening a file variable: it must be assigned, and one still open is closed
-// first, as Turbo Pascal does. Gives the host's name, or false after the error.
+// first, as the runtime does. Gives the host's name, or false after the error.
 bool begin_opening(File& f, HostName& name) {
     if (!f.assigned) {
         fail(kNotAssigned);

@@ -1,5 +1,5 @@
-// The machine's DOS file layer: Turbo Pascal's file procedures as the program
-// uses them with {$I-}, over the host's files. The one disk is the process's
+// The machine's DOS file layer: the runtime's file procedures as the program
+// uses them with I/O checks off, over the host's files. The one disk is the process's
 // current directory. Errors never stop the program; they are kept as an I/O
 // result number that IORESULT hands over.
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace platform::dos {
 
-// I/O result numbers (DOS errors below 100, Turbo Pascal's own from 100).
+// I/O result numbers (DOS errors below 100, the runtime's own from 100).
 constexpr int16_t kOk = 0;
 constexpr int16_t kFileNotFound = 2;
 constexpr int16_t kPathNotFound = 3;
@@ -47,7 +47,7 @@ struct File {
 };
 
 void ASSIGN(File& f, const char* name);
-void RESET(File& f, uint16_t recsize);    // recsize 0 means Turbo Pascal's default, 128
+void RESET(File& f, uint16_t recsize);    // recsize 0 means the default, 128
 void REWRITE(File& f, uint16_t recsize);  // the old file is replaced only at a clean CLOSE
 void REWRITE_TEXT(File& f);
 void WRITE_TEXT(File& f, const char* text, std::size_t len);

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/dosfile.h"
 #include "platform/gfxdriver.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -16,6 +17,7 @@ void boot_machine(const MachineOptions& options) {
     reset_display();
     video_bios::reset();
     keyboard::reset();
+    dos::close_all_files();
     crt::CONSOLE_START();
     if (options.graphics_driver) gfxdriver::install();
     else gfxdriver::uninstall();

@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// Thrown when the program ends (Turbo Pascal's Halt): unwinds to the host,
+// Thrown when the program ends (the runtime's Halt): unwinds to the host,
 // which turns it into the process's exit status.
 struct ProgramHalt {
     int code;

@@ -21,7 +21,7 @@ struct Registers {
     void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
 };
 
-// Turbo Pascal's Intr: raises software interrupt `vector` with the registers.
+// Raises software interrupt `vector` with the registers.
 void INTR(uint8_t vector, Registers& regs);
 
 }  // namespace platform
