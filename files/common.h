@@ -11,6 +11,14 @@ namespace files {
 
 void ASKNAME(editor::STR14& FNAME, const char* EXT);
 
+// The guard of a saving command: false, with the message area cleared, when
+// the file exists and the user keeps it.
+bool MAYWRITE(const editor::STR14& FNAME);
+
+// Opens an existing byte file for reading and writing, or creates one; on a
+// failure reports it in the message area and gives false.
+bool OPENBYTES(platform::dos::File& F, const editor::STR14& FNAME, bool CREATE);
+
 // Closes the file and gives the first I/O error of the transfer (io) or the close.
 int16_t CLOSEFILE(platform::dos::File& F, int16_t io);
 

@@ -31,23 +31,14 @@ void capture_preview() { GET(181, 11, 196, 26, SEG(BUFFER), OFS(BUFFER)); }
 void BINARYMAKE() {
     editor::STR14 name;
     ASKNAME(name, ".GFX");
-    if (editor::EXISTS(name) && !editor::OVERWRITE(name)) {
-        editor::CLRINPUT();
-        return;
-    }
+    if (!MAYWRITE(name)) return;
     capture_preview();
     PUT(181, 31, 2, SEG(BUFFER), OFS(BUFFER));
     File f;
-    ASSIGN(f, name.c_str());
-    REWRITE(f, 1);
-    int16_t io = IORESULT();
-    if (io != 0) {
-        editor::GIVEERR(io);
-        return;
-    }
+    if (!OPENBYTES(f, name, true)) return;
     uint16_t written = 0;
     BLOCKWRITE(f, BUFFER, kFileBytes, written);
-    io = CLOSEFILE(f, IORESULT());
+    int16_t io = CLOSEFILE(f, IORESULT());
     if (written < kFileBytes) {
         SAYGAP(kFileBytes - written);
         return;
@@ -64,17 +55,11 @@ void GETBINARY() {
     editor::STR14 name;
     ASKNAME(name, ".GFX");
     File f;
-    ASSIGN(f, name.c_str());
-    RESET(f, 1);
-    int16_t io = IORESULT();
-    if (io != 0) {
-        editor::GIVEERR(io);
-        return;
-    }
+    if (!OPENBYTES(f, name, false)) return;
     platform::crt::DIRECTVIDEO = true;
     uint16_t got = 0;
     BLOCKREAD(f, BUFFER, kFileBytes, got);
-    io = CLOSEFILE(f, IORESULT());
+    int16_t io = CLOSEFILE(f, IORESULT());
     if (io != 0) {
         platform::crt::DIRECTVIDEO = false;
         editor::GIVEERR(io);

@@ -33,22 +33,13 @@ std::size_t described_bytes(const uint8_t* block) {
 void SAVEPIX() {
     editor::STR14 name;
     ASKNAME(name, ".GRA");
-    if (editor::EXISTS(name) && !editor::OVERWRITE(name)) {
-        editor::CLRINPUT();
-        return;
-    }
+    if (!MAYWRITE(name)) return;
     File f;
-    ASSIGN(f, name.c_str());
-    REWRITE(f, 1);
-    int16_t io = IORESULT();
-    if (io != 0) {
-        editor::GIVEERR(io);
-        return;
-    }
+    if (!OPENBYTES(f, name, true)) return;
     packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, 181, 11, 196, 26);
     uint16_t written = 0;
     BLOCKWRITE(f, BUFFERT50, sizeof BUFFERT50, written);
-    io = CLOSEFILE(f, IORESULT());
+    int16_t io = CLOSEFILE(f, IORESULT());
     if (io != 0) {
         editor::GIVEERR(io);
         return;
@@ -65,18 +56,12 @@ void PULLPIX() {
     editor::CLRINPUT();
     editor::DEFAULTEXT(name, ".GRA");
     File f;
-    ASSIGN(f, name.c_str());
-    RESET(f, 1);
-    int16_t io = IORESULT();
-    if (io != 0) {
-        editor::GIVEERR(io);
-        return;
-    }
+    if (!OPENBYTES(f, name, false)) return;
     // Read beside the block, so that a file refused below leaves it as it was.
     static uint8_t incoming[sizeof BUFFERT50];
     uint16_t got = 0;
     BLOCKREAD(f, incoming, sizeof incoming, got);
-    io = CLOSEFILE(f, IORESULT());
+    int16_t io = CLOSEFILE(f, IORESULT());
     if (io != 0) {
         editor::GIVEERR(io);
         return;
