@@ -59,6 +59,18 @@ void set_pixel(int x, int y, int colour) {
     touch_display();
 }
 
+bool display_changed(DisplaySnapshot& last) {
+    const uint8_t* mem = screen_memory();
+    if (last.taken && last.mode == g_display.mode && last.palette == g_display.palette &&
+        std::memcmp(last.memory.data(), mem, last.memory.size()) == 0)
+        return false;
+    last.taken = true;
+    last.mode = g_display.mode;
+    last.palette = g_display.palette;
+    std::memcpy(last.memory.data(), mem, last.memory.size());
+    return true;
+}
+
 void reset_display() {
     g_display = DisplayState{VideoMode::Text80x25, default_palette(), 0};
     enter_text_mode();

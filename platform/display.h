@@ -34,8 +34,22 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// Marks the screen as changed; called by everything that writes screen memory.
+// Marks the screen as changed; called by the machine's own writers of screen
+// memory (driver, BIOS, console). A program may also write screen memory
+// directly, as the video adapter would show at once, so a viewer that must
+// not miss a change compares a snapshot instead.
 inline void touch_display() { ++display().changes; }
+
+// What a viewer showed last: mode, palette and all of screen memory.
+struct DisplaySnapshot {
+    bool taken = false;
+    VideoMode mode = VideoMode::Text80x25;
+    std::array<uint8_t, 16> palette{};
+    std::array<uint8_t, 32768> memory{};
+};
+
+// Whether the display differs from the snapshot; takes a new one when it does.
+bool display_changed(DisplaySnapshot& last);
 
 // Byte offset of pixel (x, y) in the interleaved graphics layout.
 constexpr int pixel_offset(int x, int y) { return 0x2000 * (y % 4) + 160 * (y / 4) + x / 2; }
