@@ -48,8 +48,10 @@ TEST(GraFile, SaveAndLoadGiveTheSamePicture) {
     TempDir dir;
     run_keys(kPaint + "<Right>9<Down>a<Alt-R>pic<Enter>");
     std::vector<int> saved = preview();
+    std::vector<uint8_t> file = dir.read("pic.GRA");
     run_keys("<Alt-G>pic<Enter>");
     EXPECT_EQ(preview(), saved);
+    EXPECT_EQ(dir.read("pic.GRA"), file);  // a load never changes the file
     EXPECT_EQ(pixel(11, 11), 10);   // grid cell (1, 1) rebuilt
     EXPECT_EQ(pixel(169, 169), 15); // grid cell (16, 16)
     EXPECT_EQ(pixel(180, 11), 14);  // preview frame kept
@@ -85,6 +87,22 @@ TEST(GraFile, SmallerHeaderReplacesOnlyItsPart) {
     EXPECT_EQ(pixel(169, 169), 14); // and so did its grid cell
     EXPECT_EQ(pixel(85, 85), 9);    // grid cell (8, 8)
     EXPECT_EQ(pixel(95, 95), 0);
+}
+
+TEST(GraFile, WiderHeaderDrawsOverTheFrameButTheGridTakesOnlyThePreview) {
+    TempDir dir;
+    std::vector<uint8_t> file(140, 0);
+    file[0] = 4 * 18;  // 18 pixels, 7 rows: 4 + 7 * 9 bytes
+    file[2] = 7;
+    for (int k = 4; k < 4 + 7 * 9; ++k) file[k] = 0x66;
+    dir.write("wide.GRA", file);
+    run_keys("<Alt-G>wide<Enter>");
+    EXPECT_EQ(count_colour(181, 11, 198, 17, 6), 18 * 7);
+    EXPECT_EQ(pixel(197, 11), 6);  // the frame, overdrawn
+    EXPECT_EQ(pixel(199, 11), 0);
+    EXPECT_EQ(pixel(165, 15), 6);  // grid cell (16, 1)
+    EXPECT_EQ(pixel(175, 15), 0);  // nothing right of the grid
+    EXPECT_EQ(pixel(15, 85), 0);   // grid cell (1, 8): row 8 was not in the file
 }
 
 TEST(GraFile, HostileFilesAreRefusedWithoutDrawing) {
