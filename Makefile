@@ -10,16 +10,17 @@ run: build
 	./$(BUILD)/mosaiko
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_BENCH=OFF
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=OFF
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/mosaiko_bench
+	./$(BUILD)/bench/mosaiko_window_bench
 
 deps:
 	@./scripts/install-deps.sh

@@ -5,7 +5,6 @@
 #include "editor/screentext.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
-#include "platform/display.h"
 #include "platform/dosfile.h"
 
 namespace editor {
@@ -107,7 +106,6 @@ void TOTEXTSCREEN(const char* PROMPT) {
 void TOGRAPHICS() {
     gfxservice::GRAFACTION(2);
     std::memcpy(platform::screen_memory(), HOLDBFFR, sizeof HOLDBFFR);
-    platform::touch_display();
     TEXTSCREEN = false;
 }
 

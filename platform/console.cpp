@@ -36,7 +36,6 @@ void put_cell(char ch) {
         uint8_t* cell = screen_memory() + 2 * ((g_y - 1) * kColumns + (g_x - 1));
         cell[0] = static_cast<uint8_t>(ch);
         cell[1] = g_attr;
-        touch_display();
         return;
     }
     Registers r;

@@ -6,7 +6,7 @@
 
 namespace platform {
 namespace {
-DisplayState g_display{VideoMode::Text80x25, default_palette(), 0};
+DisplayState g_display{VideoMode::Text80x25, default_palette()};
 }
 
 DisplayState& display() { return g_display; }
@@ -27,7 +27,6 @@ const std::array<Rgb, 16> kRgbiColours = {{
 void enter_graphics_mode() {
     g_display.mode = VideoMode::Graphics320x200;
     std::memset(screen_memory(), 0, kScreenBytes);
-    touch_display();
 }
 
 void enter_text_mode() {
@@ -37,12 +36,10 @@ void enter_text_mode() {
         cells[2 * i] = ' ';
         cells[2 * i + 1] = 0x07;
     }
-    touch_display();
 }
 
 void set_palette_register(int reg, int value) {
     g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15);
-    touch_display();
 }
 
 int get_pixel(int x, int y) {
@@ -56,7 +53,6 @@ void set_pixel(int x, int y, int colour) {
     uint8_t& b = screen_memory()[pixel_offset(x, y)];
     uint8_t c = static_cast<uint8_t>(colour & 15);
     b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
-    touch_display();
 }
 
 bool display_changed(DisplaySnapshot& last) {
@@ -72,7 +68,7 @@ bool display_changed(DisplaySnapshot& last) {
 }
 
 void reset_display() {
-    g_display = DisplayState{VideoMode::Text80x25, default_palette(), 0};
+    g_display = DisplayState{VideoMode::Text80x25, default_palette()};
     enter_text_mode();
 }
 

@@ -18,7 +18,6 @@ constexpr int kTextRows = 25;
 struct DisplayState {
     VideoMode mode = VideoMode::Text80x25;
     std::array<uint8_t, 16> palette{};  // colour value shown for each colour number
-    uint64_t changes = 0;               // bumped by every write a viewer could see
 };
 
 DisplayState& display();
@@ -34,12 +33,6 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// Marks the screen as changed; called by the machine's own writers of screen
-// memory (driver, BIOS, console). A program may also write screen memory
-// directly, as the video adapter would show at once, so a viewer that must
-// not miss a change compares a snapshot instead.
-inline void touch_display() { ++display().changes; }
-
 // What a viewer showed last: mode, palette and all of screen memory.
 struct DisplaySnapshot {
     bool taken = false;
@@ -49,6 +42,8 @@ struct DisplaySnapshot {
 };
 
 // Whether the display differs from the snapshot; takes a new one when it does.
+// The program writes screen memory directly as well as through the driver and
+// the BIOS, as the video adapter shows at once, so a viewer compares it all.
 bool display_changed(DisplaySnapshot& last);
 
 // Byte offset of pixel (x, y) in the interleaved graphics layout.

@@ -26,7 +26,6 @@ void write_text_cell(uint8_t code, uint8_t attr) {
     uint8_t* cell = screen_memory() + 2 * (g_row * kTextColumns + g_col);
     cell[0] = code;
     cell[1] = attr;
-    touch_display();
 }
 
 void scroll_text(const Registers& r) {
@@ -47,7 +46,6 @@ void scroll_text(const Registers& r) {
             }
         }
     }
-    touch_display();
 }
 
 // In the graphics mode a scroll moves whole eight-line bands of the screen.

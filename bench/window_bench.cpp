@@ -1,0 +1,184 @@
+// The window as a person meets it, on a private Xvfb: from starting
+// build/mosaiko to its first frame on the screen (target under 100 ms), from
+// a key press to the frame that shows it (under 16 ms), and the resident
+// memory of the window's process (under 40 MB).
+//
+// Run:   ninja -C build mosaiko_window_bench && ./build/bench/mosaiko_window_bench
+// It needs Xvfb (package xvfb). Times are wall-clock times seen from outside:
+// the frame counts as shown when the X server holds its pixels, which this
+// program reads back one pixel at a time (a round trip of some 0.05 ms).
+#include <benchmark/benchmark.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/xsession.h"
+#include "host/png_writer.h"
+#include "host/window_view.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using xsession::Child;
+using xsession::Clock;
+
+// The X server and what the headless runner shows, made once for all runs.
+struct Bench {
+    xsession::Xvfb xvfb;
+    xsession::XClient x;
+    host::Image before, after;  // the display at the start, and after <Right>
+    std::string error;
+    int (*fake_key)(Display*, unsigned, int, unsigned long) = nullptr;
+
+    Bench() {
+        std::string why;
+        if (!xvfb.start(why) || !x.open(xvfb.display(), why)) {
+            error = why;
+            return;
+        }
+        if (void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW))
+            fake_key = reinterpret_cast<decltype(fake_key)>(::dlsym(xtst, "XTestFakeKeyEvent"));
+        if (fake_key == nullptr) error = "libXtst.so.6 cannot be loaded (package libxtst6)";
+        if (!headless("", before) || !headless("<Right>", after)) error = "the headless runner gave no picture";
+    }
+
+    static bool headless(const std::string& keys, host::Image& picture) {
+        std::string dir = "/tmp/mosaiko-window-bench-" + std::to_string(::getpid());
+        std::filesystem::create_directories(dir);
+        Child::Options o;
+        o.cwd = dir;
+        xsession::run({MOSAIKO_BINARY, "--keys", keys, "--screenshot", dir + "/shot.png"}, o);
+        std::string why;
+        bool ok = host::read_png(dir + "/shot.png", picture, why);
+        std::filesystem::remove_all(dir);
+        return ok;
+    }
+
+    Child::Options in_display() const {
+        Child::Options o;
+        o.cwd = std::filesystem::temp_directory_path().string();
+        o.set_env = {"DISPLAY=" + xvfb.display()};
+        o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        return o;
+    }
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+struct Probe {
+    int x = 0, y = 0;  // in the window
+    uint8_t want[3] = {};
+};
+
+// Where pixel (px, py) of the display lands in a window of w x h.
+Probe probe_at(const host::Image& picture, int px, int py, int w, int h) {
+    host::Rect r = host::picture_rect(w, h);
+    Probe p{r.x + (2 * px + 1) * r.w / (2 * picture.width), r.y + (2 * py + 1) * r.h / (2 * picture.height), {}};
+    std::memcpy(p.want, &picture.rgb[3 * (static_cast<std::size_t>(py) * picture.width + px)], 3);
+    return p;
+}
+
+// The first display pixel that differs between two pictures (or from black).
+bool first_difference(const host::Image& a, const host::Image* b, int& px, int& py) {
+    for (py = 0; py < a.height; ++py)
+        for (px = 0; px < a.width; ++px) {
+            const uint8_t* p = &a.rgb[3 * (static_cast<std::size_t>(py) * a.width + px)];
+            const uint8_t* q = b != nullptr ? &b->rgb[3 * (static_cast<std::size_t>(py) * b->width + px)] : nullptr;
+            if (q != nullptr ? std::memcmp(p, q, 3) != 0 : (p[0] | p[1] | p[2]) != 0) return true;
+        }
+    return false;
+}
+
+bool shows(Window w, const Probe& p) {
+    uint8_t rgb[3];
+    return bench().x.pixel(w, p.x, p.y, rgb) && std::memcmp(rgb, p.want, 3) == 0;
+}
+
+double megabytes(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(field)) return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return 0;
+}
+
+// Starts the editor and waits for its first frame; the window, or 0.
+Window start_editor(Child& editor, Clock::time_point& shown) {
+    Bench& b = bench();
+    if (!editor.start({MOSAIKO_BINARY}, b.in_display())) return 0;
+    auto until = Clock::now() + 5s;
+    Window w = 0;
+    Probe probe;
+    while (Clock::now() < until) {
+        if (w == 0) {
+            w = b.x.find_window("Mosaiko");
+            XWindowAttributes a;
+            if (w != 0 && b.x.x().GetWindowAttributes(b.x.display(), w, &a) != 0) {
+                int px = 0, py = 0;
+                first_difference(b.before, nullptr, px, py);
+                probe = probe_at(b.before, px, py, a.width, a.height);
+            }
+        } else if (shows(w, probe)) {
+            shown = Clock::now();
+            return w;
+        }
+    }
+    return 0;
+}
+
+void report_memory(benchmark::State& state, pid_t pid) {
+    state.counters["rss_MB"] = megabytes(pid, "VmRSS:");
+    state.counters["peak_rss_MB"] = megabytes(pid, "VmHWM:");
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    for (auto _ : state) {
+        Child editor;
+        Clock::time_point shown;
+        if (start_editor(editor, shown) == 0) return state.SkipWithError("no first frame within 5 s");
+        state.SetIterationTime(std::chrono::duration<double>(shown - editor.started()).count());
+        report_memory(state, editor.pid());
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Right and Left in turn move the grid's cursor between two cells.
+void BM_KeystrokeToFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Child editor;
+    Clock::time_point shown;
+    Window w = start_editor(editor, shown);
+    if (w == 0) return state.SkipWithError("no first frame within 5 s");
+    b.x.focus(w);
+    XWindowAttributes a;
+    b.x.x().GetWindowAttributes(b.x.display(), w, &a);
+    int px = 0, py = 0;
+    if (!first_difference(b.before, &b.after, px, py)) return state.SkipWithError("<Right> changes nothing");
+    const Probe moved = probe_at(b.after, px, py, a.width, a.height);
+    const Probe back = probe_at(b.before, px, py, a.width, a.height);
+    const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_Right),
+                              b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
+    int n = 0;
+    for (auto _ : state) {
+        bool right = n++ % 2 == 0;
+        auto pressed = Clock::now();
+        b.fake_key(b.x.display(), keys[right ? 0 : 1], True, CurrentTime);
+        b.fake_key(b.x.display(), keys[right ? 0 : 1], False, CurrentTime);
+        b.x.x().Flush(b.x.display());
+        auto until = pressed + 2s;
+        while (!shows(w, right ? moved : back))
+            if (Clock::now() > until) return state.SkipWithError("no frame within 2 s of the key");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+    }
+    report_memory(state, editor.pid());
+}
+BENCHMARK(BM_KeystrokeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "host/window_keys.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <iterator>
+
+#include "host/keyscript.h"
+
+namespace host {
+namespace {
+
+using platform::keyboard::Key;
+
+constexpr Key kNothing{};  // the PC gave no code for this combination
+constexpr Key kBreak{0, 0, true};
+constexpr Key ext(uint8_t scan) { return {0, scan}; }
+
+// What a key gives alone, with Shift, with Ctrl and with Alt on the PC.
+struct KeyRow {
+    SDL_Keycode key;
+    Key plain, shift, ctrl, alt;
+};
+constexpr KeyRow kKeyRows[] = {
+    {SDLK_RETURN, {13, 0x1C}, {13, 0x1C}, {10, 0x1C}, kNothing},
+    {SDLK_KP_ENTER, {13, 0x1C}, {13, 0x1C}, {10, 0x1C}, kNothing},
+    {SDLK_BACKSPACE, {8, 0x0E}, {8, 0x0E}, {127, 0x0E}, kNothing},
+    {SDLK_ESCAPE, {27, 0x01}, {27, 0x01}, {27, 0x01}, kNothing},
+    {SDLK_TAB, {9, 0x0F}, ext(0x0F), kNothing, kNothing},
+    {SDLK_UP, ext(0x48), ext(0x48), kNothing, kNothing},
+    {SDLK_DOWN, ext(0x50), ext(0x50), kNothing, kNothing},
+    {SDLK_LEFT, ext(0x4B), ext(0x4B), ext(0x73), kNothing},
+    {SDLK_RIGHT, ext(0x4D), ext(0x4D), ext(0x74), kNothing},
+    {SDLK_HOME, ext(0x47), ext(0x47), ext(0x77), kNothing},
+    {SDLK_END, ext(0x4F), ext(0x4F), ext(0x75), kNothing},
+    {SDLK_PAGEUP, ext(0x49), ext(0x49), ext(0x84), kNothing},
+    {SDLK_PAGEDOWN, ext(0x51), ext(0x51), ext(0x76), kNothing},
+    {SDLK_INSERT, ext(0x52), ext(0x52), kNothing, kNothing},
+    {SDLK_DELETE, ext(0x53), ext(0x53), kNothing, kNothing},
+    // Break was Ctrl with Scroll Lock on the first PC keyboards, Ctrl with
+    // Pause on later ones.
+    {SDLK_PAUSE, kNothing, kNothing, kBreak, kNothing},
+    {SDLK_SCROLLLOCK, kNothing, kNothing, kBreak, kNothing},
+};
+
+// With Num Lock off the keypad is the cursor block; with it on its digits
+// arrive as text.
+constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadCursor{{
+    {SDLK_KP_7, SDLK_HOME}, {SDLK_KP_8, SDLK_UP}, {SDLK_KP_9, SDLK_PAGEUP},
+    {SDLK_KP_4, SDLK_LEFT}, {SDLK_KP_6, SDLK_RIGHT}, {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_2, SDLK_DOWN}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+}};
+
+// The first scan code of F1..F10 alone, with Shift, with Ctrl, with Alt.
+constexpr uint8_t kFunctionBase[] = {0x3B, 0x54, 0x5E, 0x68};
+
+// Alt with the top row: 1..9, 0, -, = give 78h..83h.
+constexpr char kAltDigitRow[] = "1234567890-=";
+
+enum Column { kPlain, kShift, kCtrl, kAlt };
+
+// Alt wins over Ctrl and Shift as it does in the BIOS, except that Ctrl with
+// Alt is AltGr on some systems, which is not the PC's Alt.
+Column column_of(Uint16 mod) {
+    bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL;
+    if (alt && !ctrl) return kAlt;
+    if (ctrl) return kCtrl;
+    if (mod & KMOD_SHIFT) return kShift;
+    return kPlain;
+}
+
+std::optional<Key> present(Key k) {
+    if (k.ch == 0 && k.scan == 0 && !k.brk) return std::nullopt;
+    return k;
+}
+
+std::optional<Key> from_row(const KeyRow& row, Column column) {
+    switch (column) {
+        case kPlain: return present(row.plain);
+        case kShift: return present(row.shift);
+        case kCtrl: return present(row.ctrl);
+        case kAlt: return present(row.alt);
+    }
+    return std::nullopt;
+}
+
+std::optional<Key> printable_with_modifier(SDL_Keycode key, Column column, Uint16 mod) {
+    bool letter = key >= SDLK_a && key <= SDLK_z;
+    if (column == kCtrl && letter && !(mod & KMOD_ALT)) {
+        char c = static_cast<char>(key);
+        return Key{static_cast<uint8_t>(c - 'a' + 1), alt_scan_code(c)};
+    }
+    if (column != kAlt) return std::nullopt;
+    if (letter) return ext(alt_scan_code(static_cast<char>(key)));
+    for (int i = 0; kAltDigitRow[i] != '\0'; ++i)
+        if (key == kAltDigitRow[i]) return ext(static_cast<uint8_t>(0x78 + i));
+    return std::nullopt;
+}
+
+bool is_printable(SDL_Keycode key) { return key >= 0x20 && key < 0x7F; }
+
+// The top half of the PC's character set, by Unicode code point.
+constexpr char32_t kUpperHalf[] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+static_assert(std::size(kUpperHalf) == 128);
+
+std::optional<Key> key_for_code_point(char32_t cp) {
+    if (cp >= 0x20 && cp < 0x7F) return key_for_char(static_cast<unsigned char>(cp));
+    for (std::size_t i = 0; i < std::size(kUpperHalf); ++i)
+        if (kUpperHalf[i] == cp) return Key{static_cast<uint8_t>(0x80 + i), 0};
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 sequence at `pos`; a broken one yields U+FFFD (which the
+// PC cannot show) and one byte.
+char32_t next_code_point(std::string_view s, std::size_t& pos) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(pos);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || pos + extra >= s.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+bool is_own_character(SDL_Keycode key, std::string_view text) {
+    return text.size() == 1 &&
+           std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(static_cast<int>(key));
+}
+
+}  // namespace
+
+std::optional<Key> map_keydown(SDL_Keycode key, Uint16 mod) {
+    if (!(mod & KMOD_NUM))
+        for (const auto& [pad, cursor] : kKeypadCursor)
+            if (key == pad) key = cursor;
+    Column column = column_of(mod);
+    for (const KeyRow& row : kKeyRows)
+        if (row.key == key) return from_row(row, column);
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return ext(static_cast<uint8_t>(kFunctionBase[column] + (key - SDLK_F1)));
+    return printable_with_modifier(key, column, mod);
+}
+
+std::vector<Key> map_text(std::string_view utf8) {
+    std::vector<Key> keys;
+    for (std::size_t pos = 0; pos < utf8.size();)
+        if (auto k = key_for_code_point(next_code_point(utf8, pos))) keys.push_back(*k);
+    return keys;
+}
+
+KeyTranslator::Keys KeyTranslator::key_down(SDL_Keycode key, Uint16 mod) {
+    Keys keys = flush();
+    std::optional<Key> code = map_keydown(key, mod);
+    if (column_of(mod) == kAlt && is_printable(key)) {
+        pending_ = AltChord{key, code};
+        return keys;
+    }
+    if (code) keys.push_back(*code);
+    return keys;
+}
+
+KeyTranslator::Keys KeyTranslator::text(std::string_view utf8) {
+    if (pending_) {
+        AltChord chord = *pending_;
+        pending_.reset();
+        if (is_own_character(chord.key, utf8)) return chord.code ? Keys{*chord.code} : Keys{};
+    }
+    return map_text(utf8);
+}
+
+KeyTranslator::Keys KeyTranslator::flush() {
+    Keys keys;
+    if (pending_ && pending_->code) keys.push_back(*pending_->code);
+    pending_.reset();
+    return keys;
+}
+
+}  // namespace host

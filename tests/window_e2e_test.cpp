@@ -1,0 +1,265 @@
+// The editor in its window on a private X server, typed at with xdotool and
+// looked at through the X server, against what the headless runner shows
+// for the same keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/xsession.h"
+#include "host/png_writer.h"
+#include "host/window_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xsession::Child;
+using xsession::Clock;
+
+constexpr const char* kTitle = "Mosaiko";
+
+fs::path fresh_dir(const std::string& tag) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("mosaiko-window-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(Clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pixels of two pictures of the display that differ, up to a count.
+::testing::AssertionResult same_picture(const host::Image& got, const host::Image& want) {
+    if (got.width != want.width || got.height != want.height)
+        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", want "
+                                             << want.width << "x" << want.height;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            std::size_t i = 3 * (static_cast<std::size_t>(y) * want.width + x);
+            if (got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2])
+                return ::testing::AssertionFailure() << "first difference at pixel (" << x << ", " << y << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// What the window shows, read back at the display's resolution: the centre
+// of each stretched pixel, and whether the bars around the picture are black.
+::testing::AssertionResult window_matches(const host::Image& window, const host::Image& picture) {
+    host::Rect r = host::picture_rect(window.width, window.height);
+    auto at = [&](int x, int y) { return &window.rgb[3 * (static_cast<std::size_t>(y) * window.width + x)]; };
+    host::Image seen{picture.width, picture.height, {}};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = at(r.x + (2 * x + 1) * r.w / (2 * picture.width),
+                                  r.y + (2 * y + 1) * r.h / (2 * picture.height));
+            seen.rgb.insert(seen.rgb.end(), p, p + 3);
+        }
+    if (auto same = same_picture(seen, picture); !same) return same;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            const uint8_t* p = at(x, y);
+            if (!inside && (p[0] | p[1] | p[2]) != 0)
+                return ::testing::AssertionFailure() << "bar pixel (" << x << ", " << y << ") is not black";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+class WindowE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xdotool_ = xsession::find_program("xdotool");
+        if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed (the install script lists it)";
+        std::string why;
+        if (!xvfb_.start(why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(x_.open(xvfb_.display(), why)) << why;
+        dir_ = fresh_dir("run");
+    }
+
+    void TearDown() override {
+        editor_.stop();
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    Child::Options in_display(const fs::path& cwd) const {
+        Child::Options o;
+        o.cwd = cwd.string();
+        o.set_env = {"DISPLAY=" + xvfb_.display()};
+        o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        return o;
+    }
+
+    // Starts the editor and waits for its window and first frame.
+    void start_editor() {
+        Child::Options o = in_display(dir_);
+        o.output = (dir_ / "output.txt").string();
+        ASSERT_TRUE(editor_.start({MOSAIKO_BINARY}, o));
+        window_ = x_.wait_for_window(kTitle, 10s);
+        ASSERT_NE(window_, 0u) << "no window titled " << kTitle << "; it said: " << read_text(dir_ / "output.txt");
+        x_.focus(window_);
+        ASSERT_TRUE(shows(headless(""))) << "the first frame";
+    }
+
+    void type(const std::vector<std::string>& keys) {
+        std::vector<std::string> argv = {xdotool_, "key", "--delay", "15"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        ASSERT_EQ(xsession::run(argv, in_display(dir_)), 0) << "xdotool failed";
+    }
+
+    void close_window() { x_.request_close(window_); }
+
+    // The editor's exit status, or -1 while it still runs after the time.
+    int exit_status(std::chrono::milliseconds limit = 10s) {
+        int status = -1;
+        if (!editor_.wait(limit, status)) return -1;
+        std::string said = read_text(dir_ / "output.txt");
+        if (!said.empty()) ADD_FAILURE() << "the editor said: " << said;
+        return status;
+    }
+
+    // The display after the same keys on the headless runner.
+    host::Image headless(const std::string& keys) {
+        fs::path dir = fresh_dir("headless");
+        fs::path shot = dir / "headless.png";
+        Child::Options o;
+        o.cwd = dir.string();
+        int status = xsession::run({MOSAIKO_BINARY, "--keys", keys, "--screenshot", shot.string()}, o);
+        EXPECT_EQ(status, 3) << "the headless run of " << keys << " should end with its keys";
+        host::Image image;
+        std::string why;
+        EXPECT_TRUE(host::read_png(shot.string(), image, why)) << why;
+        fs::remove_all(dir);
+        return image;
+    }
+
+    // Waits for the window to show the picture; its last look if it never does.
+    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit = 5s) {
+        auto until = Clock::now() + limit;
+        for (;;) {
+            host::Image window;
+            bool grabbed = x_.grab(window_, window);
+            if (!grabbed) window_ = x_.find_window(kTitle);  // SDL may have made it anew
+            ::testing::AssertionResult r = grabbed ? window_matches(window, picture)
+                                                   : ::testing::AssertionFailure() << "cannot read the window";
+            if (r || Clock::now() > until) return r;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    // Waits for a screenshot the window wrote and reads it.
+    host::Image screenshot(const std::string& name) {
+        auto until = Clock::now() + 5s;
+        host::Image image;
+        std::string why;
+        while (!host::read_png((dir_ / name).string(), image, why) && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(host::read_png((dir_ / name).string(), image, why)) << why;
+        return image;
+    }
+
+    std::string xdotool_;
+    xsession::Xvfb xvfb_;
+    xsession::XClient x_;
+    fs::path dir_;
+    Child editor_;
+    Window window_ = 0;
+};
+
+TEST_F(WindowE2E, PaintsSavesAndQuitsLikeTheHeadlessRunner) {
+    std::ofstream(dir_ / "mosaiko-001.png") << "an earlier screenshot";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+
+    ASSERT_NO_FATAL_FAILURE(type({"Right", "5", "alt+r", "p", "i", "c", "Return", "F12"}));
+    host::Image want = headless("<Right>5<Alt-R>pic<Enter>");
+    EXPECT_TRUE(same_picture(screenshot("mosaiko-002.png"), want)) << "the F12 screenshot";
+    EXPECT_EQ(read_text(dir_ / "mosaiko-001.png"), "an earlier screenshot");
+    EXPECT_TRUE(shows(want)) << "the window";
+
+    ASSERT_NO_FATAL_FAILURE(type({"alt+q", "y", "n"}));
+    EXPECT_EQ(exit_status(), 0);
+    std::string gra = read_text(dir_ / "pic.GRA");
+    ASSERT_EQ(gra.size(), 140u);
+    EXPECT_EQ(gra.substr(0, 4), std::string("\x40\x00\x10\x00", 4));
+    // Row 1's first byte holds cells 1 (high nibble) and 2 (low nibble).
+    EXPECT_EQ(static_cast<uint8_t>(gra[4]), 0x05);
+    EXPECT_EQ(gra.substr(5, 127), std::string(127, '\0')) << "only the painted cell is coloured";
+}
+
+TEST_F(WindowE2E, FirstCloseAsksTheExitQuestionASecondEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    close_window();
+    EXPECT_TRUE(shows(headless("<Alt-Q>")));
+    close_window();
+    EXPECT_EQ(exit_status(5s), 255);
+}
+
+TEST_F(WindowE2E, CloseAfterTheQuestionWasAnsweredAsksAgain) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    close_window();
+    ASSERT_TRUE(shows(headless("<Alt-Q>")));
+    ASSERT_NO_FATAL_FAILURE(type({"n"}));
+    ASSERT_TRUE(shows(headless("<Alt-Q>n")));
+    close_window();
+    ASSERT_NO_FATAL_FAILURE(type({"F12"}));
+    EXPECT_TRUE(same_picture(screenshot("mosaiko-001.png"), headless("<Alt-Q>n<Alt-Q>")));
+    ASSERT_NO_FATAL_FAILURE(type({"y", "n"}));
+    EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(WindowE2E, CloseDuringTheNamePromptEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"alt+r", "p"}));
+    ASSERT_TRUE(shows(headless("<Alt-R>p")));
+    close_window();
+    EXPECT_EQ(exit_status(5s), 255);
+    EXPECT_FALSE(fs::exists(dir_ / "p.GRA"));
+}
+
+TEST_F(WindowE2E, CtrlBreakEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+Pause"}));
+    EXPECT_EQ(exit_status(5s), 255);
+}
+
+TEST_F(WindowE2E, ResizedWindowKeepsThePictureAt4To3BetweenBlackBars) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    host::Image initial = headless("");
+    // All on the screen, which is where the X server keeps the window's pixels.
+    ASSERT_EQ(xsession::run({xdotool_, "windowmove", std::to_string(window_), "0", "0"}, in_display(dir_)), 0);
+    for (auto [w, h] : {std::pair{1200, 720}, std::pair{700, 900}}) {
+        ASSERT_EQ(xsession::run({xdotool_, "windowsize", std::to_string(window_), std::to_string(w), std::to_string(h)},
+                                in_display(dir_)),
+                  0);
+        host::Image window;
+        auto until = Clock::now() + 5s;
+        while ((!x_.grab(window_, window) || window.width != w || window.height != h) && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(window.width, w);
+        ASSERT_EQ(window.height, h);
+        EXPECT_TRUE(shows(initial)) << w << "x" << h;
+    }
+}
+
+TEST(WindowWithoutDisplay, ExitsWithOneLineNamingTheHeadlessWay) {
+    fs::path dir = fresh_dir("nodisplay");
+    Child::Options o;
+    o.cwd = dir.string();
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    o.output = (dir / "output.txt").string();
+    EXPECT_EQ(xsession::run({MOSAIKO_BINARY}, o), 2);
+    std::string said = read_text(dir / "output.txt");
+    fs::remove_all(dir);
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_TRUE(said.starts_with("mosaiko: no display")) << said;
+    EXPECT_NE(said.find("--keys"), std::string::npos) << said;
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The window's keyboard: SDL key presses and text turned into PC keys.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/window_keys.h"
+
+using host::KeyTranslator;
+using host::map_keydown;
+using host::map_text;
+using platform::keyboard::Key;
+
+namespace {
+
+std::string show(const std::optional<Key>& k) {
+    if (!k) return "nothing";
+    if (k->brk) return "Ctrl-Break";
+    return std::to_string(k->ch) + "/" + std::to_string(k->scan) + "h";
+}
+
+std::string show(const std::vector<Key>& keys) {
+    std::string s = "[";
+    for (const Key& k : keys) s += show(k) + " ";
+    return s + "]";
+}
+
+constexpr Key ext(uint8_t scan) { return {0, scan}; }
+
+TEST(WindowKeys, KeyPressesGiveThePcCodes) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        std::optional<Key> want;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_NONE, Key{13, 0x1C}},
+        {SDLK_KP_ENTER, KMOD_NUM, Key{13, 0x1C}},
+        {SDLK_BACKSPACE, KMOD_NONE, Key{8, 0x0E}},
+        {SDLK_ESCAPE, KMOD_NONE, Key{27, 0x01}},
+        {SDLK_TAB, KMOD_NONE, Key{9, 0x0F}},
+        {SDLK_TAB, KMOD_LSHIFT, ext(0x0F)},
+        {SDLK_UP, KMOD_NONE, ext(0x48)},
+        {SDLK_DOWN, KMOD_NONE, ext(0x50)},
+        {SDLK_LEFT, KMOD_NONE, ext(0x4B)},
+        {SDLK_RIGHT, KMOD_NONE, ext(0x4D)},
+        {SDLK_PAGEUP, KMOD_NONE, ext(0x49)},
+        {SDLK_PAGEDOWN, KMOD_NONE, ext(0x51)},
+        {SDLK_HOME, KMOD_NONE, ext(0x47)},
+        {SDLK_END, KMOD_NONE, ext(0x4F)},
+        {SDLK_INSERT, KMOD_NONE, ext(0x52)},
+        {SDLK_DELETE, KMOD_NONE, ext(0x53)},
+        {SDLK_RIGHT, KMOD_RSHIFT, ext(0x4D)},
+        {SDLK_LEFT, KMOD_LCTRL, ext(0x73)},
+        {SDLK_PAGEUP, KMOD_RCTRL, ext(0x84)},
+        // The keypad is the cursor block while Num Lock is off.
+        {SDLK_KP_8, KMOD_NONE, ext(0x48)},
+        {SDLK_KP_3, KMOD_NONE, ext(0x51)},
+        {SDLK_KP_PERIOD, KMOD_NONE, ext(0x53)},
+        {SDLK_KP_8, KMOD_NUM, std::nullopt},
+        {SDLK_F1, KMOD_NONE, ext(0x3B)},
+        {SDLK_F10, KMOD_NONE, ext(0x44)},
+        {SDLK_F1, KMOD_LSHIFT, ext(0x54)},
+        {SDLK_F5, KMOD_RSHIFT, ext(0x58)},
+        {SDLK_F10, KMOD_LSHIFT, ext(0x5D)},
+        {SDLK_F1, KMOD_LCTRL, ext(0x5E)},
+        {SDLK_F10, KMOD_LALT, ext(0x71)},
+        // Alt letters go by the letter the layout puts on the key: 'z' is
+        // Alt-Z wherever the key sits (on a German keyboard where US 'y' is).
+        {SDLK_q, KMOD_LALT, ext(0x10)},
+        {SDLK_r, KMOD_LALT, ext(0x13)},
+        {SDLK_a, KMOD_RALT, ext(0x1E)},
+        {SDLK_m, KMOD_LALT | KMOD_LSHIFT, ext(0x32)},
+        {SDLK_z, KMOD_LALT, ext(0x2C)},
+        {SDLK_y, KMOD_LALT, ext(0x15)},
+        {SDLK_1, KMOD_LALT, ext(0x78)},
+        {SDLK_0, KMOD_LALT, ext(0x81)},
+        {SDLK_EQUALS, KMOD_LALT, ext(0x83)},
+        {SDLK_c, KMOD_LCTRL, Key{3, 0x2E}},
+        {SDLK_PAUSE, KMOD_LCTRL, Key{0, 0, true}},
+        {SDLK_SCROLLLOCK, KMOD_RCTRL, Key{0, 0, true}},
+        {SDLK_PAUSE, KMOD_LCTRL | KMOD_LALT, Key{0, 0, true}},
+        // Printable keys come as text; Ctrl with Alt is AltGr, not Alt.
+        {SDLK_a, KMOD_NONE, std::nullopt},
+        {SDLK_5, KMOD_LSHIFT, std::nullopt},
+        {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt},
+        // Keys the PC had no code for.
+        {SDLK_PAUSE, KMOD_NONE, std::nullopt},
+        {SDLK_F11, KMOD_NONE, std::nullopt},
+        {SDLK_F12, KMOD_NONE, std::nullopt},
+        {SDLK_LGUI, KMOD_NONE, std::nullopt},
+        {SDLK_CAPSLOCK, KMOD_NONE, std::nullopt},
+        {SDLK_PRINTSCREEN, KMOD_NONE, std::nullopt},
+        {SDLK_MENU, KMOD_NONE, std::nullopt},
+        {SDLK_LALT, KMOD_LALT, std::nullopt},
+        {SDLK_TAB, KMOD_LALT, std::nullopt},
+        {SDLK_UP, KMOD_LCTRL, std::nullopt},
+        {SDLK_SEMICOLON, KMOD_LALT, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<Key> got = map_keydown(c.key, c.mod);
+        EXPECT_EQ(show(got), show(c.want)) << "key " << std::hex << c.key << " with modifiers " << c.mod;
+    }
+}
+
+TEST(WindowKeys, TextIsInThePcCharacterSet) {
+    struct Case {
+        const char* utf8;
+        std::vector<Key> want;
+    } cases[] = {
+        {"a", {{'a', 0x1E}}},
+        {"A", {{'A', 0x1E}}},
+        {"5", {{'5', 0x06}}},
+        {"|", {{'|', 0x2B}}},
+        {"~", {{'~', 0x29}}},
+        {"`", {{'`', 0x29}}},
+        {" ", {{' ', 0x39}}},
+        {"pi", {{'p', 0x19}, {'i', 0x17}}},
+        {"\u00E9", {{0x82, 0}}},     // é
+        {"\u00C4", {{0x8E, 0}}},     // Ä
+        {"\u00DF", {{0xE1, 0}}},     // ß
+        {"\u00A0", {{0xFF, 0}}},     // the last of the table
+        {"\u20AC", {}},              // € came after the PC
+        {"\U0001F600", {}},          // so did emoji
+        {"\xC3", {}},                // a sequence cut short
+        {"\xC3(", {{'(', 0x0A}}},    // a broken one does not swallow the next character
+        {"\x80z", {{'z', 0x2C}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(show(map_text(c.utf8)), show(c.want)) << c.utf8;
+}
+
+// The events SDL gives for one key stroke, in order, and what the program
+// gets from them.
+TEST(WindowKeys, AltKeysDoNotAlsoTypeTheirCharacter) {
+    struct Event {
+        SDL_Keycode key;  // 0: a text event
+        Uint16 mod;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<Key> want;
+    } cases[] = {
+        {"Alt-R, then X11's text 'r'", {{SDLK_r, KMOD_LALT, nullptr}, {0, 0, "r"}}, {ext(0x13)}},
+        {"Alt-Shift-R, then 'R'", {{SDLK_r, KMOD_LALT | KMOD_LSHIFT, nullptr}, {0, 0, "R"}}, {ext(0x13)}},
+        {"Alt-R with no text after it", {{SDLK_r, KMOD_LALT, nullptr}}, {ext(0x13)}},
+        {"AltGr-Q typing @ on a German layout", {{SDLK_q, KMOD_RALT, nullptr}, {0, 0, "@"}}, {{'@', 0x03}}},
+        {"AltGr-E typing a character the PC lacks", {{SDLK_e, KMOD_RALT, nullptr}, {0, 0, "\u20AC"}}, {}},
+        {"Alt with a key that has no Alt code", {{SDLK_SEMICOLON, KMOD_LALT, nullptr}, {0, 0, ";"}}, {}},
+        {"Alt-R, then Right before any text",
+         {{SDLK_r, KMOD_LALT, nullptr}, {SDLK_RIGHT, KMOD_NONE, nullptr}},
+         {ext(0x13), ext(0x4D)}},
+        {"Alt-R, then a typed 'r' with its own key press",
+         {{SDLK_r, KMOD_LALT, nullptr}, {0, 0, "r"}, {SDLK_r, KMOD_NONE, nullptr}, {0, 0, "r"}},
+         {ext(0x13), {'r', 0x13}}},
+        {"a plain letter", {{SDLK_p, KMOD_NONE, nullptr}, {0, 0, "p"}}, {{'p', 0x19}}},
+        {"Enter", {{SDLK_RETURN, KMOD_NONE, nullptr}}, {{13, 0x1C}}},
+    };
+    for (const Case& c : cases) {
+        KeyTranslator t;
+        std::vector<Key> got;
+        for (const Event& e : c.events) {
+            KeyTranslator::Keys keys = e.text != nullptr ? t.text(e.text) : t.key_down(e.key, e.mod);
+            got.insert(got.end(), keys.begin(), keys.end());
+        }
+        KeyTranslator::Keys rest = t.flush();
+        got.insert(got.end(), rest.begin(), rest.end());
+        EXPECT_EQ(show(got), show(c.want)) << c.what;
+    }
+}
+
+}  // namespace

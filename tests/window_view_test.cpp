@@ -1,0 +1,50 @@
+// Where the picture goes in the window, and the names of screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/window_screenshot.h"
+#include "host/window_view.h"
+
+namespace {
+
+TEST(WindowView, PictureIsTheLargest4To3RectangleCentred) {
+    struct Case {
+        int w, h;
+        host::Rect want;
+    } cases[] = {
+        {960, 720, {0, 0, 960, 720}},      // the default window: no bars
+        {1280, 720, {160, 0, 960, 720}},   // wide: bars left and right
+        {960, 1000, {0, 140, 960, 720}},   // tall: bars above and below
+        {1921, 1080, {240, 0, 1440, 1080}},
+        {641, 481, {0, 0, 641, 480}},      // odd sizes round down, never out of the window
+        {320, 240, {0, 0, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        host::Rect r = host::picture_rect(c.w, c.h);
+        EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.want.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.want.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowScreenshot, NameNeverTakesOneThatIsThere) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mosaiko-shots-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto make = [&](const char* name) { std::ofstream(dir / name) << "x"; };
+
+    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-001.png");
+    make("mosaiko-001.png");
+    make("mosaiko-002.png");
+    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-003.png");
+    fs::remove(dir / "mosaiko-001.png");
+    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-001.png");
+    fs::remove_all(dir);
+}
+
+}  // namespace
