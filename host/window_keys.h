@@ -18,9 +18,8 @@ namespace host {
 // arrive as text (map_text).
 std::optional<platform::keyboard::Key> map_keydown(SDL_Keycode key, Uint16 mod);
 
-// The keys of a text input event: each character in the PC's character set
-// with the scan code of the key that types it where known. Characters the
-// PC could not show are dropped.
+// The keys of a text input event: each printable ASCII character with the
+// scan code of the key that types it. Other characters are dropped.
 std::vector<platform::keyboard::Key> map_text(std::string_view utf8);
 
 // Puts key presses and text events together. Alt with a printable key needs

@@ -103,7 +103,7 @@ TEST(WindowKeys, KeyPressesGiveThePcCodes) {
     }
 }
 
-TEST(WindowKeys, TextIsInThePcCharacterSet) {
+TEST(WindowKeys, TextIsPrintableAscii) {
     struct Case {
         const char* utf8;
         std::vector<Key> want;
@@ -116,12 +116,10 @@ TEST(WindowKeys, TextIsInThePcCharacterSet) {
         {"`", {{'`', 0x29}}},
         {" ", {{' ', 0x39}}},
         {"pi", {{'p', 0x19}, {'i', 0x17}}},
-        {"\u00E9", {{0x82, 0}}},     // é
-        {"\u00C4", {{0x8E, 0}}},     // Ä
-        {"\u00DF", {{0xE1, 0}}},     // ß
-        {"\u00A0", {{0xFF, 0}}},     // the last of the table
-        {"\u20AC", {}},              // € came after the PC
-        {"\U0001F600", {}},          // so did emoji
+        {"\u00E9", {}},              // only ASCII reaches the program
+        {"\u00DF", {}},
+        {"\u20AC", {}},
+        {"\U0001F600", {}},
         {"\xC3", {}},                // a sequence cut short
         {"\xC3(", {{'(', 0x0A}}},    // a broken one does not swallow the next character
         {"\x80z", {{'z', 0x2C}}},
