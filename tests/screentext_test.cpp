@@ -25,20 +25,6 @@ protected:
         gfxservice::GRAFACTION(2);
         platform::crt::DIRECTVIDEO = false;
     }
-
-    // Whether the cell at text position (col, row) shows `code` in `colour`.
-    static ::testing::AssertionResult shows(int col, int row, uint8_t code, int colour) {
-        const uint8_t* g = platform::video_bios::glyph(code);
-        int x0 = platform::video_bios::cell_x(col - 1), y0 = platform::video_bios::cell_y(row - 1, col - 1);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                int want = (g[r] & (0x80 >> c)) ? colour : 0;
-                if (pixel(x0 + c, y0 + r) != want)
-                    return ::testing::AssertionFailure() << "cell (" << col << "," << row << ") pixel " << c << ","
-                                                         << r << " is " << pixel(x0 + c, y0 + r) << ", want " << want;
-            }
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST(FontCode, TableOfCharactersToCodes) {
@@ -63,7 +49,7 @@ TEST_F(ScreenTextTest, NameIsWrittenInTheNarrowFont) {
     platform::crt::TEXTCOLOR(14);
     WRITE_FNT("Name?");
     const uint8_t codes[] = {206, 225, 237, 229, 191};
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(shows(60 + i, 23, codes[i], 14));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(testing_support::shows_glyph(60 + i, 23, codes[i], 14));
     EXPECT_EQ(platform::crt::WHEREX(), 65);
 }
 
@@ -79,8 +65,8 @@ TEST_F(ScreenTextTest, TextIsCutTo35Characters) {
     platform::crt::TEXTCOLOR(7);
     WRITE_FNT(std::string_view(std::string(34, 'M') + "AB"));  // 36 characters
     EXPECT_EQ(platform::crt::WHEREX(), 36);
-    EXPECT_TRUE(shows(35, 3, FONTCODE('A'), 7));
-    EXPECT_TRUE(shows(36, 3, 0, 0));
+    EXPECT_TRUE(testing_support::shows_glyph(35, 3, FONTCODE('A'), 7));
+    EXPECT_TRUE(testing_support::shows_glyph(36, 3, 0, 0));
 }
 
 TEST_F(ScreenTextTest, BlankErasesItsCell) {
@@ -97,16 +83,16 @@ TEST_F(ScreenTextTest, PanelShowsTitleAndKeysInTheirColours) {
     EXPECT_TRUE(platform::crt::DIRECTVIDEO);
     EXPECT_EQ(platform::crt::TEXTATTR() & 15, 14);
     const std::string title = "MOSAIKO  16 x 16 SPRITE EDITOR";
-    for (std::size_t i = 0; i < title.size(); ++i) EXPECT_TRUE(shows(1 + static_cast<int>(i), 1, FONTCODE(title[i]), 14));
+    for (std::size_t i = 0; i < title.size(); ++i) EXPECT_TRUE(testing_support::shows_glyph(1 + static_cast<int>(i), 1, FONTCODE(title[i]), 14));
     // "ALT+KEY": the plus is drawn by the ampersand glyph
-    EXPECT_TRUE(shows(73, 2, 166, 14));
-    EXPECT_TRUE(shows(70, 3, FONTCODE('L'), 4));
-    EXPECT_TRUE(shows(72, 3, FONTCODE('L'), 2));
-    EXPECT_TRUE(shows(72, 11, 141, 13));  // the digit of " 1 Color"
-    EXPECT_TRUE(shows(70, 14, FONTCODE('Q'), 4));
-    EXPECT_TRUE(shows(72, 14, FONTCODE('E'), 7));
-    EXPECT_TRUE(shows(68, 15, FONTCODE('F'), 10));
-    EXPECT_TRUE(shows(65, 21, FONTCODE('b'), 14));
+    EXPECT_TRUE(testing_support::shows_glyph(73, 2, 166, 14));
+    EXPECT_TRUE(testing_support::shows_glyph(70, 3, FONTCODE('L'), 4));
+    EXPECT_TRUE(testing_support::shows_glyph(72, 3, FONTCODE('L'), 2));
+    EXPECT_TRUE(testing_support::shows_glyph(72, 11, 141, 13));  // the digit of " 1 Color"
+    EXPECT_TRUE(testing_support::shows_glyph(70, 14, FONTCODE('Q'), 4));
+    EXPECT_TRUE(testing_support::shows_glyph(72, 14, FONTCODE('E'), 7));
+    EXPECT_TRUE(testing_support::shows_glyph(68, 15, FONTCODE('F'), 10));
+    EXPECT_TRUE(testing_support::shows_glyph(65, 21, FONTCODE('b'), 14));
     // nothing of the panel reaches the grid or the preview
     EXPECT_EQ(testing_support::count_colour(10, 10, 197, 131, 0), 188 * 122);
     EXPECT_EQ(testing_support::count_colour(10, 10, 191, 177, 0), 182 * 168);

@@ -36,19 +36,25 @@ int count_colour(int x1, int y1, int x2, int y2, int colour) {
     return n;
 }
 
+::testing::AssertionResult shows_glyph(int col, int row, uint8_t code, int colour) {
+    const uint8_t* g = platform::video_bios::glyph(code);
+    int x0 = platform::video_bios::cell_x(col - 1), y0 = platform::video_bios::cell_y(row - 1, col - 1);
+    for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 8; ++b) {
+            int want = (g[r] & (0x80 >> b)) ? colour : 0;
+            int got = platform::get_pixel(x0 + b, y0 + r);
+            if (got != want)
+                return ::testing::AssertionFailure() << "cell (" << col << "," << row << ") pixel " << b << "," << r
+                                                     << " is " << got << ", not " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow) {
     for (std::size_t k = 0; k < text.size(); ++k) {
-        int c = col + static_cast<int>(k);
         uint8_t code = narrow ? editor::FONTCODE(text[k]) : static_cast<uint8_t>(text[k]);
-        const uint8_t* g = platform::video_bios::glyph(code);
-        int x0 = platform::video_bios::cell_x(c - 1), y0 = platform::video_bios::cell_y(row - 1, c - 1);
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b) {
-                int want = (g[r] & (0x80 >> b)) ? colour : 0;
-                if (platform::get_pixel(x0 + b, y0 + r) != want)
-                    return ::testing::AssertionFailure() << "\"" << text << "\" at (" << col << "," << row
-                                                         << "): character " << k << " differs";
-            }
+        if (auto r = shows_glyph(col + static_cast<int>(k), row, code, colour); !r)
+            return r << " in \"" << text << "\" at character " << k;
     }
     return ::testing::AssertionSuccess();
 }

@@ -20,6 +20,10 @@ int pixel(int x, int y);
 // How many pixels of the rectangle (corners included) have colour `colour`.
 int count_colour(int x1, int y1, int x2, int y2, int colour);
 
+// Whether the cell of text position (col, row) on the graphics screen shows
+// the glyph of character code `code` in `colour`, the rest of it colour 0.
+::testing::AssertionResult shows_glyph(int col, int row, uint8_t code, int colour);
+
 // Whether text position (col, row) of the graphics screen onwards shows the
 // text in `colour`: in the program's narrow font, or in the BIOS's own.
 ::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow = true);
