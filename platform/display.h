@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/memory.h"
+
 namespace platform {
 
 enum class VideoMode : uint8_t { Text80x25, Graphics320x200 };
@@ -38,7 +40,7 @@ struct DisplaySnapshot {
     bool taken = false;
     VideoMode mode = VideoMode::Text80x25;
     std::array<uint8_t, 16> palette{};
-    std::array<uint8_t, 32768> memory{};
+    std::array<uint8_t, kScreenBytes> memory{};
 };
 
 // Whether the display differs from the snapshot; takes a new one when it does.
