@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/xsession.h"
+#include "support/xsession.h"
 #include "host/png_writer.h"
-#include "host/window_view.h"
+#include "host/window/window_view.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Word-array files (.ASC): 256 signed 16-bit colour numbers, low byte first,
 // column by column from the top-left pixel.
-#include "editor/fileprompt.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
 #include "files/common.h"
 #include "files/files.h"
 #include "gfxservice/dizerero.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace files {
 
@@ -38,7 +39,7 @@ bool open_named(File& f, const char* prompt, bool create) {
 void WRITEFOTO() {
     static PICTURE pic;
     for (int16_t i = 1; i <= 16; ++i)
-        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(180 + i, 10 + j));
+        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
     File f;
     if (open_named(f, " Image/File Name? Example: a:pictures", true)) {
         int16_t io = 0;
@@ -82,7 +83,7 @@ void USEFILE() {
         for (int16_t j = 1; j <= 16; ++j) {
             int16_t v = pic[i][j];
             gfxservice::SETCOLOR(v, 1);
-            gfxservice::POINT(180 + i, 10 + j);
+            gfxservice::POINT(editor::PREVIEWX(i), editor::PREVIEWY(j));
             gfxservice::FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
         }
     }

@@ -1,7 +1,8 @@
+// The name prompt, save guard, opening and closing that the file commands share.
 #include "files/common.h"
 
-#include "editor/fileprompt.h"
-#include "editor/screentext.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/screentext.h"
 #include "platform/console.h"
 
 namespace files {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "editor/pstring.h"
-#include "platform/dosfile.h"
+#include "editor/screen/pstring.h"
+#include "platform/dos/dosfile.h"
 
 namespace files {
 

@@ -1,13 +1,13 @@
 // Driver picture files (.GFX): the driver's GET buffer of the preview, 140
 // bytes as they stand in BUFFER; and the sample display of the four PUT ways.
-#include "editor/fileprompt.h"
-#include "editor/grid.h"
-#include "editor/screentext.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
+#include "editor/screen/screentext.h"
 #include "files/common.h"
 #include "files/files.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "platform/memory.h"
 
 namespace files {
@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint16_t kFileBytes = sizeof BUFFER;
 
-void capture_preview() { GET(181, 11, 196, 26, SEG(BUFFER), OFS(BUFFER)); }
+void capture_preview() { GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER),
+                                OFS(BUFFER)); }
 
 }  // namespace
 
@@ -72,7 +73,7 @@ void GETBINARY() {
         platform::crt::DIRECTVIDEO = true;
         return;
     }
-    PUT(181, 11, 2, SEG(BUFFER), OFS(BUFFER));
+    PUT(editor::kPreviewLeft, editor::kPreviewTop, 2, SEG(BUFFER), OFS(BUFFER));
     editor::REBUILDGRID();
     editor::CLRINPUT();
 }

@@ -2,14 +2,14 @@
 // its first 132 bytes are the packed 16 x 16 preview.
 #include <cstring>
 
-#include "editor/fileprompt.h"
-#include "editor/grid.h"
-#include "editor/screentext.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
+#include "editor/screen/screentext.h"
 #include "files/files.h"
 #include "files/common.h"
 #include "packpic/tgraph50.h"
 #include "platform/console.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace files {
 
@@ -19,8 +19,7 @@ uint8_t BUFFERT50[140];
 
 namespace {
 
-constexpr int16_t kBadFormat = 106;
-constexpr int16_t kPreviewX = 181, kPreviewY = 11;
+constexpr int16_t kBadFormat = kInvalidNumber;  // reported as "Bad Format"
 
 // Bytes the picture described by a header takes, header included.
 std::size_t described_bytes(const uint8_t* block) {
@@ -36,7 +35,8 @@ void SAVEPIX() {
     if (!MAYWRITE(name)) return;
     File f;
     if (!OPENBYTES(f, name, true)) return;
-    packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, 181, 11, 196, 26);
+    packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight,
+                    editor::kPreviewBottom);
     uint16_t written = 0;
     BLOCKWRITE(f, BUFFERT50, sizeof BUFFERT50, written);
     int16_t io = CLOSEFILE(f, IORESULT());
@@ -75,12 +75,12 @@ void PULLPIX() {
         SAYGAP(static_cast<int>(needed - got));
         return;
     }
-    if (!packpic::PICFITS(incoming, sizeof incoming, kPreviewX, kPreviewY)) {
+    if (!packpic::PICFITS(incoming, sizeof incoming, editor::kPreviewLeft, editor::kPreviewTop)) {
         editor::GIVEERR(kBadFormat);
         return;
     }
     std::memcpy(BUFFERT50, incoming, got);
-    packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, kPreviewX, kPreviewY);
+    packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop);
     editor::REBUILDGRID();
 }
 

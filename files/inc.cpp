@@ -2,11 +2,12 @@
 // 256 colour numbers, column by column, as a constant list.
 #include <cstdio>
 
-#include "editor/fileprompt.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
 #include "files/common.h"
 #include "files/files.h"
 #include "gfxservice/dizerero.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace files {
 
@@ -33,7 +34,7 @@ struct Text {
 void MAKEINCLUDE() {
     static uint8_t pic[17][17];
     for (int16_t i = 1; i <= 16; ++i)
-        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<uint8_t>(gfxservice::PGETCOLOR(180 + i, 10 + j));
+        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<uint8_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
     editor::TOTEXTSCREEN(kPrompt);
     editor::STR14 typed;
     editor::READNAME(typed);

@@ -1,5 +1,8 @@
+// The driver binding: each procedure loads the registers and raises the video interrupt.
 #include "gfxservice/dizerero.h"
 
+#include "platform/gfxdriver.h"
+#include "platform/interrupts.h"
 #include "platform/registers.h"
 
 namespace gfxservice {
@@ -7,15 +10,14 @@ namespace {
 
 using platform::Registers;
 
-constexpr uint8_t kVideoInterrupt = 0x10;
-constexpr uint8_t kDriverGroup = 0xEE;
+using namespace platform::gfxdriver;
 
 uint16_t w(int16_t v) { return static_cast<uint16_t>(v); }
 
 // Raises the interrupt for driver function `fn` and gives back AX.
-uint16_t call(uint8_t fn, Registers r) {
+uint16_t call(Function fn, Registers r) {
     r.ax = static_cast<uint16_t>(kDriverGroup << 8 | fn);
-    platform::INTR(kVideoInterrupt, r);
+    platform::INTR(platform::kVideoInterrupt, r);
     return r.ax;
 }
 
@@ -41,57 +43,57 @@ Registers at(int16_t x, int16_t y) {
 uint16_t GRAPHICSPRESENT(int16_t ACTION) {
     Registers r;
     r.bx = w(ACTION);
-    return call(0x80, r);
+    return call(kModeControl, r);
 }
 
 void GRAFACTION(int16_t ACTION) {
     Registers r;
     r.bx = w(ACTION);
-    call(0x80, r);
+    call(kModeControl, r);
 }
 
 void SETCOLOR(int16_t COLORVAL, int16_t PENTYPE) {
     Registers r;
     r.cx = w(COLORVAL);
     r.bx = w(PENTYPE);
-    call(0x02, r);
+    call(kSetColor, r);
 }
 
-void POINT(int16_t XLOC, int16_t YLOC) { call(0x06, at(XLOC, YLOC)); }
-uint16_t PGETCOLOR(int16_t XLOC, int16_t YLOC) { return call(0x07, at(XLOC, YLOC)); }
-void MOVETO(int16_t XLOC, int16_t YLOC) { call(0x08, at(XLOC, YLOC)); }
+void POINT(int16_t XLOC, int16_t YLOC) { call(kPoint, at(XLOC, YLOC)); }
+uint16_t PGETCOLOR(int16_t XLOC, int16_t YLOC) { return call(kGetColor, at(XLOC, YLOC)); }
+void MOVETO(int16_t XLOC, int16_t YLOC) { call(kMoveTo, at(XLOC, YLOC)); }
 
-void LINE(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) { call(0x0B, box(X1, Y1, X2, Y2, 0)); }
+void LINE(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) { call(kLine, box(X1, Y1, X2, Y2, 0)); }
 
 void DRAWBOX(int16_t XUPRLEFT, int16_t YUPRLEFT, int16_t XLWRRIGHT, int16_t YLWRRIGHT, int16_t CLR) {
-    call(0x0E, box(XUPRLEFT, YUPRLEFT, XLWRRIGHT, YLWRRIGHT, CLR));
+    call(kDrawBox, box(XUPRLEFT, YUPRLEFT, XLWRRIGHT, YLWRRIGHT, CLR));
 }
 
 void FILLBOX(int16_t XUPRLEFT, int16_t YUPRLEFT, int16_t XLWRRIGHT, int16_t YLWRRIGHT, int16_t CLR) {
-    call(0x11, box(XUPRLEFT, YUPRLEFT, XLWRRIGHT, YLWRRIGHT, CLR));
+    call(kFillBox, box(XUPRLEFT, YUPRLEFT, XLWRRIGHT, YLWRRIGHT, CLR));
 }
 
 void SETPALETTE(int16_t PALNUM, int16_t CLRVAL) {
     Registers r;
     r.bx = w(PALNUM);
     r.cx = w(CLRVAL);
-    call(0x12, r);
+    call(kSetPalette, r);
 }
 
 void PALETTEUSING(uint16_t PALSEG, uint16_t PALOFS) {
     Registers r;
     r.ds = PALSEG;
     r.dx = PALOFS;
-    call(0x13, r);
+    call(kPaletteUsing, r);
 }
 
-void RESETPALETTE() { call(0x14, Registers{}); }
+void RESETPALETTE() { call(kResetPalette, Registers{}); }
 
 void GET(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint16_t PICSEG, uint16_t PICOFS) {
     Registers r = box(X1, Y1, X2, Y2, 0);
     r.ds = PICSEG;
     r.dx = PICOFS;
-    call(0x15, r);
+    call(kGet, r);
 }
 
 void PUT(int16_t X, int16_t Y, int16_t WAY, uint16_t PICSEG, uint16_t PICOFS) {
@@ -99,7 +101,7 @@ void PUT(int16_t X, int16_t Y, int16_t WAY, uint16_t PICSEG, uint16_t PICOFS) {
     r.bx = w(WAY);
     r.ds = PICSEG;
     r.dx = PICOFS;
-    call(0x16, r);
+    call(kPut, r);
 }
 
 }  // namespace gfxservice

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/gfxdriver.h"
+
 namespace gfxservice {
 
-uint16_t GRAPHICSPRESENT(int16_t ACTION);  // a resident driver answers DEADh to ACTION 0
+// What GRAPHICSPRESENT(0) gives when the driver is resident.
+constexpr uint16_t kDriverPresent = platform::gfxdriver::kPresentAnswer;
+
+uint16_t GRAPHICSPRESENT(int16_t ACTION);
 void GRAFACTION(int16_t ACTION);           // 2: 320 x 200 in 16 colours; 3: 80 x 25 text
 void SETCOLOR(int16_t COLORVAL, int16_t PENTYPE);
 void POINT(int16_t XLOC, int16_t YLOC);

@@ -1,3 +1,4 @@
+// Parsing mosaiko's command line.
 #include "host/cli.h"
 
 #include <cstdio>

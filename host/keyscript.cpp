@@ -1,13 +1,17 @@
+// The key-script parser and the US keyboard's scan codes for plain characters.
 #include "host/keyscript.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
+#include "platform/scancode.h"
+
 namespace host {
 namespace {
 
 using platform::keyboard::Key;
+namespace scan = platform::scan;
 
 // Scan codes of the US keyboard, by the unshifted character of each key.
 struct ScanEntry {
@@ -24,8 +28,8 @@ constexpr ScanEntry kScanTable[] = {
     {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
     {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
     {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39}, {'\r', '\r', 0x1C}, {'\n', '\n', 0x1C},
-    {'\t', '\t', 0x0F}, {'\b', '\b', 0x0E}, {'\x1b', '\x1b', 0x01},
+    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39}, {'\r', '\r', scan::kEnter}, {'\n', '\n', scan::kEnter},
+    {'\t', '\t', scan::kTab}, {'\b', '\b', scan::kBackspace}, {'\x1b', '\x1b', scan::kEsc},
 };
 
 struct NamedKey {
@@ -33,9 +37,9 @@ struct NamedKey {
     Key key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", {13, 0x1C}}, {"esc", {27, 0x01}},   {"backspace", {8, 0x0E}},
-    {"tab", {9, 0x0F}},    {"lt", {'<', 0x33}},   {"up", {0, 0x48}},
-    {"down", {0, 0x50}},   {"left", {0, 0x4B}},   {"right", {0, 0x4D}},
+    {"enter", {13, scan::kEnter}}, {"esc", {27, scan::kEsc}},   {"backspace", {8, scan::kBackspace}},
+    {"tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"up", {0, scan::kUp}},
+    {"down", {0, scan::kDown}},   {"left", {0, scan::kLeft}},   {"right", {0, scan::kRight}},
     {"ctrl-break", {0, 0, true}},
 };
 
@@ -58,9 +62,9 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
 
 // F1..F10 and Shift-F1..Shift-F10.
 bool parse_function_key(std::string_view name, Key& key) {
-    uint8_t base = 0x3B;
+    uint8_t base = scan::kF1;
     if (name.starts_with("shift-")) {
-        base = 0x54;
+        base = scan::kShiftF1;
         name.remove_prefix(6);
     }
     if (name.size() < 2 || name[0] != 'f') return false;

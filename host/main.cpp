@@ -1,3 +1,4 @@
+// mosaiko's entry point: the command line, then a headless run or the window.
 #include <iostream>
 #include <string>
 #include <vector>

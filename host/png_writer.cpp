@@ -1,3 +1,4 @@
+// PNG files through libpng.
 #include "host/png_writer.h"
 
 #include <png.h>

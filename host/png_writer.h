@@ -1,3 +1,4 @@
+// Writing and reading PNG files.
 #pragma once
 
 #include <string>

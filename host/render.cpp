@@ -1,3 +1,4 @@
+// The display as an RGB picture: graphics pixels or text cells through the palette.
 #include "host/render.h"
 
 #include "platform/display.h"

@@ -1,13 +1,14 @@
+// One run of the editor on a fresh machine, and the files a run leaves behind.
 #include "host/runner.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "editor/mosaiko1.h"
+#include "editor/command/mosaiko1.h"
 #include "host/png_writer.h"
 #include "host/render.h"
 #include "platform/display.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 

@@ -1,5 +1,6 @@
-// The seam between the command line and the window: the window is built
-// only where SDL2 is, and the rest of the host does not depend on it.
+// The seam between the command line and the window. The window lives in a
+// module beside the program, opened only when a window is asked for, so a
+// headless run loads no display library.
 #pragma once
 
 #include <string>
@@ -7,7 +8,11 @@
 namespace host {
 
 // Runs the editor in a window until it ends; returns the exit status, or -1
-// with a reason when no window can be opened.
+// with a reason when the module cannot be loaded or no window can be opened.
 int run_in_window(bool with_driver, std::string& error);
+
+// The module's entry point, by name, and its type.
+constexpr const char* kWindowEntryName = "mosaiko_run_window";
+using WindowEntry = int (*)(bool with_driver, std::string* error);
 
 }  // namespace host

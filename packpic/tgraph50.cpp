@@ -1,3 +1,4 @@
+// Packed-picture capture and restore, straight on screen memory.
 #include "packpic/tgraph50.h"
 
 #include <cstring>

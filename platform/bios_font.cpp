@@ -1,3 +1,4 @@
+// The stand-in BIOS's 8 x 8 glyphs for codes 0 to 127.
 #include "platform/bios_font.h"
 
 namespace platform {

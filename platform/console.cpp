@@ -1,11 +1,13 @@
+// The console: window, cursor, colour, BIOS or direct output, and keyboard input.
 #include "platform/console.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/halt.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/video_bios.h"
@@ -28,7 +30,7 @@ uint8_t g_scan = 0;
 
 void bios(uint8_t service, Registers& r) {
     r.set_ah(service);
-    INTR(0x10, r);
+    INTR(kVideoInterrupt, r);
 }
 
 void put_cell(char ch) {

@@ -1,3 +1,4 @@
+// The display adapter's mode and palette, pixels, and the snapshot viewers compare.
 #include "platform/display.h"
 
 #include <cstring>

@@ -123,7 +123,7 @@ void uninstall() { g_state = DriverState{false}; }
 bool installed() { return g_state.installed; }
 
 bool handle(Registers& r) {
-    if (!g_state.installed || r.ah() != 0xEE) return false;
+    if (!g_state.installed || r.ah() != kDriverGroup) return false;
     switch (r.al()) {
         case kModeControl: mode_control(r); break;
         case kSetColor: g_state.colour = r.cx & 15; g_state.pen = r.bx; break;

@@ -6,6 +6,9 @@
 
 namespace platform::gfxdriver {
 
+// The function group (AH) the driver answers.
+constexpr uint8_t kDriverGroup = 0xEE;
+
 // Function numbers (AL) of the operations the driver answers.
 enum Function : uint8_t {
     kSetColor = 0x02,

@@ -1,12 +1,12 @@
 // Interrupt dispatch. The graphics driver sits in front of the video BIOS on
 // interrupt 10h, as a resident program that hooked the vector would.
+#include "platform/interrupts.h"
+
 #include "platform/gfxdriver.h"
 #include "platform/registers.h"
 #include "platform/video_bios.h"
 
 namespace platform {
-
-constexpr uint8_t kVideoInterrupt = 0x10;
 
 void INTR(uint8_t vector, Registers& regs) {
     if (vector != kVideoInterrupt) return;  // nothing else is wired on this machine

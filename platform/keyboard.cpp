@@ -1,8 +1,9 @@
+// The BIOS keyboard buffer and the key source that fills it.
 #include "platform/keyboard.h"
 
 #include <array>
 
-#include "platform/machine.h"
+#include "platform/halt.h"
 
 namespace platform::keyboard {
 namespace {

@@ -1,16 +1,15 @@
+// Booting the emulated PC.
 #include "platform/machine.h"
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "platform/gfxdriver.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
 
 namespace platform {
-
-void HALT(int code) { throw ProgramHalt{code}; }
 
 void boot_machine(const MachineOptions& options) {
     reset_memory();

@@ -1,3 +1,4 @@
+// Segments for the program's blocks, the vector table and screen memory.
 #include "platform/memory.h"
 
 #include <array>

@@ -1,15 +1,16 @@
+// The video BIOS: cursor, scrolling and characters drawn from the fonts.
 #include "platform/video_bios.h"
 
 #include <cstring>
 
 #include "platform/bios_font.h"
 #include "platform/display.h"
+#include "platform/interrupts.h"
 #include "platform/memory.h"
 
 namespace platform::video_bios {
 namespace {
 
-constexpr uint8_t kFontVector = 0x1F;
 constexpr uint8_t kBlankGlyph[8] = {};
 
 int g_row = 0, g_col = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "support/program.h"
 
 using testing_support::pixel;
 using testing_support::run_keys;

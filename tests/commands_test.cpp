@@ -1,10 +1,10 @@
 // The command loop's key tables, and the loop's behaviour through the runner.
 #include <gtest/gtest.h>
 
-#include "editor/commands.h"
-#include "editor/grid.h"
-#include "editor/mosaiko1.h"
-#include "support.h"
+#include "editor/command/commands.h"
+#include "editor/screen/grid.h"
+#include "editor/command/mosaiko1.h"
+#include "support/program.h"
 
 using namespace editor;
 using testing_support::pixel;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace fs = std::filesystem;
 using namespace platform::dos;

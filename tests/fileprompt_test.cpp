@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/fileprompt.h"
-#include "editor/grid.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/memory.h"
-#include "support.h"
+#include "support/program.h"
 
 using testing_support::count_colour;
 using testing_support::pixel;

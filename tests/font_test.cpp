@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "editor/mos000.h"
+#include "editor/screen/mos000.h"
 #include "platform/bios_font.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfile.h"
-#include "support.h"
+#include "platform/dos/dosfile.h"
+#include "support/program.h"
 
 using testing_support::count_colour;
 using testing_support::pixel;

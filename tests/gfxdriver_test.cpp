@@ -7,7 +7,7 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "support.h"
+#include "support/machine.h"
 
 using namespace gfxservice;
 using testing_support::count_colour;

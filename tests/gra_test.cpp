@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "files/files.h"
-#include "platform/dosfile.h"
-#include "support.h"
+#include "platform/dos/dosfile.h"
+#include "support/program.h"
 
 using testing_support::count_colour;
 using testing_support::pixel;

@@ -1,11 +1,11 @@
 // The editing screen's fixed figure, painting, the cursor and Blank.
 #include <gtest/gtest.h>
 
-#include "editor/grid.h"
-#include "editor/screentext.h"
+#include "editor/screen/grid.h"
+#include "editor/screen/screentext.h"
 #include "platform/display.h"
 #include "platform/video_bios.h"
-#include "support.h"
+#include "support/program.h"
 
 using testing_support::count_colour;
 using testing_support::pixel;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "support/program.h"
 
 using testing_support::run_keys;
 using testing_support::TempDir;

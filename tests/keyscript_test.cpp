@@ -5,7 +5,7 @@
 
 #include "host/cli.h"
 #include "host/keyscript.h"
-#include "support.h"
+#include "support/machine.h"
 
 using host::KeyScriptError;
 using host::parse_key_script;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/palette.h"
+#include "editor/command/palette.h"
 #include "platform/display.h"
 #include "platform/memory.h"
-#include "support.h"
+#include "support/program.h"
 
 using testing_support::run_keys;
 

@@ -6,7 +6,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
-#include "support.h"
+#include "support/machine.h"
 
 namespace {
 

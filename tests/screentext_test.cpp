@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "editor/mos000.h"
-#include "editor/screentext.h"
+#include "editor/screen/mos000.h"
+#include "editor/screen/screentext.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
-#include "support.h"
+#include "support/machine.h"
 
 using namespace editor;
 using testing_support::pixel;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/xsession.h"
+#include "support/xsession.h"
 #include "host/png_writer.h"
-#include "host/window_view.h"
+#include "host/window/window_view.h"
 
 namespace {
 

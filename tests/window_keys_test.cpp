@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 using host::KeyTranslator;
 using host::map_keydown;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/window_screenshot.h"
-#include "host/window_view.h"
+#include "host/window/window_screenshot.h"
+#include "host/window/window_view.h"
 
 namespace {
 

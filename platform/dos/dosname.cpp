@@ -1,4 +1,5 @@
-#include "platform/dosname.h"
+// DOS names to host paths: drive prefixes, separators and case-insensitive matching.
+#include "platform/dos/dosname.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dosfile.h"
-#include "platform/doshost.h"
+#include "platform/dos/dosfile.h"
+#include "platform/dos/doshost.h"
 
 namespace platform::dos::detail {
 

@@ -1,11 +1,12 @@
-#include "editor/fileprompt.h"
+// File-name entry, the overwrite question, the error reports and the text-screen swap.
+#include "editor/screen/fileprompt.h"
 
 #include <cstring>
 
-#include "editor/screentext.h"
+#include "editor/screen/screentext.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace editor {
 
@@ -26,10 +27,6 @@ constexpr const char* kMessages[] = {
 constexpr const char* kOtherMessage = "Dos Error";
 
 constexpr const char* kNineBlanks = "         ";
-constexpr const char* kTenBlanks = "          ";
-
-char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The question's text: in the narrow font on the graphics screen, plain on the text screen.
 void say_at_message_row(const char* text) {
     GOTOXY(60, 23);
@@ -63,9 +60,9 @@ bool OVERWRITE(const STR14&) {
     say_at_message_row("OverWrite?");
     char key;
     do {
-        key = upcase(READKEY());
+        key = UPCASE(READKEY());
     } while (key != 'N' && key != 'Q' && key != 'Y');
-    say_at_message_row(kTenBlanks);
+    say_at_message_row(kMessageBlanks);
     return key == 'Y';
 }
 
@@ -83,7 +80,7 @@ void GIVEERR(const int16_t& PROBLEM) {
     GOTOXY(60, 23);
     WRITE_FNT(kNineBlanks);
     GOTOXY(60, 24);
-    WRITE_FNT(kTenBlanks);
+    WRITE_FNT(kMessageBlanks);
 }
 
 void SAYERR(const int16_t& PROBLEM) {

@@ -1,4 +1,5 @@
-#include "platform/doshost.h"
+// The DOS layer's system calls, each through the fault seam, and the errno table.
+#include "platform/dos/doshost.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace platform::dos {
 

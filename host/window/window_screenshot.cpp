@@ -1,4 +1,5 @@
-#include "host/window_screenshot.h"
+// The window's screenshot key: free names and the PNG of the display.
+#include "host/window/window_screenshot.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,7 @@
-#include "editor/grid.h"
+// The editing grid, its cursor and the preview that holds the picture.
+#include "editor/screen/grid.h"
 
-#include "editor/screentext.h"
+#include "editor/screen/screentext.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 
@@ -37,7 +38,7 @@ void DRAWGRID() {
     DRAWBOX(10, 10, 170, 170, 14);
     for (int16_t k = 1; k <= 15; ++k) LINE(10 * k + 10, 10, 10 * k + 10, 170);
     for (int16_t k = 1; k <= 15; ++k) LINE(10, 10 * k + 10, 170, 10 * k + 10);
-    DRAWBOX(180, 10, 197, 27, 14);
+    DRAWBOX(kPreviewLeft - 1, kPreviewTop - 1, kPreviewRight + 1, kPreviewBottom + 1, 14);
     for (int16_t k = 0; k <= 15; ++k) FILLBOX(8 * k + 10, 178, 8 * k + 16, 186, k);
     DRAWBOX(10, 178, 16, 186, 15);
     platform::crt::DIRECTVIDEO = false;
@@ -48,7 +49,7 @@ void DRAWGRID() {
 void DOCOLOR(int16_t TCOLOR) {
     FILLBOX(x() - 4, y() - 4, x() + 4, y() + 4, TCOLOR);
     SETCOLOR(TCOLOR, 1);
-    POINT(static_cast<int16_t>(GRIDX / 10 + 180), static_cast<int16_t>(GRIDY / 10 + 10));
+    POINT(PREVIEWX(static_cast<int16_t>(GRIDX / 10)), PREVIEWY(static_cast<int16_t>(GRIDY / 10)));
     MOVETO(x(), y());
 }
 
@@ -58,7 +59,7 @@ void CLEARGRID() {
         for (int16_t j = 1; j <= 16; ++j) {
             FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, 0);
             SETCOLOR(0, 1);
-            POINT(180 + i, 10 + j);
+            POINT(PREVIEWX(i), PREVIEWY(j));
         }
     }
 }
@@ -71,7 +72,7 @@ void GRIDDOWN() { move(GRIDY, +1); }
 void REBUILDGRID() {
     for (int16_t i = 1; i <= 16; ++i) {
         for (int16_t j = 1; j <= 16; ++j) {
-            int16_t v = static_cast<int16_t>(PGETCOLOR(180 + i, 10 + j));
+            int16_t v = static_cast<int16_t>(PGETCOLOR(PREVIEWX(i), PREVIEWY(j)));
             FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
         }
     }

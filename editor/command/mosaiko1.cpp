@@ -1,13 +1,14 @@
-#include "editor/mosaiko1.h"
+// The main program: start-up in its fixed order, then the one command loop.
+#include "editor/command/mosaiko1.h"
 
-#include "editor/commands.h"
-#include "editor/fileprompt.h"
-#include "editor/grid.h"
-#include "editor/screentext.h"
+#include "editor/command/commands.h"
+#include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
+#include "editor/screen/screentext.h"
 #include "files/files.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/halt.h"
 
 namespace editor {
 
@@ -16,7 +17,6 @@ char CH = 0, CH2 = 0, ANS = 0;
 bool AWAITINGCOMMAND = false;
 
 namespace {
-constexpr uint16_t kDriverAnswer = 0xDEAD;
 constexpr int kNoDriverExitCode = 1;
 }  // namespace
 
@@ -24,7 +24,7 @@ void MOSAIKO1() {
     platform::crt::CONSOLE_START();
     GO = true;
     USE_FONT();
-    if (gfxservice::GRAPHICSPRESENT(0) != kDriverAnswer) platform::HALT(kNoDriverExitCode);
+    if (gfxservice::GRAPHICSPRESENT(0) != gfxservice::kDriverPresent) platform::HALT(kNoDriverExitCode);
     gfxservice::GRAFACTION(2);
     DRAWGRID();
     LISTCMD();

@@ -1,4 +1,5 @@
-#include "host/window_keys.h"
+// The window's key map: SDL key presses and text to PC character and scan codes.
+#include "host/window/window_keys.h"
 
 #include <array>
 #include <cctype>
@@ -6,11 +7,13 @@
 #include <iterator>
 
 #include "host/keyscript.h"
+#include "platform/scancode.h"
 
 namespace host {
 namespace {
 
 using platform::keyboard::Key;
+namespace scan = platform::scan;
 
 constexpr Key kNothing{};  // the PC gave no code for this combination
 constexpr Key kBreak{0, 0, true};
@@ -22,21 +25,21 @@ struct KeyRow {
     Key plain, shift, ctrl, alt;
 };
 constexpr KeyRow kKeyRows[] = {
-    {SDLK_RETURN, {13, 0x1C}, {13, 0x1C}, {10, 0x1C}, kNothing},
-    {SDLK_KP_ENTER, {13, 0x1C}, {13, 0x1C}, {10, 0x1C}, kNothing},
-    {SDLK_BACKSPACE, {8, 0x0E}, {8, 0x0E}, {127, 0x0E}, kNothing},
-    {SDLK_ESCAPE, {27, 0x01}, {27, 0x01}, {27, 0x01}, kNothing},
-    {SDLK_TAB, {9, 0x0F}, ext(0x0F), kNothing, kNothing},
-    {SDLK_UP, ext(0x48), ext(0x48), kNothing, kNothing},
-    {SDLK_DOWN, ext(0x50), ext(0x50), kNothing, kNothing},
-    {SDLK_LEFT, ext(0x4B), ext(0x4B), ext(0x73), kNothing},
-    {SDLK_RIGHT, ext(0x4D), ext(0x4D), ext(0x74), kNothing},
-    {SDLK_HOME, ext(0x47), ext(0x47), ext(0x77), kNothing},
-    {SDLK_END, ext(0x4F), ext(0x4F), ext(0x75), kNothing},
-    {SDLK_PAGEUP, ext(0x49), ext(0x49), ext(0x84), kNothing},
-    {SDLK_PAGEDOWN, ext(0x51), ext(0x51), ext(0x76), kNothing},
-    {SDLK_INSERT, ext(0x52), ext(0x52), kNothing, kNothing},
-    {SDLK_DELETE, ext(0x53), ext(0x53), kNothing, kNothing},
+    {SDLK_RETURN, {13, scan::kEnter}, {13, scan::kEnter}, {10, scan::kEnter}, kNothing},
+    {SDLK_KP_ENTER, {13, scan::kEnter}, {13, scan::kEnter}, {10, scan::kEnter}, kNothing},
+    {SDLK_BACKSPACE, {8, scan::kBackspace}, {8, scan::kBackspace}, {127, scan::kBackspace}, kNothing},
+    {SDLK_ESCAPE, {27, scan::kEsc}, {27, scan::kEsc}, {27, scan::kEsc}, kNothing},
+    {SDLK_TAB, {9, scan::kTab}, ext(scan::kTab), kNothing, kNothing},
+    {SDLK_UP, ext(scan::kUp), ext(scan::kUp), kNothing, kNothing},
+    {SDLK_DOWN, ext(scan::kDown), ext(scan::kDown), kNothing, kNothing},
+    {SDLK_LEFT, ext(scan::kLeft), ext(scan::kLeft), ext(scan::kCtrlLeft), kNothing},
+    {SDLK_RIGHT, ext(scan::kRight), ext(scan::kRight), ext(scan::kCtrlRight), kNothing},
+    {SDLK_HOME, ext(scan::kHome), ext(scan::kHome), ext(scan::kCtrlHome), kNothing},
+    {SDLK_END, ext(scan::kEnd), ext(scan::kEnd), ext(scan::kCtrlEnd), kNothing},
+    {SDLK_PAGEUP, ext(scan::kPageUp), ext(scan::kPageUp), ext(scan::kCtrlPageUp), kNothing},
+    {SDLK_PAGEDOWN, ext(scan::kPageDown), ext(scan::kPageDown), ext(scan::kCtrlPageDown), kNothing},
+    {SDLK_INSERT, ext(scan::kInsert), ext(scan::kInsert), kNothing, kNothing},
+    {SDLK_DELETE, ext(scan::kDelete), ext(scan::kDelete), kNothing, kNothing},
     // Break was Ctrl with Scroll Lock on the first PC keyboards, Ctrl with
     // Pause on later ones.
     {SDLK_PAUSE, kNothing, kNothing, kBreak, kNothing},
@@ -53,7 +56,7 @@ constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadCursor{{
 }};
 
 // The first scan code of F1..F10 alone, with Shift, with Ctrl, with Alt.
-constexpr uint8_t kFunctionBase[] = {0x3B, 0x54, 0x5E, 0x68};
+constexpr uint8_t kFunctionBase[] = {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1};
 
 // Alt with the top row: 1..9, 0, -, = give 78h..83h.
 constexpr char kAltDigitRow[] = "1234567890-=";
@@ -94,7 +97,7 @@ std::optional<Key> printable_with_modifier(SDL_Keycode key, Column column, Uint1
     if (column != kAlt) return std::nullopt;
     if (letter) return ext(alt_scan_code(static_cast<char>(key)));
     for (int i = 0; kAltDigitRow[i] != '\0'; ++i)
-        if (key == kAltDigitRow[i]) return ext(static_cast<uint8_t>(0x78 + i));
+        if (key == kAltDigitRow[i]) return ext(static_cast<uint8_t>(scan::kAltDigitRow + i));
     return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
-// The editor in a desktop window: the window is the machine's keyboard, and
-// it shows the display whenever the program waits for a key.
+// The window module: the window is the machine's keyboard, and it shows the
+// display whenever the program waits for a key.
 #include <SDL.h>
 
 #include <cstdint>
@@ -7,23 +7,24 @@
 #include <optional>
 #include <utility>
 
-#include "editor/mosaiko1.h"
+#include "editor/command/mosaiko1.h"
 #include "host/render.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
-#include "host/window_keys.h"
-#include "host/window_screenshot.h"
-#include "host/window_view.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_screenshot.h"
+#include "host/window/window_view.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/scancode.h"
+#include "platform/halt.h"
 
 namespace host {
 namespace {
 
 using platform::keyboard::Key;
 
-constexpr Key kExitCommand{0, 0x10};  // Alt-Q
+constexpr Key kExitCommand{0, platform::scan::kAltQ};
 constexpr Key kCtrlBreak{0, 0, true};
 constexpr SDL_Keycode kScreenshotKey = SDLK_F12;
 
@@ -139,12 +140,13 @@ private:
 };
 
 }  // namespace
-
-int run_in_window(bool with_driver, std::string& error) {
-    WindowView view;
-    if (!view.open(error)) return -1;
-    WindowKeys keys(view);
-    return run_editor(keys, with_driver);
-}
-
 }  // namespace host
+
+// The module's one entry, which the program looks up by name when it opens
+// the module (see window_entry.h).
+extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(bool with_driver, std::string* error) {
+    host::WindowView view;
+    if (!view.open(*error)) return -1;
+    host::WindowKeys keys(view);
+    return host::run_editor(keys, with_driver);
+}

@@ -1,5 +1,5 @@
-// Shared helpers for the tests: run the editor in this process on a key
-// script, and look at what it left on the machine.
+// Helpers the tests share that need only the machine: pixel and text checks,
+// the real binary run as a user would, and temporary folders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +10,6 @@
 
 namespace testing_support {
 
-// Parses the key script (failing the test on a bad one) and runs the editor
-// on a freshly booted machine. Returns the exit status.
-int run_keys(const std::string& keys, bool with_driver = true);
-
 // Colour number of a graphics pixel.
 int pixel(int x, int y);
 
@@ -23,10 +19,6 @@ int count_colour(int x1, int y1, int x2, int y2, int colour);
 // Whether the cell of text position (col, row) on the graphics screen shows
 // the glyph of character code `code` in `colour`, the rest of it colour 0.
 ::testing::AssertionResult shows_glyph(int col, int row, uint8_t code, int colour);
-
-// Whether text position (col, row) of the graphics screen onwards shows the
-// text in `colour`: in the program's narrow font, or in the BIOS's own.
-::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow = true);
 
 // The character codes of the text screen's row `row` (from 1), columns from..to.
 std::string text_row(int row, int from = 1, int to = 80);

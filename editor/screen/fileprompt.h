@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/pstring.h"
+#include "editor/screen/pstring.h"
 #include "platform/memory.h"
 
 namespace editor {

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
-#include "editor/pstring.h"
+#include "editor/screen/pstring.h"
 
 namespace editor {
+
+// A blank line of the message area, which is ten columns wide.
+constexpr const char* kMessageBlanks = "          ";
 
 // Points the BIOS's font for codes 128 to 255 at MOS000.
 void USE_FONT();

@@ -7,22 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::dos {
+#include "platform/dos/ioresult.h"
 
-// I/O result numbers (DOS errors below 100, the runtime's own from 100).
-constexpr int16_t kOk = 0;
-constexpr int16_t kFileNotFound = 2;
-constexpr int16_t kPathNotFound = 3;
-constexpr int16_t kTooManyOpenFiles = 4;
-constexpr int16_t kAccessDenied = 5;
-constexpr int16_t kInvalidDrive = 15;
-constexpr int16_t kDiskRead = 100;
-constexpr int16_t kDiskWrite = 101;
-constexpr int16_t kNotAssigned = 102;
-constexpr int16_t kNotOpen = 103;
-constexpr int16_t kNotOpenForInput = 104;
-constexpr int16_t kNotOpenForOutput = 105;
-constexpr int16_t kInvalidNumber = 106;
+namespace platform::dos {
 
 constexpr int kMaxOpenFiles = 15;        // the table of open files, like FILES=15
 constexpr std::size_t kMaxNameChars = 255;  // ASSIGN keeps this much of a name

@@ -1,3 +1,4 @@
+// The exit command.
 #pragma once
 
 namespace editor {

@@ -1,4 +1,5 @@
-#include "platform/dosfile.h"
+// The DOS file procedures: the table of open files, transfers, saves and I/O results.
+#include "platform/dos/dosfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/doshost.h"
-#include "platform/dosname.h"
+#include "platform/dos/doshost.h"
+#include "platform/dos/dosname.h"
 
 namespace platform::dos {
 

@@ -1,4 +1,5 @@
-#include "editor/mos000.h"
+// The glyphs of the program's narrow font, codes 128 to 255.
+#include "editor/screen/mos000.h"
 
 namespace editor {
 

@@ -9,6 +9,13 @@ namespace editor {
 constexpr uint16_t GRIDMIN = 15;  // centre of the first cell
 constexpr uint16_t GRIDMAX = 165; // centre of the last cell
 
+// The preview: the picture at actual size, pixel (i, j) of the picture at
+// (kPreviewLeft + i - 1, kPreviewTop + j - 1), inside a frame one pixel out.
+constexpr int16_t kPreviewLeft = 181, kPreviewTop = 11;
+constexpr int16_t kPreviewRight = kPreviewLeft + 15, kPreviewBottom = kPreviewTop + 15;
+constexpr int16_t PREVIEWX(int16_t i) { return static_cast<int16_t>(kPreviewLeft - 1 + i); }
+constexpr int16_t PREVIEWY(int16_t j) { return static_cast<int16_t>(kPreviewTop - 1 + j); }
+
 // Centre of the cursor cell on the screen.
 extern uint16_t GRIDX, GRIDY;
 

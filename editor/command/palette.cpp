@@ -1,8 +1,9 @@
-#include "editor/palette.h"
+// The palette commands: rotations on the function keys and the one-register command.
+#include "editor/command/palette.h"
 
 #include <bitset>
 
-#include "editor/screentext.h"
+#include "editor/screen/screentext.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 #include "platform/memory.h"

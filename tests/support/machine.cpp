@@ -1,4 +1,5 @@
-#include "support.h"
+// Pixel and text checks, the real binary, temporary folders.
+#include "support/machine.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,22 +11,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/screentext.h"
-#include "host/keyscript.h"
-#include "host/runner.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
 
 namespace testing_support {
-
-int run_keys(const std::string& keys, bool with_driver) {
-    std::vector<platform::keyboard::Key> parsed;
-    host::KeyScriptError error;
-    EXPECT_TRUE(host::parse_key_script(keys, parsed, error)) << error.message;
-    host::ScriptKeys source(parsed);
-    return host::run_editor(source, with_driver);
-}
 
 int pixel(int x, int y) { return platform::get_pixel(x, y); }
 
@@ -47,15 +37,6 @@ int count_colour(int x1, int y1, int x2, int y2, int colour) {
                 return ::testing::AssertionFailure() << "cell (" << col << "," << row << ") pixel " << b << "," << r
                                                      << " is " << got << ", not " << want;
         }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow) {
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        uint8_t code = narrow ? editor::FONTCODE(text[k]) : static_cast<uint8_t>(text[k]);
-        if (auto r = shows_glyph(col + static_cast<int>(k), row, code, colour); !r)
-            return r << " in \"" << text << "\" at character " << k;
-    }
     return ::testing::AssertionSuccess();
 }
 

@@ -1,4 +1,5 @@
-#include "host/window_view.h"
+// The SDL window, renderer and texture that show the display at 4:3.
+#include "host/window/window_view.h"
 
 #include <SDL.h>
 

@@ -34,6 +34,9 @@ struct PSTRING {
     bool empty() const { return len == 0; }
 };
 
+// Upper case as the program knows it: only a to z change.
+constexpr char UPCASE(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 using STR10 = PSTRING<10>;
 using STR14 = PSTRING<14>;
 using STR35 = PSTRING<35>;

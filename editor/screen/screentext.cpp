@@ -1,9 +1,11 @@
-#include "editor/screentext.h"
+// Text on the graphics screen: the font hook, the code table, the panel and the message area.
+#include "editor/screen/screentext.h"
 
 #include <array>
 
-#include "editor/mos000.h"
+#include "editor/screen/mos000.h"
 #include "platform/console.h"
+#include "platform/interrupts.h"
 #include "platform/memory.h"
 
 namespace editor {
@@ -11,8 +13,6 @@ namespace editor {
 using namespace platform::crt;
 
 namespace {
-
-constexpr uint8_t kFontVector = 0x1F;
 
 // Letters and the signs between them sit at their code plus 128, the digits in
 // their full-height style at 140 to 149; blank, full stop, question mark and
@@ -60,11 +60,10 @@ constexpr PanelText kPanel[] = {
     {65, 21, 14, "beneath grid  "},
 };
 
-constexpr const char* kTenBlanks = "          ";
 
 }  // namespace
 
-void USE_FONT() { platform::set_vector(kFontVector, {platform::SEG(MOS000), platform::OFS(MOS000)}); }
+void USE_FONT() { platform::set_vector(platform::kFontVector, {platform::SEG(MOS000), platform::OFS(MOS000)}); }
 
 uint8_t FONTCODE(char c) { return kCodeTable[static_cast<uint8_t>(c)]; }
 
@@ -90,8 +89,8 @@ void LISTCMD() {
 
 void CLRINPUT() {
     DIRECTVIDEO = false;
-    WRITEAT(60, 23, -1, kTenBlanks);
-    WRITEAT(60, 24, -1, kTenBlanks);
+    WRITEAT(60, 23, -1, kMessageBlanks);
+    WRITEAT(60, 24, -1, kMessageBlanks);
 }
 
 }  // namespace editor
