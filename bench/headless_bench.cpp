@@ -1,9 +1,12 @@
-// The headless runner: start-up to the first key read, long key scripts, and
-// a .GRA save and load end to end. Targets on the development machine:
-// start-up under 5 ms, 10,000 keys under 50 ms, a save or a load under 1 ms.
+// The headless runner: start-up in the process and as a whole program,
+// long key scripts, a screenshot, and a .GRA save and load end to end. Each
+// benchmark's label gives its goal on this machine.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,43 +14,96 @@
 
 #include "host/keyscript.h"
 #include "host/runner.h"
+#include "platform/scancode.h"
+
+extern char** environ;
 
 namespace {
 
-std::vector<platform::keyboard::Key> keys_of(const std::string& script) {
-    std::vector<platform::keyboard::Key> keys;
+using platform::keyboard::Key;
+
+std::vector<Key> keys_of(const std::string& script) {
+    std::vector<Key> keys;
     host::KeyScriptError error;
     if (!host::parse_key_script(script, keys, error)) std::abort();
     return keys;
 }
 
-void run_script(benchmark::State& state, const std::vector<platform::keyboard::Key>& keys) {
+void run_script(benchmark::State& state, const std::vector<Key>& keys) {
     for (auto _ : state) {
         host::ScriptKeys source(keys);
         benchmark::DoNotOptimize(host::run_editor(source));
     }
 }
 
-void BM_StartupToFirstKey(benchmark::State& state) { run_script(state, {}); }
+// Paints every cell, moving right along each row and down at its end, and
+// round again: half of the keys paints, half cursor moves.
+std::vector<Key> paint_and_move(std::size_t count) {
+    std::vector<Key> keys;
+    keys.reserve(count + 1);
+    const char colours[] = "0123456789ABCDEF";
+    for (int n = 0; keys.size() < count; ++n) {
+        keys.push_back(host::key_for_char(static_cast<unsigned char>(colours[n % 16])));
+        keys.push_back(Key{0, n % 16 == 15 ? platform::scan::kDown : platform::scan::kRight});
+    }
+    keys.resize(count);
+    return keys;
+}
+
+void BM_StartupToFirstKey(benchmark::State& state) {
+    state.SetLabel("goal: under 5 ms");
+    run_script(state, {});
+}
 BENCHMARK(BM_StartupToFirstKey)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandKeysWithoutCommand(benchmark::State& state) {
+    state.SetLabel("goal: under 50 ms");
     run_script(state, keys_of(std::string(10000, 'g')));
 }
 BENCHMARK(BM_TenThousandKeysWithoutCommand)->Unit(benchmark::kMillisecond);
 
-// Paints every cell, moving right along each row and down at its end, and
-// round again: 10,000 keys, half of them paints and half cursor moves.
 void BM_TenThousandKeysPaintAndMove(benchmark::State& state) {
-    std::vector<platform::keyboard::Key> keys;
-    const char colours[] = "0123456789ABCDEF";
-    for (int n = 0; keys.size() < 10000; ++n) {
-        keys.push_back(host::key_for_char(static_cast<unsigned char>(colours[n % 16])));
-        keys.push_back(n % 16 == 15 ? platform::keyboard::Key{0, 0x50} : platform::keyboard::Key{0, 0x4D});
-    }
-    run_script(state, keys);
+    state.SetLabel("goal: under 50 ms");
+    run_script(state, paint_and_move(10000));
 }
 BENCHMARK(BM_TenThousandKeysPaintAndMove)->Unit(benchmark::kMillisecond);
+
+void BM_MillionKeysPaintAndMove(benchmark::State& state) {
+    state.SetLabel("goal: under 150 ms");
+    run_script(state, paint_and_move(1000000));
+}
+BENCHMARK(BM_MillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Seconds from starting a program to its end.
+double run_process(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) std::abort();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) std::abort();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole program, loading included, which the in-process start-up cannot
+// see: each iteration starts mosaiko for the exit keys and /bin/true, side
+// by side, and the ratio of the two is the figure to watch.
+void BM_ProcessStartToExit(benchmark::State& state) {
+    state.SetLabel("goal: mosaiko within 3 x /bin/true");
+    double mosaiko = 0, truth = 0;
+    for (auto _ : state) {
+        mosaiko += run_process({MOSAIKO_BINARY, "--keys", "<Alt-Q>yn"});
+        truth += run_process({"/bin/true"});
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["mosaiko_ms"] = 1000 * mosaiko / n;
+    state.counters["true_ms"] = 1000 * truth / n;
+    state.counters["ratio"] = mosaiko / truth;
+}
+BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 class BenchDir {
 public:
@@ -67,14 +123,25 @@ private:
 };
 
 // A save and a load through the keys a user types, each on top of the
-// start-up that BM_StartupToFirstKey measures alone.
+// start-up that BM_StartupToFirstKey measures alone. The file of the last
+// save is removed before the next, so every save writes (no overwrite question).
 void BM_GraSave(benchmark::State& state) {
+    state.SetLabel("goal: under 1 ms");
     BenchDir dir;
-    run_script(state, keys_of("5<Right>a<Alt-R>bench<Enter>"));
+    std::vector<Key> keys = keys_of("5<Right>a<Alt-R>bench<Enter>");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove("bench.GRA");
+        state.ResumeTiming();
+        host::ScriptKeys source(keys);
+        benchmark::DoNotOptimize(host::run_editor(source));
+    }
+    if (std::filesystem::file_size("bench.GRA") != 140) state.SkipWithError("no .GRA was written");
 }
 BENCHMARK(BM_GraSave)->Unit(benchmark::kMicrosecond);
 
 void BM_GraLoad(benchmark::State& state) {
+    state.SetLabel("goal: under 1 ms");
     BenchDir dir;
     {
         host::ScriptKeys source(keys_of("5<Right>a<Alt-R>bench<Enter>"));
@@ -83,5 +150,18 @@ void BM_GraLoad(benchmark::State& state) {
     run_script(state, keys_of("<Alt-G>bench<Enter>"));
 }
 BENCHMARK(BM_GraLoad)->Unit(benchmark::kMicrosecond);
+
+void BM_Screenshot(benchmark::State& state) {
+    state.SetLabel("goal: under 1 ms");
+    BenchDir dir;
+    host::ScriptKeys source(paint_and_move(600));
+    host::run_editor(source);
+    host::RunOutputs outputs;
+    outputs.screenshot = "shot.png";
+    std::string error;
+    for (auto _ : state)
+        if (!host::write_outputs(outputs, error)) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

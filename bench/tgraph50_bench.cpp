@@ -27,7 +27,7 @@ void BM_GetPicPreview(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GetPicPreview);
+BENCHMARK(BM_GetPicPreview)->Name("BM_GetPicPreview (goal: under 1 us)");
 
 void BM_PutPicPreview(benchmark::State& state) {
     fill_screen();
@@ -38,6 +38,6 @@ void BM_PutPicPreview(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PutPicPreview);
+BENCHMARK(BM_PutPicPreview)->Name("BM_PutPicPreview (goal: under 1 us)");
 
 }  // namespace

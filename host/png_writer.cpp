@@ -38,6 +38,36 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
     return true;
 }
 
+bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
+    uint8_t colourmap[16 * 3];
+    for (int k = 0; k < 16; ++k) {
+        colourmap[3 * k] = image.colours[k].r;
+        colourmap[3 * k + 1] = image.colours[k].g;
+        colourmap[3 * k + 2] = image.colours[k].b;
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(image.width);
+    img.height = static_cast<png_uint_32>(image.height);
+    img.format = PNG_FORMAT_RGB_COLORMAP;  // 16 entries: libpng packs two pixels a byte
+    img.colormap_entries = 16;
+    img.flags = PNG_IMAGE_FLAG_FAST;
+    FilePtr f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        error = "cannot create " + path;
+        return false;
+    }
+    if (!png_image_write_to_stdio(&img, f.get(), 0, image.index.data(), 0, colourmap)) {
+        error = "cannot write " + path + ": " + img.message;
+        return false;
+    }
+    if (std::fflush(f.get()) != 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 bool read_png(const std::string& path, Image& image, std::string& error) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;

@@ -56,9 +56,9 @@ bool write_bytes(const std::string& path, const void* data, std::size_t size, st
 
 bool write_outputs(const RunOutputs& outputs, std::string& error) {
     if (!outputs.screenshot.empty()) {
-        Image image;
-        render_display(image);
-        if (!write_png(outputs.screenshot, image, error)) return false;
+        IndexedImage image;
+        render_display_indexed(image);
+        if (!write_indexed_png(outputs.screenshot, image, error)) return false;
     }
     if (!outputs.dump_screen.empty() &&
         !write_bytes(outputs.dump_screen, platform::screen_memory(), platform::kScreenBytes, error))

@@ -10,6 +10,7 @@
 #include "platform/gfxdriver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/display.h"
@@ -28,6 +29,21 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
+// Pixels x1 to x2 of line y, both on the screen: a nibble at either end
+// where the span starts or stops inside a byte, whole bytes between.
+void fill_row(int y, int x1, int x2, uint8_t colour) {
+    uint8_t* line = screen_memory() + pixel_offset(0, y);
+    if (x1 & 1) {
+        line[x1 / 2] = static_cast<uint8_t>((line[x1 / 2] & 0xF0) | colour);
+        ++x1;
+    }
+    if (x1 <= x2 && !(x2 & 1)) {
+        line[x2 / 2] = static_cast<uint8_t>((line[x2 / 2] & 0x0F) | colour << 4);
+        --x2;
+    }
+    if (x1 < x2) std::memset(line + x1 / 2, colour * 0x11, static_cast<std::size_t>(x2 - x1 + 1) / 2);
+}
+
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -35,8 +51,8 @@ void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, kGraphicsWidth - 1);
     y2 = std::min(y2, kGraphicsHeight - 1);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) set_pixel(x, y, colour);
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) fill_row(y, x1, x2, static_cast<uint8_t>(colour & 0x0F));
 }
 
 void draw_box(int x1, int y1, int x2, int y2, int colour) {

@@ -5,12 +5,15 @@
 #include "editor/screen/grid.h"
 #include "editor/command/mosaiko1.h"
 #include "support/program.h"
+#include "platform/scancode.h"
 
 using namespace editor;
 using testing_support::pixel;
 using testing_support::run_keys;
 
 namespace {
+
+namespace scan = platform::scan;
 
 // The colour keys and the rotations carry their argument; the table says which.
 TEST(KeyTables, ArgumentsOfColourKeysAndRotations) {
@@ -20,8 +23,8 @@ TEST(KeyTables, ArgumentsOfColourKeysAndRotations) {
         int16_t arg;
     } cases[] = {
         {false, '0', 0},  {false, '9', 9},  {false, 'A', 10}, {false, 'a', 10}, {false, 'F', 15},
-        {false, 'f', 15}, {true, 0x3A, 0},  {true, 0x3B, 1},  {true, 0x44, 10}, {true, 0x54, 11},
-        {true, 0x58, 15},
+        {false, 'f', 15}, {true, scan::kRotationZero, 0},  {true, scan::kF1, 1},  {true, scan::kF10, 10}, {true, scan::kShiftF1, 11},
+        {true, scan::kShiftF5, 15},
     };
     for (const Case& c : cases) {
         const COMMAND& cmd = c.extended ? EXTENDEDKEY(c.code) : PLAINKEY(c.code);

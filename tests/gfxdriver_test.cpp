@@ -1,6 +1,7 @@
 // The resident graphics driver, reached through the program's binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "gfxservice/dizerero.h"
@@ -52,6 +53,39 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
     // colour numbers are cut to their low four bits
     FILLBOX(0, 0, 0, 0, 0x13);
     EXPECT_EQ(pixel(0, 0), 3);
+}
+
+// Filled boxes are written a byte at a time where they can be: every pairing
+// of odd and even edges, single pixels, and boxes clipped at the screen's
+// edges must leave the neighbouring nibbles as they were.
+TEST_F(DriverTest, FilledBoxesKeepTheNibblesBesideThem) {
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {10, 5, 13, 6}, {11, 5, 13, 6}, {10, 5, 14, 6}, {11, 5, 14, 6}, {11, 5, 11, 5}, {12, 5, 12, 5},
+        {11, 5, 12, 5}, {13, 7, 10, 4}, {-5, -3, 2, 1}, {317, 197, 330, 210}, {0, 0, 319, 199},
+    };
+    for (const Case& c : cases) {
+        platform::boot_machine();
+        GRAFACTION(2);
+        for (std::size_t i = 0; i < platform::kScreenBytes; ++i)
+            platform::screen_memory()[i] = static_cast<uint8_t>(i * 37 + 11);
+        std::array<uint8_t, platform::kScreenBytes> before{};
+        std::copy_n(platform::screen_memory(), before.size(), before.begin());
+        auto old_pixel = [&](int x, int y) {
+            uint8_t b = before[platform::pixel_offset(x, y)];
+            return (x & 1) ? b & 0x0F : b >> 4;
+        };
+        FILLBOX(c.x1, c.y1, c.x2, c.y2, 6);
+        int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
+        int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                bool inside = x >= left && x <= right && y >= top && y <= bottom;
+                ASSERT_EQ(pixel(x, y), inside ? 6 : old_pixel(x, y))
+                    << "box " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(DriverTest, LinesAndPointsDrawInTheSetColour) {

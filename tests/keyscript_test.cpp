@@ -6,12 +6,15 @@
 #include "host/cli.h"
 #include "host/keyscript.h"
 #include "support/machine.h"
+#include "platform/scancode.h"
 
 using host::KeyScriptError;
 using host::parse_key_script;
 using platform::keyboard::Key;
 
 namespace {
+
+namespace scan = platform::scan;
 
 bool same(const Key& a, const Key& b) { return a.ch == b.ch && a.scan == b.scan && a.brk == b.brk; }
 
@@ -20,13 +23,13 @@ TEST(KeyScript, NamedKeys) {
         const char* text;
         Key key;
     } cases[] = {
-        {"<Enter>", {13, 0x1C}},   {"<esc>", {27, 0x01}},      {"<BACKSPACE>", {8, 0x0E}},
-        {"<Tab>", {9, 0x0F}},      {"<lt>", {'<', 0x33}},      {"<Up>", {0, 0x48}},
-        {"<Down>", {0, 0x50}},     {"<Left>", {0, 0x4B}},      {"<Right>", {0, 0x4D}},
-        {"<F1>", {0, 0x3B}},       {"<f10>", {0, 0x44}},       {"<Shift-F1>", {0, 0x54}},
-        {"<Shift-F5>", {0, 0x58}}, {"<Shift-F10>", {0, 0x5D}}, {"<Alt-Q>", {0, 0x10}},
-        {"<alt-r>", {0, 0x13}},    {"<Alt-A>", {0, 0x1E}},     {"<Alt-M>", {0, 0x32}},
-        {"<Alt-Z>", {0, 0x2C}},    {"<Ext-3A>", {0, 0x3A}},    {"<ext-f4>", {0, 0xF4}},
+        {"<Enter>", {13, scan::kEnter}},   {"<esc>", {27, scan::kEsc}},      {"<BACKSPACE>", {8, scan::kBackspace}},
+        {"<Tab>", {9, scan::kTab}},      {"<lt>", {'<', 0x33}},      {"<Up>", {0, scan::kUp}},
+        {"<Down>", {0, scan::kDown}},     {"<Left>", {0, scan::kLeft}},      {"<Right>", {0, scan::kRight}},
+        {"<F1>", {0, scan::kF1}},       {"<f10>", {0, scan::kF10}},       {"<Shift-F1>", {0, scan::kShiftF1}},
+        {"<Shift-F5>", {0, scan::kShiftF5}}, {"<Shift-F10>", {0, 0x5D}}, {"<Alt-Q>", {0, scan::kAltQ}},
+        {"<alt-r>", {0, scan::kAltR}},    {"<Alt-A>", {0, scan::kAltA}},     {"<Alt-M>", {0, scan::kAltM}},
+        {"<Alt-Z>", {0, 0x2C}},    {"<Ext-3A>", {0, scan::kRotationZero}},    {"<ext-f4>", {0, scan::kRightAlias}},
         {"<Chr-41>", {'A', 0x1E}}, {"<Chr-ff>", {0xFF, 0}},    {"<Ctrl-Break>", {0, 0, true}},
         {"a", {'a', 0x1E}},        {"|", {'|', 0x2B}},         {"\n", {'\n', 0x1C}},
     };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/window/window_keys.h"
+#include "platform/scancode.h"
 
 using host::KeyTranslator;
 using host::map_keydown;
@@ -13,6 +14,8 @@ using host::map_text;
 using platform::keyboard::Key;
 
 namespace {
+
+namespace scan = platform::scan;
 
 std::string show(const std::optional<Key>& k) {
     if (!k) return "nothing";
@@ -34,49 +37,49 @@ TEST(WindowKeys, KeyPressesGiveThePcCodes) {
         Uint16 mod;
         std::optional<Key> want;
     } cases[] = {
-        {SDLK_RETURN, KMOD_NONE, Key{13, 0x1C}},
-        {SDLK_KP_ENTER, KMOD_NUM, Key{13, 0x1C}},
-        {SDLK_BACKSPACE, KMOD_NONE, Key{8, 0x0E}},
-        {SDLK_ESCAPE, KMOD_NONE, Key{27, 0x01}},
-        {SDLK_TAB, KMOD_NONE, Key{9, 0x0F}},
-        {SDLK_TAB, KMOD_LSHIFT, ext(0x0F)},
-        {SDLK_UP, KMOD_NONE, ext(0x48)},
-        {SDLK_DOWN, KMOD_NONE, ext(0x50)},
-        {SDLK_LEFT, KMOD_NONE, ext(0x4B)},
-        {SDLK_RIGHT, KMOD_NONE, ext(0x4D)},
-        {SDLK_PAGEUP, KMOD_NONE, ext(0x49)},
-        {SDLK_PAGEDOWN, KMOD_NONE, ext(0x51)},
-        {SDLK_HOME, KMOD_NONE, ext(0x47)},
-        {SDLK_END, KMOD_NONE, ext(0x4F)},
-        {SDLK_INSERT, KMOD_NONE, ext(0x52)},
-        {SDLK_DELETE, KMOD_NONE, ext(0x53)},
-        {SDLK_RIGHT, KMOD_RSHIFT, ext(0x4D)},
-        {SDLK_LEFT, KMOD_LCTRL, ext(0x73)},
-        {SDLK_PAGEUP, KMOD_RCTRL, ext(0x84)},
+        {SDLK_RETURN, KMOD_NONE, Key{13, scan::kEnter}},
+        {SDLK_KP_ENTER, KMOD_NUM, Key{13, scan::kEnter}},
+        {SDLK_BACKSPACE, KMOD_NONE, Key{8, scan::kBackspace}},
+        {SDLK_ESCAPE, KMOD_NONE, Key{27, scan::kEsc}},
+        {SDLK_TAB, KMOD_NONE, Key{9, scan::kTab}},
+        {SDLK_TAB, KMOD_LSHIFT, ext(scan::kTab)},
+        {SDLK_UP, KMOD_NONE, ext(scan::kUp)},
+        {SDLK_DOWN, KMOD_NONE, ext(scan::kDown)},
+        {SDLK_LEFT, KMOD_NONE, ext(scan::kLeft)},
+        {SDLK_RIGHT, KMOD_NONE, ext(scan::kRight)},
+        {SDLK_PAGEUP, KMOD_NONE, ext(scan::kPageUp)},
+        {SDLK_PAGEDOWN, KMOD_NONE, ext(scan::kPageDown)},
+        {SDLK_HOME, KMOD_NONE, ext(scan::kHome)},
+        {SDLK_END, KMOD_NONE, ext(scan::kEnd)},
+        {SDLK_INSERT, KMOD_NONE, ext(scan::kInsert)},
+        {SDLK_DELETE, KMOD_NONE, ext(scan::kDelete)},
+        {SDLK_RIGHT, KMOD_RSHIFT, ext(scan::kRight)},
+        {SDLK_LEFT, KMOD_LCTRL, ext(scan::kCtrlLeft)},
+        {SDLK_PAGEUP, KMOD_RCTRL, ext(scan::kCtrlPageUp)},
         // The keypad is the cursor block while Num Lock is off.
-        {SDLK_KP_8, KMOD_NONE, ext(0x48)},
-        {SDLK_KP_3, KMOD_NONE, ext(0x51)},
-        {SDLK_KP_PERIOD, KMOD_NONE, ext(0x53)},
+        {SDLK_KP_8, KMOD_NONE, ext(scan::kUp)},
+        {SDLK_KP_3, KMOD_NONE, ext(scan::kPageDown)},
+        {SDLK_KP_PERIOD, KMOD_NONE, ext(scan::kDelete)},
         {SDLK_KP_8, KMOD_NUM, std::nullopt},
-        {SDLK_F1, KMOD_NONE, ext(0x3B)},
-        {SDLK_F10, KMOD_NONE, ext(0x44)},
-        {SDLK_F1, KMOD_LSHIFT, ext(0x54)},
-        {SDLK_F5, KMOD_RSHIFT, ext(0x58)},
+        {SDLK_F1, KMOD_NONE, ext(scan::kF1)},
+        {SDLK_F10, KMOD_NONE, ext(scan::kF10)},
+        {SDLK_F1, KMOD_LSHIFT, ext(scan::kShiftF1)},
+        {SDLK_F5, KMOD_RSHIFT, ext(scan::kShiftF5)},
         {SDLK_F10, KMOD_LSHIFT, ext(0x5D)},
-        {SDLK_F1, KMOD_LCTRL, ext(0x5E)},
+        {SDLK_F1, KMOD_LCTRL, ext(scan::kCtrlF1)},
         {SDLK_F10, KMOD_LALT, ext(0x71)},
         // Alt letters go by the letter the layout puts on the key: 'z' is
         // Alt-Z wherever the key sits (on a German keyboard where US 'y' is).
-        {SDLK_q, KMOD_LALT, ext(0x10)},
-        {SDLK_r, KMOD_LALT, ext(0x13)},
-        {SDLK_a, KMOD_RALT, ext(0x1E)},
-        {SDLK_m, KMOD_LALT | KMOD_LSHIFT, ext(0x32)},
+        {SDLK_q, KMOD_LALT, ext(scan::kAltQ)},
+        {SDLK_r, KMOD_LALT, ext(scan::kAltR)},
+        {SDLK_a, KMOD_RALT, ext(scan::kAltA)},
+        {SDLK_m, KMOD_LALT | KMOD_LSHIFT, ext(scan::kAltM)},
         {SDLK_z, KMOD_LALT, ext(0x2C)},
         {SDLK_y, KMOD_LALT, ext(0x15)},
-        {SDLK_1, KMOD_LALT, ext(0x78)},
+        {SDLK_1, KMOD_LALT, ext(scan::kAltDigitRow)},
         {SDLK_0, KMOD_LALT, ext(0x81)},
         {SDLK_EQUALS, KMOD_LALT, ext(0x83)},
-        {SDLK_c, KMOD_LCTRL, Key{3, 0x2E}},
+        {SDLK_c, KMOD_LCTRL, Key{3, scan::kAltC}},
         {SDLK_PAUSE, KMOD_LCTRL, Key{0, 0, true}},
         {SDLK_SCROLLLOCK, KMOD_RCTRL, Key{0, 0, true}},
         {SDLK_PAUSE, KMOD_LCTRL | KMOD_LALT, Key{0, 0, true}},
@@ -140,18 +143,18 @@ TEST(WindowKeys, AltKeysDoNotAlsoTypeTheirCharacter) {
         std::vector<Event> events;
         std::vector<Key> want;
     } cases[] = {
-        {"Alt-R, then X11's text 'r'", {{SDLK_r, KMOD_LALT, nullptr}, {0, 0, "r"}}, {ext(0x13)}},
-        {"Alt-Shift-R, then 'R'", {{SDLK_r, KMOD_LALT | KMOD_LSHIFT, nullptr}, {0, 0, "R"}}, {ext(0x13)}},
-        {"Alt-R with no text after it", {{SDLK_r, KMOD_LALT, nullptr}}, {ext(0x13)}},
+        {"Alt-R, then X11's text 'r'", {{SDLK_r, KMOD_LALT, nullptr}, {0, 0, "r"}}, {ext(scan::kAltR)}},
+        {"Alt-Shift-R, then 'R'", {{SDLK_r, KMOD_LALT | KMOD_LSHIFT, nullptr}, {0, 0, "R"}}, {ext(scan::kAltR)}},
+        {"Alt-R with no text after it", {{SDLK_r, KMOD_LALT, nullptr}}, {ext(scan::kAltR)}},
         {"AltGr-Q typing @ on a German layout", {{SDLK_q, KMOD_RALT, nullptr}, {0, 0, "@"}}, {{'@', 0x03}}},
         {"AltGr-E typing a character the PC lacks", {{SDLK_e, KMOD_RALT, nullptr}, {0, 0, "\u20AC"}}, {}},
         {"Alt with a key that has no Alt code", {{SDLK_SEMICOLON, KMOD_LALT, nullptr}, {0, 0, ";"}}, {}},
         {"Alt-R, then Right before any text",
          {{SDLK_r, KMOD_LALT, nullptr}, {SDLK_RIGHT, KMOD_NONE, nullptr}},
-         {ext(0x13), ext(0x4D)}},
+         {ext(scan::kAltR), ext(scan::kRight)}},
         {"Alt-R, then a typed 'r' with its own key press",
          {{SDLK_r, KMOD_LALT, nullptr}, {0, 0, "r"}, {SDLK_r, KMOD_NONE, nullptr}, {0, 0, "r"}},
-         {ext(0x13), {'r', 0x13}}},
+         {ext(scan::kAltR), {'r', 0x13}}},
         {"a plain letter", {{SDLK_p, KMOD_NONE, nullptr}, {0, 0, "p"}}, {{'p', 0x19}}},
         {"Enter", {{SDLK_RETURN, KMOD_NONE, nullptr}}, {{13, 0x1C}}},
     };
