@@ -49,6 +49,12 @@ int mosaiko_main(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace host
 
+#ifdef MOSAIKO_SANITIZE
+// SDL opens libdbus for the desktop's services and unloads it at SDL_Quit,
+// which leaves a buffer of libdbus's own that nothing points at any more.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     return host::mosaiko_main(args);
