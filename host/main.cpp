@@ -53,6 +53,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
 // SDL opens libdbus for the desktop's services and unloads it at SDL_Quit,
 // which leaves a buffer of libdbus's own that nothing points at any more.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 int main(int argc, char** argv) {
