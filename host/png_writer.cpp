@@ -14,20 +14,16 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace
-
-bool write_png(const std::string& path, const Image& image, std::string& error) {
-    png_image img{};
+// The file side of a write: create, hand to libpng, flush.
+bool write_image(const std::string& path, png_image& img, const void* pixels, const void* colourmap,
+                 std::string& error) {
     img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(image.width);
-    img.height = static_cast<png_uint_32>(image.height);
-    img.format = PNG_FORMAT_RGB;
     FilePtr f(std::fopen(path.c_str(), "wb"));
     if (!f) {
         error = "cannot create " + path;
         return false;
     }
-    if (!png_image_write_to_stdio(&img, f.get(), 0, image.rgb.data(), 0, nullptr)) {
+    if (!png_image_write_to_stdio(&img, f.get(), 0, pixels, 0, colourmap)) {
         error = "cannot write " + path + ": " + img.message;
         return false;
     }
@@ -38,6 +34,16 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
     return true;
 }
 
+}  // namespace
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
+    png_image img{};
+    img.width = static_cast<png_uint_32>(image.width);
+    img.height = static_cast<png_uint_32>(image.height);
+    img.format = PNG_FORMAT_RGB;
+    return write_image(path, img, image.rgb.data(), nullptr, error);
+}
+
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
     uint8_t colourmap[16 * 3];
     for (int k = 0; k < 16; ++k) {
@@ -46,26 +52,12 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image, std::
         colourmap[3 * k + 2] = image.colours[k].b;
     }
     png_image img{};
-    img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(image.width);
     img.height = static_cast<png_uint_32>(image.height);
     img.format = PNG_FORMAT_RGB_COLORMAP;  // 16 entries: libpng packs two pixels a byte
     img.colormap_entries = 16;
     img.flags = PNG_IMAGE_FLAG_FAST;
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) {
-        error = "cannot create " + path;
-        return false;
-    }
-    if (!png_image_write_to_stdio(&img, f.get(), 0, image.index.data(), 0, colourmap)) {
-        error = "cannot write " + path + ": " + img.message;
-        return false;
-    }
-    if (std::fflush(f.get()) != 0) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_image(path, img, image.index.data(), colourmap, error);
 }
 
 bool read_png(const std::string& path, Image& image, std::string& error) {
