@@ -109,6 +109,7 @@ private:
     bool in_stroke_ = false;
     Cell stroke_at_{};
     int brush_ = kFirstBrush;
+    bool saved_since_undo_ = false;
     bool notice_given_ = false;
 };
 

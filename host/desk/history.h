@@ -27,11 +27,6 @@ public:
     bool undo();
     bool redo();
 
-    // The step being recorded saved a file: undoing it leaves the file.
-    void mark_file_saved();
-    // Whether the last undo went back over a step that saved a file.
-    bool last_undo_crossed_save() const { return crossed_save_; }
-
     std::size_t undo_steps() const { return position_; }
     std::size_t redo_steps() const { return deltas_.size() - position_; }
     // Bytes held by the differences (the two full images aside).
@@ -40,7 +35,6 @@ public:
 private:
     struct Delta {
         std::vector<uint8_t> runs;  // (offset, length, xor bytes) ...
-        bool saved_file = false;    // the command of this step saved a file
     };
     void apply(const Delta& delta);
     void make_delta(Delta& delta) const;
@@ -51,8 +45,6 @@ private:
     std::deque<Delta> deltas_;  // deltas_[k] turns step k into k + 1 and back
     std::size_t position_ = 0;
     std::size_t delta_bytes_ = 0;
-    bool saved_pending_ = false;
-    bool crossed_save_ = false;
 };
 
 }  // namespace host::desk
