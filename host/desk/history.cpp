@@ -77,7 +77,7 @@ bool History::record() {
         here_ = live_;
         return true;
     }
-    if (here_ == live_) return false;
+    if (here_ == live_ || !differ_in_steps(here_, live_)) return false;
     while (deltas_.size() > position_) {
         delta_bytes_ -= deltas_.back().runs.size();
         deltas_.pop_back();

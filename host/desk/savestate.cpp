@@ -19,8 +19,8 @@ namespace host::desk {
 namespace {
 
 template <typename T>
-Region field(const char* name, T& value) {
-    return {name, reinterpret_cast<uint8_t*>(&value), sizeof value};
+Region field(const char* name, T& value, bool makes_step = true) {
+    return {name, reinterpret_cast<uint8_t*>(&value), sizeof value, makes_step};
 }
 
 // Field by field, so that no padding between members takes part in the
@@ -55,8 +55,8 @@ std::vector<Region> make_regions() {
         field("pending I/O result", platform::dos::pending_ioresult()),
         // The program.
         field("GO", editor::GO),
-        field("CH", editor::CH),
-        field("CH2", editor::CH2),
+        field("CH", editor::CH, false),
+        field("CH2", editor::CH2, false),
         field("ANS", editor::ANS),
         field("AWAITINGCOMMAND", editor::AWAITINGCOMMAND),
         field("GRIDX", editor::GRIDX),
@@ -100,6 +100,15 @@ void restore_state(const StateImage& image) {
         std::memcpy(r.bytes, at, r.size);
         at += r.size;
     }
+}
+
+bool differ_in_steps(const StateImage& a, const StateImage& b) {
+    std::size_t at = 0;
+    for (const Region& r : state_regions()) {
+        if (r.makes_step && std::memcmp(a.data() + at, b.data() + at, r.size) != 0) return true;
+        at += r.size;
+    }
+    return false;
 }
 
 }  // namespace host::desk

@@ -14,6 +14,9 @@ struct Region {
     const char* name;
     uint8_t* bytes;
     std::size_t size;
+    // False for the codes of the last key read: a key that runs no command
+    // changes them and nothing else, and that is no step to undo.
+    bool makes_step = true;
 };
 
 // The parts of the machine a state holds, in image order. Not in it: the
@@ -28,5 +31,8 @@ using StateImage = std::vector<uint8_t>;
 
 void capture_state(StateImage& image);     // resized to state_bytes()
 void restore_state(const StateImage& image);
+
+// Whether two images differ in a region that makes a step.
+bool differ_in_steps(const StateImage& a, const StateImage& b);
 
 }  // namespace host::desk
