@@ -17,26 +17,10 @@
 #include "editor/screen/grid.h"
 #include "host/desk/history.h"
 #include "host/keyscript.h"
+#include "bench_dir.h"
 #include "host/runner.h"
 
 namespace {
-
-class BenchDir {
-public:
-    BenchDir() {
-        char tmpl[] = "/tmp/mosaiko-desk-bench-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::filesystem::path path_, old_;
-};
 
 // Runs the program on a key file; returns its peak resident size in MB.
 double peak_resident_mb(const std::string& keys_file) {
