@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/keyscript.h"
+#include "bench_dir.h"
 #include "host/runner.h"
 #include "platform/scancode.h"
 
@@ -104,23 +105,6 @@ void BM_ProcessStartToExit(benchmark::State& state) {
     state.counters["ratio"] = mosaiko / truth;
 }
 BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200);
-
-class BenchDir {
-public:
-    BenchDir() {
-        char tmpl[] = "/tmp/mosaiko-bench-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::filesystem::path path_, old_;
-};
 
 // A save and a load through the keys a user types, each on top of the
 // start-up that BM_StartupToFirstKey measures alone. The file of the last

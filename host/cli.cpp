@@ -1,23 +1,10 @@
 // Parsing mosaiko's command line.
 #include "host/cli.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
-
-#include "host/keyscript.h"
+#include "host/script_reader.h"
 
 namespace host {
 namespace {
-
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // The options that take a value, and where the value goes.
 struct ValueOption {
@@ -30,13 +17,12 @@ constexpr ValueOption kOutputOptions[] = {
     {"--dump-palette", &RunOutputs::dump_palette},
 };
 
-bool parse_keys(const std::string& source, const std::string& text, Options& o, std::string& error) {
+bool parse_keys(const std::string& text, Options& o, std::string& error) {
     KeyScriptError e;
-    if (!parse_key_script(text, o.keys, e)) {
-        error = source + ", position " + std::to_string(e.position) + ": " + e.message;
+    if (!parse_key_script(text, o.inputs, e)) {
+        error = "--keys, position " + std::to_string(e.position) + ": " + e.message;
         return false;
     }
-    o.headless = true;
     return true;
 }
 
@@ -53,6 +39,9 @@ std::string usage_text() {
            "  <Enter> <Esc> <Backspace> <Tab> <lt> <Up> <Down> <Left> <Right>\n"
            "  <F1>..<F10> <Shift-F1>..<Shift-F10> <Alt-A>..<Alt-Z> <Ctrl-Break>\n"
            "  <Ext-XX> (extended key, scan code XX) <Chr-XX> (character code XX)\n"
+           "and these host actions act as the window's mouse and undo do:\n"
+           "  <Click-I-J> <RightClick-I-J> (grid cell column I, row J, 1 to 16)\n"
+           "  <Drag-I1-J1-I2-J2> <Swatch-N> (colour 0 to 15) <Undo> <Redo>\n"
            "\n"
            "  --screenshot FILE.png   the display when the run ends, at native size\n"
            "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"
@@ -87,18 +76,11 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
                 return false;
             }
             have_keys = true;
+            o.headless = true;
             std::string text;
             if (!value(text)) return false;
-            if (a == "--keys-file") {
-                std::string path = text;
-                if (!read_file(path, text)) {
-                    error = "cannot read keys file " + path;
-                    return false;
-                }
-                if (!parse_keys("keys file " + path, text, o, error)) return false;
-            } else if (!parse_keys("--keys", text, o, error)) {
-                return false;
-            }
+            if (a == "--keys-file") o.keys_file = text;
+            else if (!parse_keys(text, o, error)) return false;
         } else {
             bool known = false;
             for (const ValueOption& v : kOutputOptions) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/desk/input.h"
 #include "host/runner.h"
-#include "platform/keyboard.h"
 
 namespace host {
 
@@ -14,7 +14,8 @@ struct Options {
     bool version = false;
     bool headless = false;  // --keys or --keys-file was given
     bool with_driver = true;
-    std::vector<platform::keyboard::Key> keys;
+    std::vector<desk::Input> inputs;  // the script of --keys
+    std::string keys_file;            // of --keys-file, checked and read when the run starts
     RunOutputs outputs;
 };
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "host/script_reader.h"
 #include "platform/scancode.h"
 
 namespace host {
@@ -115,34 +116,18 @@ uint8_t alt_scan_code(char letter) {
     return key_for_char(static_cast<unsigned char>(c)).scan;
 }
 
+bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
+
 bool parse_key_script(std::string_view text, std::vector<Key>& keys, KeyScriptError& error) {
     keys.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\0') {
-            error = {i + 1, "a NUL character cannot be typed"};
-            return false;
-        }
-        if (c != '<') {
-            keys.push_back(key_for_char(static_cast<unsigned char>(c)));
-            continue;
-        }
-        std::size_t close = text.find('>', i + 1);
-        if (close == std::string_view::npos) {
-            error = {i + 1, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
-            return false;
-        }
-        std::string_view name = text.substr(i + 1, close - i - 1);
-        Key key;
-        std::string why;
-        if (!parse_name(name, key, why)) {
-            error.position = i + 1;
-            error.message.assign(1, '<').append(name).append("> ").append(why);
-            return false;
-        }
-        keys.push_back(key);
-        i = close;
+    ScriptReader reader(true);
+    std::vector<desk::Input> inputs;
+    if (!reader.read(text, inputs) || !reader.finish()) {
+        error = reader.error();
+        return false;
     }
+    keys.reserve(inputs.size());
+    for (const desk::Input& in : inputs) keys.push_back(in.key);
     return true;
 }
 

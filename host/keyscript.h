@@ -15,9 +15,14 @@ struct KeyScriptError {
     std::string message;
 };
 
-// Parses the whole text; on failure returns false and says where and why.
+// Parses the whole text of keys alone (script_reader.h reads host actions
+// too); on failure returns false and says where and why.
 bool parse_key_script(std::string_view text, std::vector<platform::keyboard::Key>& keys,
                       KeyScriptError& error);
+
+// The key of a name written between < and >, in any case; false with the
+// reason when it names none.
+bool parse_key_name(std::string_view name, platform::keyboard::Key& key, std::string& why);
 
 // The key a plain character gives on the PC keyboard (its character code and
 // the scan code of the key that types it).

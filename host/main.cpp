@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/cli.h"
+#include "host/keyfile.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
 
@@ -29,9 +30,24 @@ int mosaiko_main(const std::vector<std::string>& args) {
         return 0;
     }
     int status;
-    if (o.headless) {
-        ScriptKeys keys(std::move(o.keys));
-        status = run_editor(keys, o.with_driver);
+    if (o.headless && !o.keys_file.empty()) {
+        KeyFile file;
+        if (!file.open(o.keys_file, error)) {
+            std::cerr << "mosaiko: " << error << "\n";
+            return kUsageStatus;
+        }
+        desk::DeskOptions desk_options;
+        desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
+        status = run_on_desk(file, o.with_driver, desk_options);
+        if (!file.late_error().empty()) {
+            std::cerr << "mosaiko: " << file.late_error() << "\n";
+            status = kUsageStatus;
+        }
+    } else if (o.headless) {
+        desk::DeskOptions desk_options;
+        desk_options.undo = names_undo(o.inputs);
+        ScriptInputs inputs(std::move(o.inputs));
+        status = run_on_desk(inputs, o.with_driver, desk_options);
     } else {
         status = run_in_window(o.with_driver, error);
         if (status < 0) {

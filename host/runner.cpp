@@ -22,6 +22,25 @@ void ScriptKeys::fill(bool wait) {
     if (wait) throw platform::MachineOff{};
 }
 
+void ScriptInputs::more(desk::Desk& desk, bool wait) {
+    if (next_ < inputs_.size()) {
+        desk.add(inputs_[next_++]);
+        return;
+    }
+    if (wait) throw platform::MachineOff{};
+}
+
+bool names_undo(const std::vector<desk::Input>& inputs) {
+    for (const desk::Input& in : inputs)
+        if (in.action == desk::Action::Undo || in.action == desk::Action::Redo) return true;
+    return false;
+}
+
+int run_on_desk(desk::InputSource& source, bool with_driver, const desk::DeskOptions& options) {
+    desk::Desk desk(source, options);
+    return run_editor(desk, with_driver);
+}
+
 int run_editor(platform::keyboard::KeySource& keys, bool with_driver) {
     platform::boot_machine({with_driver});
     editor::reset_program_data();

@@ -23,10 +23,7 @@ constexpr int kRows = kTextRows;
 constexpr int kBreakExitCode = 255;
 constexpr char kBackspace = 8, kEnter = 13, kLineFeed = 10, kBell = 7;
 
-int g_x = 1, g_y = 1;       // cursor, from 1
-uint8_t g_attr = 0x07;
-bool g_pending_scan = false;
-uint8_t g_scan = 0;
+ConsoleState g_con;
 
 void bios(uint8_t service, Registers& r) {
     r.set_ah(service);
@@ -35,17 +32,17 @@ void bios(uint8_t service, Registers& r) {
 
 void put_cell(char ch) {
     if (DIRECTVIDEO) {
-        uint8_t* cell = screen_memory() + 2 * ((g_y - 1) * kColumns + (g_x - 1));
+        uint8_t* cell = screen_memory() + 2 * ((g_con.y - 1) * kColumns + (g_con.x - 1));
         cell[0] = static_cast<uint8_t>(ch);
-        cell[1] = g_attr;
+        cell[1] = g_con.attr;
         return;
     }
     Registers r;
-    r.dx = static_cast<uint16_t>((g_y - 1) << 8 | (g_x - 1));
+    r.dx = static_cast<uint16_t>((g_con.y - 1) << 8 | (g_con.x - 1));
     bios(video_bios::kSetCursor, r);
     r = Registers{};
     r.ax = static_cast<uint8_t>(ch);
-    r.bx = g_attr;
+    r.bx = g_con.attr;
     r.cx = 1;
     bios(video_bios::kWriteCharAttr, r);
 }
@@ -53,14 +50,14 @@ void put_cell(char ch) {
 void scroll_window() {
     Registers r;
     r.ax = 1;
-    r.bx = static_cast<uint16_t>(g_attr << 8);
+    r.bx = static_cast<uint16_t>(g_con.attr << 8);
     r.cx = 0;
     r.dx = static_cast<uint16_t>((kRows - 1) << 8 | (kColumns - 1));
     bios(video_bios::kScrollUp, r);
 }
 
 void line_feed() {
-    if (g_y < kRows) ++g_y;
+    if (g_con.y < kRows) ++g_con.y;
     else scroll_window();
 }
 
@@ -74,35 +71,35 @@ keyboard::Key next_key() {
 
 }  // namespace
 
+ConsoleState& state() { return g_con; }
+
 void CONSOLE_START() {
     DIRECTVIDEO = true;
-    g_x = g_y = 1;
-    g_attr = 0x07;
-    g_pending_scan = false;
+    g_con = ConsoleState{};
 }
 
 void GOTOXY(int X, int Y) {
     if (X < 1 || X > kColumns || Y < 1 || Y > kRows) return;
-    g_x = X;
-    g_y = Y;
+    g_con.x = X;
+    g_con.y = Y;
 }
 
-int WHEREX() { return g_x; }
-int WHEREY() { return g_y; }
-void TEXTCOLOR(int COLOR) { g_attr = static_cast<uint8_t>((g_attr & 0xF0) | (COLOR & 15)); }
-int TEXTATTR() { return g_attr; }
+int WHEREX() { return g_con.x; }
+int WHEREY() { return g_con.y; }
+void TEXTCOLOR(int COLOR) { g_con.attr = static_cast<uint8_t>((g_con.attr & 0xF0) | (COLOR & 15)); }
+int TEXTATTR() { return g_con.attr; }
 
 void WRITECHAR(char ch) {
     switch (ch) {
-        case kEnter: g_x = 1; return;
+        case kEnter: g_con.x = 1; return;
         case kLineFeed: line_feed(); return;
-        case kBackspace: if (g_x > 1) --g_x; return;
+        case kBackspace: if (g_con.x > 1) --g_con.x; return;
         case kBell: return;
         default: break;
     }
     put_cell(ch);
-    if (++g_x > kColumns) {
-        g_x = 1;
+    if (++g_con.x > kColumns) {
+        g_con.x = 1;
         line_feed();
     }
 }
@@ -125,20 +122,20 @@ void WRITEINT(long value) {
 }
 
 char READKEY() {
-    if (g_pending_scan) {
-        g_pending_scan = false;
-        return static_cast<char>(g_scan);
+    if (g_con.pending_scan) {
+        g_con.pending_scan = false;
+        return static_cast<char>(g_con.scan);
     }
     keyboard::Key k = next_key();
     if (k.ch == 0) {
-        g_pending_scan = true;
-        g_scan = k.scan;
+        g_con.pending_scan = true;
+        g_con.scan = k.scan;
     }
     return static_cast<char>(k.ch);
 }
 
 bool KEYPRESSED() {
-    if (g_pending_scan) return true;
+    if (g_con.pending_scan) return true;
     keyboard::poll();
     if (!keyboard::empty() && keyboard::peek().brk) {
         keyboard::pop();
@@ -194,14 +191,14 @@ std::size_t READLN(char* line, std::size_t cap) {
 }
 
 std::size_t READLN_FIELD(char* line, std::size_t cap, int field) {
-    const int x = g_x, y = g_y;
+    const int x = g_con.x, y = g_con.y;
     return read_line(line, cap, [&](std::size_t len, char) {
         std::size_t first = len > static_cast<std::size_t>(field) ? len - field : 0;
         GOTOXY(x, y);
-        for (int i = 0; i < field && g_x <= kColumns; ++i) {
+        for (int i = 0; i < field && g_con.x <= kColumns; ++i) {
             std::size_t at = first + static_cast<std::size_t>(i);
             put_cell(at < len ? line[at] : ' ');
-            ++g_x;
+            ++g_con.x;
         }
         GOTOXY(x + static_cast<int>(len - first < static_cast<std::size_t>(field) ? len - first : field), y);
     });

@@ -11,6 +11,16 @@ namespace platform::crt {
 // wrong on the graphics screen). False: each goes through the video BIOS.
 extern bool DIRECTVIDEO;
 
+// What the console keeps between calls, besides DIRECTVIDEO: the host's save
+// states take it whole.
+struct ConsoleState {
+    int x = 1, y = 1;           // cursor, from 1
+    uint8_t attr = 0x07;        // text colour (low nibble) and background
+    bool pending_scan = false;  // READKEY gave 0 and owes the scan code ...
+    uint8_t scan = 0;           // ... which is this
+};
+ConsoleState& state();
+
 void CONSOLE_START();  // window 80 x 25, cursor at (1, 1), colour 7, DIRECTVIDEO true
 
 void GOTOXY(int X, int Y);   // a position outside the window is ignored

@@ -19,12 +19,6 @@
 namespace platform::gfxdriver {
 namespace {
 
-struct DriverState {
-    bool installed = false;
-    int colour = 15;
-    int pen = 1;
-    int x = 0, y = 0;  // current position; kept, read by nothing
-};
 DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
@@ -133,6 +127,8 @@ void mode_control(Registers& r) {
 }
 
 }  // namespace
+
+DriverState& state() { return g_state; }
 
 void install() { g_state = DriverState{true}; }
 void uninstall() { g_state = DriverState{false}; }

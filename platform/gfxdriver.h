@@ -28,6 +28,15 @@ enum Function : uint8_t {
 
 constexpr uint16_t kPresentAnswer = 0xDEAD;
 
+// What the driver keeps between calls; the host's save states take it whole.
+struct DriverState {
+    bool installed = false;
+    int colour = 15;
+    int pen = 1;
+    int x = 0, y = 0;  // current position; kept, read by nothing
+};
+DriverState& state();
+
 void install();
 void uninstall();
 bool installed();

@@ -1,36 +1,30 @@
 // Segments for the program's blocks, the vector table and screen memory.
 #include "platform/memory.h"
 
-#include <array>
 #include <cstring>
 
 namespace platform {
 namespace {
 
-struct Block {
-    uint8_t* base = nullptr;
-    std::size_t size = 0;
-};
-
 // Segments handed to program blocks start here and go up by one; nothing in the
 // program computes with segment numbers, so any free range will do.
 constexpr uint16_t kFirstProgramSegment = 0x1000;
-constexpr std::size_t kMaxBlocks = 32;
 
 uint8_t g_screen[kScreenBytes];
 uint8_t g_vectors[kVectorTableBytes];
-std::array<Block, kMaxBlocks> g_blocks{};
-std::size_t g_block_count = 0;
+SegmentTable g_table;
 
-Block lookup(uint16_t seg) {
+SegmentTable::Block lookup(uint16_t seg) {
     if (seg == kScreenSegment) return {g_screen, kScreenBytes};
     if (seg == 0) return {g_vectors, kVectorTableBytes};
     std::size_t index = static_cast<std::size_t>(seg - kFirstProgramSegment);
-    if (seg >= kFirstProgramSegment && index < g_block_count) return g_blocks[index];
+    if (seg >= kFirstProgramSegment && index < g_table.count) return g_table.blocks[index];
     return {};
 }
 
 }  // namespace
+
+SegmentTable& segment_table() { return g_table; }
 
 uint8_t* screen_memory() { return g_screen; }
 uint8_t* vector_table() { return g_vectors; }
@@ -52,28 +46,28 @@ uint16_t segment_of(const void* block, std::size_t size) {
     auto* base = static_cast<uint8_t*>(const_cast<void*>(block));
     if (base == g_screen) return kScreenSegment;
     if (base == g_vectors) return 0;
-    for (std::size_t i = 0; i < g_block_count; ++i)
-        if (g_blocks[i].base == base) return static_cast<uint16_t>(kFirstProgramSegment + i);
-    if (g_block_count == kMaxBlocks || size > 0x10000) return 0xFFFF;  // never resolves
-    g_blocks[g_block_count] = {base, size};
-    return static_cast<uint16_t>(kFirstProgramSegment + g_block_count++);
+    for (std::size_t i = 0; i < g_table.count; ++i)
+        if (g_table.blocks[i].base == base) return static_cast<uint16_t>(kFirstProgramSegment + i);
+    if (g_table.count == SegmentTable::kMaxBlocks || size > 0x10000) return 0xFFFF;  // never resolves
+    g_table.blocks[g_table.count] = {base, size};
+    return static_cast<uint16_t>(kFirstProgramSegment + g_table.count++);
 }
 
 uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len) {
-    Block b = lookup(seg);
+    SegmentTable::Block b = lookup(seg);
     if (b.base == nullptr || ofs > b.size || len > b.size - ofs) return nullptr;
     return b.base + ofs;
 }
 
 std::size_t bytes_from(uint16_t seg, uint16_t ofs) {
-    Block b = lookup(seg);
+    SegmentTable::Block b = lookup(seg);
     if (b.base == nullptr || ofs > b.size) return 0;
     return b.size - ofs;
 }
 
 void reset_memory() {
     std::memset(g_vectors, 0, sizeof g_vectors);
-    g_block_count = 0;
+    g_table.count = 0;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // call can never reach outside the block it was given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,19 @@ template <typename T>
 uint16_t SEG(const T& block) { return segment_of(&block, sizeof(T)); }
 template <typename T>
 uint16_t OFS(const T&) { return 0; }
+
+// Which program block each segment from 1000h up stands for, in the order the
+// blocks were first given one; the host's save states take it whole.
+struct SegmentTable {
+    static constexpr std::size_t kMaxBlocks = 32;
+    struct Block {
+        uint8_t* base = nullptr;
+        std::size_t size = 0;
+    };
+    std::array<Block, kMaxBlocks> blocks{};
+    std::size_t count = 0;
+};
+SegmentTable& segment_table();
 
 // Forget the program's blocks and clear the vector table (a fresh boot).
 void reset_memory();

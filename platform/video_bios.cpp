@@ -13,18 +13,18 @@ namespace {
 
 constexpr uint8_t kBlankGlyph[8] = {};
 
-int g_row = 0, g_col = 0;
+CursorState g_cursor;
 
 void write_graphics_cell(uint8_t code, int colour) {
     const uint8_t* rows = glyph(code);
-    int x0 = cell_x(g_col), y0 = cell_y(g_row, g_col);
+    int x0 = cell_x(g_cursor.col), y0 = cell_y(g_cursor.row, g_cursor.col);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) set_pixel(x0 + c, y0 + r, (rows[r] & (0x80 >> c)) ? colour : 0);
 }
 
 void write_text_cell(uint8_t code, uint8_t attr) {
-    if (g_row >= kTextRows || g_col >= kTextColumns) return;
-    uint8_t* cell = screen_memory() + 2 * (g_row * kTextColumns + g_col);
+    if (g_cursor.row >= kTextRows || g_cursor.col >= kTextColumns) return;
+    uint8_t* cell = screen_memory() + 2 * (g_cursor.row * kTextColumns + g_cursor.col);
     cell[0] = code;
     cell[1] = attr;
 }
@@ -69,8 +69,8 @@ const uint8_t* glyph(uint8_t code) {
 void handle(Registers& r) {
     bool graphics = display().mode == VideoMode::Graphics320x200;
     switch (r.ah()) {
-        case kSetCursor: g_row = r.dh(); g_col = r.dl(); break;
-        case kGetCursor: r.dx = static_cast<uint16_t>(g_row << 8 | g_col); break;
+        case kSetCursor: g_cursor.row = r.dh(); g_cursor.col = r.dl(); break;
+        case kGetCursor: r.dx = static_cast<uint16_t>(g_cursor.row << 8 | g_cursor.col); break;
         case kScrollUp: graphics ? scroll_graphics(r) : scroll_text(r); break;
         case kWriteCharAttr:
             for (int n = 0; n < r.cx; ++n) {
@@ -82,6 +82,8 @@ void handle(Registers& r) {
     }
 }
 
-void reset() { g_row = g_col = 0; }
+CursorState& state() { return g_cursor; }
+
+void reset() { g_cursor = CursorState{}; }
 
 }  // namespace platform::video_bios

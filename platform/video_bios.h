@@ -23,6 +23,12 @@ constexpr int cell_y(int row, int col) { return 8 * row + 4 * (col / 40); }
 // when that vector does not point at 1024 readable bytes).
 const uint8_t* glyph(uint8_t code);
 
+// The BIOS's cursor (row and column from 0); the host's save states take it.
+struct CursorState {
+    int row = 0, col = 0;
+};
+CursorState& state();
+
 void handle(Registers& regs);
 void reset();
 

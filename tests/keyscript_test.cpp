@@ -5,6 +5,8 @@
 
 #include "host/cli.h"
 #include "host/keyscript.h"
+#include "host/script_actions.h"
+#include "host/script_reader.h"
 #include "support/machine.h"
 #include "platform/scancode.h"
 
@@ -100,6 +102,111 @@ TEST(CommandLine, KeysFileAndDumps) {
     EXPECT_EQ(dir.read("s2.bin").size(), 32768u);
     EXPECT_EQ(testing_support::run_binary({"--version"}), 0);
     EXPECT_EQ(testing_support::run_binary({"--help"}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using host::desk::Action;
+using host::desk::Input;
+
+TEST(KeyScript, HostActionNamesInAnyCase) {
+    struct Case {
+        const char* text;
+        Action action;
+        host::desk::Cell from, to;
+        int colour;
+    } cases[] = {
+        {"<Click-3-4>", Action::Click, {3, 4}, {1, 1}, 0},
+        {"<click-16-1>", Action::Click, {16, 1}, {1, 1}, 0},
+        {"<RightClick-1-16>", Action::RightClick, {1, 16}, {1, 1}, 0},
+        {"<RIGHTCLICK-2-2>", Action::RightClick, {2, 2}, {1, 1}, 0},
+        {"<Drag-1-2-15-16>", Action::Drag, {1, 2}, {15, 16}, 0},
+        {"<Swatch-0>", Action::Swatch, {1, 1}, {1, 1}, 0},
+        {"<swatch-15>", Action::Swatch, {1, 1}, {1, 1}, 15},
+        {"<Undo>", Action::Undo, {1, 1}, {1, 1}, 0},
+        {"<REDO>", Action::Redo, {1, 1}, {1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Input> inputs;
+        KeyScriptError e;
+        ASSERT_TRUE(host::parse_key_script(c.text, inputs, e)) << c.text << ": " << e.message;
+        ASSERT_EQ(inputs.size(), 1u) << c.text;
+        const Input& in = inputs[0];
+        EXPECT_EQ(in.action, c.action) << c.text;
+        EXPECT_EQ(in.from, c.from) << c.text;
+        EXPECT_EQ(in.to, c.to) << c.text;
+        EXPECT_EQ(in.colour, c.colour) << c.text;
+        // The journal's spelling reads back as the same action.
+        std::vector<Input> again;
+        ASSERT_TRUE(host::parse_key_script(host::action_text(in), again, e)) << host::action_text(in);
+        EXPECT_EQ(again[0].action, in.action);
+        EXPECT_EQ(again[0].from, in.from);
+        EXPECT_EQ(again[0].to, in.to);
+        EXPECT_EQ(again[0].colour, in.colour);
+    }
+    // Keys and actions keep their order; the old names still mean their keys.
+    std::vector<Input> inputs;
+    KeyScriptError e;
+    ASSERT_TRUE(host::parse_key_script("a<Undo><Enter>", inputs, e));
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_TRUE(inputs[0].action == Action::Key && inputs[0].key.ch == 'a');
+    EXPECT_EQ(inputs[1].action, Action::Undo);
+    EXPECT_TRUE(inputs[2].action == Action::Key && inputs[2].key.ch == 13);
+}
+
+TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
+    struct Case {
+        const char* text;
+        std::size_t position;
+        const char* mentions;
+    } cases[] = {
+        {"ab<Click-0-1>", 3, "from 1 to 16"},  {"<Click-1-17>", 1, "from 1 to 16"},
+        {"<Click-1>", 1, "-I-J"},              {"<Click-1-2-3>", 1, "-I-J"},
+        {"<Click-a-b>", 1, "-I-J"},            {"<Drag-1-1-1>", 1, "-I1-J1-I2-J2"},
+        {"<Drag-1-1-1-0>", 1, "from 1 to 16"}, {"<Swatch-16>", 1, "0 to 15"},
+        {"<Swatch>", 1, "-N"},                 {"x<Undo-1>", 2, "no numbers"},
+        {"<Clicks-1-1>", 1, "not a key name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Input> inputs;
+        KeyScriptError e;
+        EXPECT_FALSE(host::parse_key_script(c.text, inputs, e)) << c.text;
+        EXPECT_EQ(e.position, c.position) << c.text;
+        EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.text << ": " << e.message;
+    }
+    // A caller that holds keys alone is told, not given a key.
+    std::vector<Key> keys;
+    KeyScriptError e;
+    EXPECT_FALSE(parse_key_script("a<Click-1-1>", keys, e));
+    EXPECT_EQ(e.position, 2u);
+    EXPECT_NE(e.message.find("host action"), std::string::npos) << e.message;
+}
+
+// Piece by piece, a name cut between two pieces is one name, and positions
+// count from the start of the whole text.
+TEST(KeyScript, ReadInPiecesAsWhole) {
+    const std::string text = "ab<Enter>c<Click-2-3><Alt-B>";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        host::ScriptReader reader;
+        std::vector<Input> inputs;
+        ASSERT_TRUE(reader.read(std::string_view(text).substr(0, cut), inputs));
+        ASSERT_TRUE(reader.read(std::string_view(text).substr(cut), inputs));
+        ASSERT_TRUE(reader.finish()) << cut;
+        ASSERT_EQ(inputs.size(), 6u) << cut;
+        EXPECT_EQ(inputs[4].action, Action::Click) << cut;
+    }
+    host::ScriptReader reader;
+    std::vector<Input> inputs;
+    EXPECT_TRUE(reader.read("xyz", inputs));
+    EXPECT_FALSE(reader.read("<Nope>", inputs));
+    EXPECT_EQ(reader.error().position, 4u);
+    // A '<' with no '>' within the longest name is an unclosed name.
+    host::ScriptReader open;
+    EXPECT_FALSE(open.read("a<" + std::string(host::kLongestKeyName + 1, 'x') + ">", inputs));
+    EXPECT_EQ(open.error().position, 2u);
+    EXPECT_NE(open.error().message.find("no closing"), std::string::npos);
 }
 
 }  // namespace

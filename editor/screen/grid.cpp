@@ -39,10 +39,10 @@ void DRAWGRID() {
     for (int16_t k = 1; k <= 15; ++k) LINE(10 * k + 10, 10, 10 * k + 10, 170);
     for (int16_t k = 1; k <= 15; ++k) LINE(10, 10 * k + 10, 170, 10 * k + 10);
     DRAWBOX(kPreviewLeft - 1, kPreviewTop - 1, kPreviewRight + 1, kPreviewBottom + 1, 14);
-    for (int16_t k = 0; k <= 15; ++k) FILLBOX(8 * k + 10, 178, 8 * k + 16, 186, k);
-    DRAWBOX(10, 178, 16, 186, 15);
+    for (int16_t k = 0; k <= 15; ++k) FILLBOX(SWATCHLEFT(k), kSwatchTop, SWATCHRIGHT(k), kSwatchBottom, k);
+    DRAWBOX(SWATCHLEFT(0), kSwatchTop, SWATCHRIGHT(0), kSwatchBottom, 15);
     platform::crt::DIRECTVIDEO = false;
-    WRITEAT(2, 25, 14, "0123456789ABCDEF");
+    WRITEAT(kSwatchLabelColumn, kSwatchLabelRow, 14, kSwatchLabels);
     platform::crt::DIRECTVIDEO = true;
 }
 

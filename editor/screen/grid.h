@@ -16,6 +16,16 @@ constexpr int16_t kPreviewRight = kPreviewLeft + 15, kPreviewBottom = kPreviewTo
 constexpr int16_t PREVIEWX(int16_t i) { return static_cast<int16_t>(kPreviewLeft - 1 + i); }
 constexpr int16_t PREVIEWY(int16_t j) { return static_cast<int16_t>(kPreviewTop - 1 + j); }
 
+// The colour swatches below the grid: swatch k (0 to 15) is the square
+// (SWATCHLEFT(k), kSwatchTop) to (SWATCHRIGHT(k), kSwatchBottom) in colour k,
+// and its label, the key that paints colour k, is character k of the text
+// written at text position (kSwatchLabelColumn, kSwatchLabelRow).
+constexpr int16_t kSwatchTop = 178, kSwatchBottom = 186;
+constexpr int16_t SWATCHLEFT(int16_t k) { return static_cast<int16_t>(8 * k + 10); }
+constexpr int16_t SWATCHRIGHT(int16_t k) { return static_cast<int16_t>(8 * k + 16); }
+constexpr int kSwatchLabelColumn = 2, kSwatchLabelRow = 25;
+constexpr const char* kSwatchLabels = "0123456789ABCDEF";
+
 // Centre of the cursor cell on the screen.
 extern uint16_t GRIDX, GRIDY;
 

@@ -304,6 +304,8 @@ int16_t IORESULT() {
     return r;
 }
 
+int16_t& pending_ioresult() { return pending; }
+
 void close_all_files() {
     for (Slot& s : slots) {
         if (!s.used) continue;

@@ -49,6 +49,8 @@ void CLOSE(File& f);  // 101 when a write into a REWRITE'd file had failed (the 
 // The pending I/O result, which is then reset to 0. A result stays pending
 // until read: a later error does not replace it, a later success does not clear it.
 int16_t IORESULT();
+// The result IORESULT would hand over, left in place; the host's save states take it.
+int16_t& pending_ioresult();
 
 // The end of a run: closes every open file; writes never closed are thrown
 // away, and the old files stay as they were.

@@ -2,17 +2,19 @@
 #include "support/program.h"
 
 #include "editor/screen/screentext.h"
-#include "host/keyscript.h"
+#include "host/script_reader.h"
 #include "host/runner.h"
 
 namespace testing_support {
 
 int run_keys(const std::string& keys, bool with_driver) {
-    std::vector<platform::keyboard::Key> parsed;
+    std::vector<host::desk::Input> parsed;
     host::KeyScriptError error;
     EXPECT_TRUE(host::parse_key_script(keys, parsed, error)) << error.message;
-    host::ScriptKeys source(parsed);
-    return host::run_editor(source, with_driver);
+    host::desk::DeskOptions options;
+    options.undo = host::names_undo(parsed);
+    host::ScriptInputs source(std::move(parsed));
+    return host::run_on_desk(source, with_driver, options);
 }
 
 ::testing::AssertionResult shows_text(int col, int row, const std::string& text, int colour, bool narrow) {

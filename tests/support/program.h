@@ -10,8 +10,9 @@
 
 namespace testing_support {
 
-// Parses the key script (failing the test on a bad one) and runs the editor
-// on a freshly booted machine. Returns the exit status.
+// Parses the key script, host actions included (failing the test on a bad
+// one), and runs the editor on a freshly booted machine, through the desk as
+// the command line does. Returns the exit status.
 int run_keys(const std::string& keys, bool with_driver = true);
 
 // Whether text position (col, row) of the graphics screen onwards shows the

@@ -1,0 +1,100 @@
+// The desk's goals: an undo step under 1 ms; resident memory after 1,000
+// commands with the whole undo history under 40 MB; a 100 MB key script of
+// paints and moves run in under 20 MB resident. Each prints its goal beside
+// its figure. The memory figures are the peak resident size of the real
+// program, run as a user would.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/screen/grid.h"
+#include "host/desk/history.h"
+#include "host/keyscript.h"
+#include "bench_dir.h"
+#include "host/runner.h"
+
+namespace {
+
+// Runs the program on a key file; returns its peak resident size in MB.
+double peak_resident_mb(const std::string& keys_file) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(MOSAIKO_BINARY, MOSAIKO_BINARY, "--keys-file", keys_file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != host::kSwitchedOffStatus) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A picture in every cell: each key paints, then moves on.
+std::string paint_all(int shift) {
+    const char colours[] = "0123456789ABCDEF";
+    std::string s;
+    for (int n = 0; n < 256; ++n) s += std::string(1, colours[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
+    return s;
+}
+
+void BM_UndoStepOfAWholePicture(benchmark::State& state) {
+    std::vector<platform::keyboard::Key> keys;
+    host::KeyScriptError error;
+    if (!host::parse_key_script(paint_all(3), keys, error)) std::abort();
+    host::ScriptKeys source(keys);
+    host::run_editor(source);  // the machine stays as the run left it
+    host::desk::History history;
+    history.record();
+    editor::CLEARGRID();  // the worst single command: every cell changes
+    history.record();
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? history.undo() : history.redo());
+        back = !back;
+    }
+    state.SetLabel("goal: under 1 ms a step");
+}
+BENCHMARK(BM_UndoStepOfAWholePicture)->Unit(benchmark::kMicrosecond);
+
+// 1,000 commands, two in five of which change every cell (a load of a full
+// picture, a blank), the rest paints, moves and palette rotations; all kept.
+void BM_ThousandCommandsWithFullHistory(benchmark::State& state) {
+    BenchDir dir;
+    {
+        std::ofstream("make.txt") << paint_all(5) << "<Alt-R>FULL<Enter>";
+        peak_resident_mb("make.txt");
+    }
+    std::string script;
+    for (int n = 0; n < 200; ++n) script += "<Alt-G>FULL<Enter><Alt-B>7<Right><F3>";
+    script += "<Undo><Redo>";
+    std::ofstream("keys.txt") << script;
+    double mb = 0;
+    for (auto _ : state) mb = peak_resident_mb("keys.txt");
+    state.counters["resident_MB"] = mb;
+    state.SetLabel(mb >= 0 && mb < 40 ? "goal: under 40 MB (met)" : "goal: under 40 MB (MISSED)");
+}
+BENCHMARK(BM_ThousandCommandsWithFullHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HundredMegabyteScript(benchmark::State& state) {
+    BenchDir dir;
+    {
+        std::ofstream out("keys.txt", std::ios::binary);
+        std::string block;
+        for (int k = 0; k < 100; ++k) block += paint_all(k);
+        for (std::size_t written = 0; written < 100u * 1000 * 1000; written += block.size()) out << block;
+    }
+    double mb = 0;
+    for (auto _ : state) mb = peak_resident_mb("keys.txt");
+    state.counters["resident_MB"] = mb;
+    state.SetLabel(mb >= 0 && mb < 20 ? "goal: under 20 MB (met)" : "goal: under 20 MB (MISSED)");
+}
+BENCHMARK(BM_HundredMegabyteScript)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

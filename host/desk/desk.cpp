@@ -1,0 +1,140 @@
+// The desk: inputs in order, mouse actions typed as keys, undo steps taken
+// and restored at the command loop.
+#include "host/desk/desk.h"
+
+#include <utility>
+
+#include "editor/command/mosaiko1.h"
+#include "platform/console.h"
+
+namespace host::desk {
+
+using platform::keyboard::Key;
+
+Desk::Desk(InputSource& source, DeskOptions options)
+    : source_(source), options_(std::move(options)), history_(options_.undo_steps) {}
+
+void Desk::add(const Input& input) { queue_.push_back({input, {}}); }
+
+void Desk::then(std::function<void()> request) { queue_.push_back({{}, std::move(request)}); }
+
+void Desk::break_now() {
+    queue_.clear();
+    typing_.clear();
+    in_stroke_ = false;
+    platform::keyboard::reset();
+    platform::keyboard::push({0, 0, true});
+}
+
+void Desk::file_saved() { saved_since_undo_ = true; }
+
+// The command loop's READKEY is the one that asks for keys with the flag up;
+// a scan code still owed is read without asking.
+bool Desk::at_command_loop() const { return editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan; }
+
+void Desk::type(const Key& key) { platform::keyboard::push(key); }
+
+void Desk::fill(bool wait) {
+    for (;;) {
+        if (!platform::keyboard::empty()) return;
+        if (!typing_.empty()) {
+            type(typing_.front());
+            typing_.pop_front();
+            return;
+        }
+        if (options_.undo && !in_stroke_ && at_command_loop()) history_.record();
+        if (queue_.empty()) {
+            source_.more(*this, wait);
+            if (queue_.empty()) return;  // nothing came, and none was waited for
+            continue;
+        }
+        Queued next = std::move(queue_.front());
+        queue_.pop_front();
+        perform(next);
+    }
+}
+
+void Desk::perform(const Queued& q) {
+    if (q.request) {
+        q.request();
+        return;
+    }
+    const Input& in = q.input;
+    if (in.action == Action::DragEnd) {
+        in_stroke_ = false;
+        return;
+    }
+    if (!at_command_loop()) {
+        // At a question or a prompt only keys count; undo and redo are the
+        // keys they are on the PC.
+        if (in.action == Action::Key || in.action == Action::Undo || in.action == Action::Redo) type(in.key);
+        return;
+    }
+    act(in);
+}
+
+void Desk::act(const Input& in) {
+    switch (in.action) {
+        case Action::Key:
+            if (int colour = colour_of_key(in.key); colour >= 0) brush_ = colour;
+            type(in.key);
+            return;
+        case Action::Click:
+        case Action::DragStart: {
+            Keys keys;
+            append_way(cursor_cell(), in.from, keys);
+            keys.push_back(colour_key(brush_));
+            typing_.insert(typing_.end(), keys.begin(), keys.end());
+            if (in.action == Action::DragStart) {
+                in_stroke_ = true;
+                stroke_at_ = in.from;
+            }
+            return;
+        }
+        case Action::RightClick: {
+            brush_ = cell_colour(in.from);
+            Keys keys;
+            append_way(cursor_cell(), in.from, keys);
+            typing_.insert(typing_.end(), keys.begin(), keys.end());
+            return;
+        }
+        case Action::Drag:
+            queue_.push_front({{Action::DragEnd}, {}});
+            queue_.push_front({{Action::DragTo, {}, {}, in.to}, {}});
+            act({Action::DragStart, {}, in.from});
+            return;
+        case Action::DragTo:
+            if (in_stroke_) stroke_to(in.to);
+            return;
+        case Action::Swatch:
+            brush_ = in.colour & 15;
+            return;
+        case Action::Undo:
+            if (options_.undo && history_.undo()) {
+                if (std::exchange(saved_since_undo_, false) && !notice_given_ && options_.notice) {
+                    notice_given_ = true;
+                    options_.notice(kUndoKeepsFiles);
+                }
+            }
+            return;
+        case Action::Redo:
+            if (options_.undo) history_.redo();
+            return;
+        case Action::DragEnd:
+            return;  // handled before: it closes a stroke wherever the program is
+    }
+}
+
+void Desk::stroke_to(Cell cell) {
+    Keys keys;
+    Cell at = cursor_cell();
+    for (Cell next : line_walk(stroke_at_, cell)) {
+        append_way(at, next, keys);
+        keys.push_back(colour_key(brush_));
+        at = next;
+    }
+    typing_.insert(typing_.end(), keys.begin(), keys.end());
+    stroke_at_ = cell;
+}
+
+}  // namespace host::desk

@@ -1,0 +1,116 @@
+// The desk: everything a user does at this computer reaches the program
+// through it, keys and host actions alike, in the order given. It is the
+// machine's key source; the window or a key script hands it inputs.
+//
+// Host actions act only while the program waits for a command (at a question
+// or a name prompt a click does nothing; undo and redo type Ctrl-Z / Ctrl-Y
+// there, as the PC's keyboard would). Mouse actions become ordinary keys in
+// the keyboard buffer; undo and redo restore a save state. The state at each
+// wait for a command is an undo step; a mouse action, a drag included, is one.
+//
+//     host::desk::Desk desk(my_source);
+//     platform::keyboard::set_source(&desk);   // run_editor does this
+//     ... in my_source.more(desk, wait): desk.key(k); desk.click({3, 4}); ...
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+
+#include "host/desk/geometry.h"
+#include "host/desk/history.h"
+#include "host/desk/input.h"
+#include "host/desk/mouse.h"
+#include "platform/keyboard.h"
+
+namespace host::desk {
+
+class Desk;
+
+// What the title says the first time an undo goes back over a save.
+constexpr const char* kUndoKeepsFiles = "undo does not unsave files";
+
+// Where a desk's inputs come from once it has none queued.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Adds inputs to the desk. With `wait`, returns only once at least one was
+    // added (or throws platform::MachineOff when none will ever come);
+    // without, adds what there is now, possibly nothing.
+    virtual void more(Desk& desk, bool wait) = 0;
+};
+
+struct DeskOptions {
+    // Keep the undo history. Without it undo and redo do nothing at the
+    // command loop, and no state is taken (a key script that names neither
+    // runs at full speed).
+    bool undo = true;
+    std::size_t undo_steps = kUndoSteps;
+    // Told kUndoKeepsFiles the first time an undo goes back over a save.
+    std::function<void(const char*)> notice;
+};
+
+class Desk : public platform::keyboard::KeySource {
+public:
+    explicit Desk(InputSource& source, DeskOptions options = {});
+
+    // Queue an input; it acts once everything queued before it has.
+    void add(const Input& input);
+    void key(const platform::keyboard::Key& key) { add({Action::Key, key}); }
+    void click(Cell cell) { add({Action::Click, {}, cell}); }
+    void right_click(Cell cell) { add({Action::RightClick, {}, cell}); }
+    void drag(Cell from, Cell to) { add({Action::Drag, {}, from, to}); }
+    void drag_start(Cell cell) { add({Action::DragStart, {}, cell}); }
+    void drag_to(Cell cell) { add({Action::DragTo, {}, {}, cell}); }
+    void drag_end() { add({Action::DragEnd}); }
+    void swatch(int colour) { add({Action::Swatch, {}, {}, {}, colour}); }
+    void undo() { add({Action::Undo, kUndoKey}); }
+    void redo() { add({Action::Redo, kRedoKey}); }
+
+    // A request of the host's own (a screenshot, a close) that must see the
+    // program as it is after every input queued before it: it runs once the
+    // program has read all their keys, wherever the program then is.
+    void then(std::function<void()> request);
+
+    // Ctrl-Break at once: what is queued and the keyboard buffer are dropped.
+    void break_now();
+
+    // The DOS layer saved a file during the command now running (the window
+    // hears of saves); an undo back over it gives the notice.
+    void file_saved();
+
+    // The colour a click paints with: the last colour key typed at the
+    // command loop, swatch clicked or colour taken, kFirstBrush before any.
+    int brush() const { return brush_; }
+    // Nothing queued and no keys of an action still to be typed.
+    bool idle() const { return queue_.empty() && typing_.empty(); }
+    const History& history() const { return history_; }
+
+    // The machine asks for keys (platform::keyboard::KeySource).
+    void fill(bool wait) override;
+
+private:
+    struct Queued {
+        Input input;
+        std::function<void()> request;  // set for then()
+    };
+
+    bool at_command_loop() const;
+    void perform(const Queued& q);
+    void act(const Input& input);
+    void stroke_to(Cell cell);
+    void type(const platform::keyboard::Key& key);
+
+    InputSource& source_;
+    DeskOptions options_;
+    History history_;
+    std::deque<Queued> queue_;
+    std::deque<platform::keyboard::Key> typing_;  // keys of an action, one a wait
+    bool in_stroke_ = false;
+    Cell stroke_at_{};
+    int brush_ = kFirstBrush;
+    bool saved_since_undo_ = false;
+    bool notice_given_ = false;
+};
+
+}  // namespace host::desk

@@ -1,0 +1,38 @@
+// What the desk is given to do, in the order the user gave it: a key for the
+// keyboard buffer, or a host action (mouse, undo, redo) that becomes keys or
+// a restored state when the program waits for a command.
+#pragma once
+
+#include <cstdint>
+
+#include "host/desk/geometry.h"
+#include "platform/keyboard.h"
+
+namespace host::desk {
+
+enum class Action : uint8_t {
+    Key,         // `key` goes to the keyboard buffer as it is
+    Click,       // left click on `from`: go there, paint with the brush
+    RightClick,  // right click on `from`: go there, the brush takes its colour
+    Drag,        // a straight drag from `from` to `to`: one undo step
+    DragStart,   // a drag the window follows: the press on `from` ...
+    DragTo,      // ... the pointer now on `to` (every cell between is painted) ...
+    DragEnd,     // ... and the release, which closes its undo step
+    Swatch,      // click on swatch or label `colour`: the brush becomes it
+    Undo,        // back one step (Ctrl-Z)
+    Redo,        // forward one step (Ctrl-Y, Ctrl-Shift-Z)
+};
+
+struct Input {
+    Action action = Action::Key;
+    platform::keyboard::Key key{};  // for Key
+    Cell from{}, to{};              // for the mouse actions
+    int colour = 0;                 // for Swatch
+};
+
+// The PC keys that stand for undo and redo; the program ignores both at the
+// command loop, and anywhere else the desk types them as they are.
+constexpr platform::keyboard::Key kUndoKey{0x1A, 0x2C};
+constexpr platform::keyboard::Key kRedoKey{0x19, 0x15};
+
+}  // namespace host::desk

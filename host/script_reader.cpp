@@ -1,0 +1,96 @@
+// The key-script reader: characters, key names and host action names.
+#include "host/script_reader.h"
+
+#include <array>
+
+#include "host/script_actions.h"
+
+namespace host {
+namespace {
+
+using platform::keyboard::Key;
+
+// Every character's key, looked up once rather than a table walk a character.
+const std::array<Key, 256>& char_keys() {
+    static const std::array<Key, 256> table = [] {
+        std::array<Key, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = key_for_char(static_cast<unsigned char>(c));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+bool ScriptReader::unclosed() {
+    error_ = {name_at_, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
+    return false;
+}
+
+bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
+    in_name_ = false;
+    std::string why;
+    desk::Input input;
+    switch (parse_action_name(name_, input, why)) {
+        case ActionName::Action:
+            if (keys_only_) {
+                why = "is a host action, not a key";
+                break;
+            }
+            if (input.action == desk::Action::Undo || input.action == desk::Action::Redo) names_undo_ = true;
+            out.push_back(input);
+            return true;
+        case ActionName::NotAction:
+            if (parse_key_name(name_, input.key, why)) {
+                out.push_back(input);
+                return true;
+            }
+            break;
+        case ActionName::Bad:
+            break;
+    }
+    error_.position = name_at_;
+    error_.message.assign(1, '<').append(name_).append("> ").append(why);
+    return false;
+}
+
+bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+    const auto& keys = char_keys();
+    for (char c : piece) {
+        ++taken_;
+        if (c == '\0') {
+            error_ = {taken_, "a NUL character cannot be typed"};
+            return false;
+        }
+        if (in_name_) {
+            if (c == '>') {
+                if (!name_ended(out)) return false;
+            } else if (name_.size() == kLongestKeyName) {
+                return unclosed();
+            } else {
+                name_.push_back(c);
+            }
+            continue;
+        }
+        if (c == '<') {
+            in_name_ = true;
+            name_at_ = taken_;
+            name_.clear();
+            continue;
+        }
+        out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(c)]});
+    }
+    return true;
+}
+
+bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }
+
+bool parse_key_script(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error) {
+    inputs.clear();
+    ScriptReader reader;
+    bool ok = reader.read(text, inputs) && reader.finish();
+    if (!ok) error = reader.error();
+    return ok;
+}
+
+}  // namespace host

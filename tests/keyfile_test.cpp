@@ -1,0 +1,122 @@
+// Key files on the command line: every file that cannot be read is one line
+// and status 2, a fault anywhere stops the run before the editor starts, and
+// a long file runs as a short one does.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/machine.h"
+
+namespace {
+
+using testing_support::run_binary;
+using testing_support::TempDir;
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+::testing::AssertionResult one_line_status_2(const std::vector<std::string>& args, const std::string& mentions) {
+    std::string err;
+    int status = run_binary(args, &err);
+    if (status != 2) return ::testing::AssertionFailure() << "status " << status << ": " << err;
+    if (err.find(mentions) == std::string::npos) return ::testing::AssertionFailure() << "no \"" << mentions << "\" in " << err;
+    if (err.find('\n') != err.size() - 1) return ::testing::AssertionFailure() << "not one line: " << err;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(KeysFile, EveryUnreadableFileIsOneLineNamingFileAndReason) {
+    TempDir dir;
+    std::filesystem::create_directory("folder");
+    struct Case {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"missing.txt", "No such file or directory"},
+        {"/proc/self/mem", "Input/output error"},  // opens, then every read fails
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(one_line_status_2({"--keys-file", c.path, "--dump-screen", "s.bin"},
+                                      std::string("keys file ") + c.path + ": " + c.reason));
+    }
+    EXPECT_FALSE(dir.exists("s.bin")) << "the editor did not start";
+}
+
+TEST(KeysFile, AFileThisUserMayNotReadIsOneLine) {
+    TempDir dir;
+    write_text("secret.txt", "5");
+    chmod("secret.txt", 0);
+    if (geteuid() != 0) {
+        EXPECT_TRUE(one_line_status_2({"--keys-file", "secret.txt"}, "secret.txt: Permission denied"));
+        return;
+    }
+    // Root reads anything; another user does not.
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
+    chmod(dir.path().c_str(), 0755);
+    std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups '" MOSAIKO_BINARY "' --keys-file '" +
+                      dir.path() + "/secret.txt' 2>err.txt </dev/null >/dev/null";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in("err.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (err.find("setpriv") != std::string::npos || err.find("mosaiko") == std::string::npos)
+        GTEST_SKIP() << "the program cannot be run as another user here: " << err;
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << err;
+    EXPECT_NE(err.find("secret.txt: Permission denied"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+// Faults far into a file, past the pieces it is read in.
+TEST(KeysFile, AFaultAnywhereStopsTheRunBeforeTheEditorStarts) {
+    TempDir dir;
+    const std::string moves(300000, '~');
+    struct Case {
+        std::string text;
+        const char* mentions;
+    } cases[] = {
+        {moves + "<Nope>", "position 300001: <Nope> is not a key name"},
+        {moves + std::string(1, '\0'), "position 300001: a NUL"},
+        {moves + "<Click-1-99>", "position 300001: <Click-1-99>"},
+        {moves + "<Enter", "position 300001: '<' starts a key name"},
+        {moves.substr(0, 65535) + "<Enter>" + moves + "<Nope>", "position 365543: <Nope>"},
+    };
+    for (const Case& c : cases) {
+        write_text("keys.txt", c.text);
+        EXPECT_TRUE(one_line_status_2({"--keys-file", "keys.txt", "--dump-screen", "s.bin"}, c.mentions));
+        EXPECT_FALSE(dir.exists("s.bin")) << c.mentions;
+    }
+}
+
+std::vector<uint8_t> screen_after(const TempDir& dir, const std::string& script) {
+    write_text("keys.txt", script);
+    EXPECT_EQ(run_binary({"--keys-file", "keys.txt", "--dump-screen", "s.bin"}), 3);
+    return dir.read("s.bin");
+}
+
+TEST(KeysFile, ALongFileRunsAsTheShortOneItComesTo) {
+    TempDir dir;
+    // Left and Right over and over, so that names fall across every place a
+    // piece of the file can end; the cursor ends where it began.
+    std::string long_script;
+    while (long_script.size() < 200000) long_script += "<Left><Right>";
+    std::vector<uint8_t> by_long = screen_after(dir, long_script + "7<Click-3-2><Undo>");
+    std::vector<uint8_t> by_short = screen_after(dir, "<Left><Right>7");
+    EXPECT_EQ(by_long, by_short);
+}
+
+TEST(KeysFile, APipeIsReadAsAFileIs) {
+    TempDir dir;
+    std::string cmd = "printf '5<Click-3-2>' | '" MOSAIKO_BINARY "' --keys-file /dev/stdin --dump-screen p.bin";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 3);
+    EXPECT_EQ(dir.read("p.bin"), screen_after(dir, "5<Click-3-2>"));
+}
+
+}  // namespace
