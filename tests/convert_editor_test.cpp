@@ -107,9 +107,18 @@ std::vector<ReadCase> read_cases() {
     };
 }
 
-// The load, and a key that is no command to take down an error report.
+// Each format's load, and a key that is no command to take down an error report.
+struct Load {
+    const char* ext;
+    const char* keys;
+};
+constexpr Load kLoads[] = {{"GRA", "<Alt-G>in<Enter>g"}, {"GFX", "<Alt-L>in<Enter>g"}, {"ASC", "<Alt-M>in<Enter>g"}};
+
 std::string load_keys(const std::string& ext) {
-    return std::string(ext == "GRA" ? "<Alt-G>" : ext == "GFX" ? "<Alt-L>" : "<Alt-M>") + "in<Enter>g";
+    for (const Load& l : kLoads)
+        if (ext == l.ext) return l.keys;
+    ADD_FAILURE() << "no load for " << ext;
+    return {};
 }
 
 TEST(ConvertAgreesWithEditor, ReadsEveryFileAsTheEditorLoadsItIntoABlankPicture) {
