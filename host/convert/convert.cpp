@@ -154,10 +154,13 @@ private:
         if (read_sprite(in, s)) write_sprite(out, s);
     }
 
+    // Where the outputs of an input go; -o DIR is made when it is missing.
     fs::path output_dir(const std::string& beside) {
         fs::path dir = o_.out_dir.empty() ? fs::path(beside).parent_path() : fs::path(o_.out_dir);
+        if (dir.empty() || dir == made_dir_) return dir;
         std::error_code ec;
-        if (!dir.empty()) fs::create_directories(dir, ec);
+        fs::create_directories(dir, ec);
+        made_dir_ = dir;
         return dir;
     }
 
@@ -226,6 +229,7 @@ private:
     PngReading reading_;
     InputFiles inputs_;
     std::unique_ptr<EditorMachine> machine_;
+    fs::path made_dir_;
     int converted_ = 0;
     int failed_ = 0;
 };

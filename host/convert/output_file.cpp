@@ -8,34 +8,35 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace host::convert {
 namespace {
 
 namespace fs = std::filesystem;
 
+// New files get these permissions less the umask, as any created file does.
 constexpr mode_t kNewFileMode = 0666;
-
-mode_t creation_mask() {
-    static const mode_t mask = [] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
+constexpr std::size_t kReadChunk = 1 << 16;
 
 std::string reason(int error) { return std::strerror(error); }
+
+// A new file beside the target, under a name no other file has: hidden, and
+// told apart by this process's number and a count.
+int create_temp_beside(const fs::path& target, std::string& temp) {
+    static unsigned long count = 0;
+    std::string base = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
+    for (;;) {
+        temp = (target.parent_path() / (base + std::to_string(count++))).string();
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+}
 
 }  // namespace
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = create_temp_beside(fs::path(path), temp);
     if (fd < 0) {
         why = "cannot write: " + reason(errno);
         return false;
@@ -47,7 +48,6 @@ bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std
         if (n > 0) done += static_cast<std::size_t>(n);
         else if (n < 0 && errno != EINTR) error = errno;
     }
-    if (error == 0 && ::fchmod(fd, kNewFileMode & ~creation_mask()) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -69,19 +69,24 @@ bool InputFiles::contains(const std::string& path) const {
 }
 
 bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        why = "cannot be read: it is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         why = "cannot be read: " + reason(errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "cannot be read";
+    struct stat st;
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    bytes.clear();
+    uint8_t chunk[kReadChunk];
+    while (error == 0) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        else if (n == 0) break;
+        else if (errno != EINTR) error = errno;
+    }
+    ::close(fd);
+    if (error != 0) {
+        why = "cannot be read: " + reason(error);
         return false;
     }
     return true;
