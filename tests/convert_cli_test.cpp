@@ -133,6 +133,18 @@ TEST(ConvertCommandLine, AFailureLeavesAnExistingOutputAsItWas) {
     EXPECT_EQ(files, 4u) << "pic.png, pic.GRA, bad.GRA and out.png";
 }
 
+TEST(ConvertCommandLine, AReplacedOutputKeepsItsPermissionsAndALinkIsFollowed) {
+    namespace fs = std::filesystem;
+    Workspace w;
+    w.dir.write("out.png", {'o', 'l', 'd'});
+    fs::permissions("out.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("out.png", "link.png");
+    ASSERT_EQ(run_binary({"convert", "pic.GRA", "link.png"}), 0);
+    EXPECT_TRUE(fs::is_symlink("link.png"));
+    EXPECT_EQ(sprite_of_png(w.dir.read("out.png")).pixels, random_sprite(50).pixels);
+    EXPECT_EQ(fs::status("out.png").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(ConvertCommandLine, ThePaletteAloneCanBeWritten) {
     TempDir dir;
     std::string out;

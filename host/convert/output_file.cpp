@@ -35,8 +35,17 @@ int create_temp_beside(const fs::path& target, std::string& temp) {
 }  // namespace
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    // Through a link the file it points to is replaced; a file replaced keeps its permissions.
+    fs::path target(path);
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    struct stat old;
+    bool replacing = ::stat(target.c_str(), &old) == 0;
     std::string temp;
-    int fd = create_temp_beside(fs::path(path), temp);
+    int fd = create_temp_beside(target, temp);
     if (fd < 0) {
         why = "cannot write: " + reason(errno);
         return false;
@@ -48,8 +57,9 @@ bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std
         if (n > 0) done += static_cast<std::size_t>(n);
         else if (n < 0 && errno != EINTR) error = errno;
     }
+    if (error == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         why = "cannot write: " + reason(error);

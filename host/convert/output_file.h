@@ -1,5 +1,6 @@
 // Writing an output so that it is whole or absent: a temporary file beside it,
-// renamed into place once every byte is written.
+// renamed into place once every byte is written. A file replaced keeps its
+// permission bits; through a symbolic link, the file it points to is replaced.
 #pragma once
 
 #include <cstdint>
