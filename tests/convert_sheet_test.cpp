@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
 #include "support/machine.h"
 #include "support/sprites.h"
@@ -15,15 +14,6 @@ using namespace testing_support;
 using host::convert::json_string;
 
 namespace {
-
-host::convert::Picture read_sheet(const std::vector<uint8_t>& png) {
-    host::convert::PngReading how;
-    how.palette = host::convert::machine_palette();
-    host::convert::Picture p;
-    std::string why;
-    EXPECT_TRUE(host::convert::decode_png(png, how, p, why)) << why;
-    return p;
-}
 
 // Three sprites as .GRA files, written by the converter from PNGs.
 std::vector<std::string> three_sprites(const TempDir& dir) {
@@ -46,7 +36,7 @@ TEST(Sheet, LaysCellsOutInOrderWithGapsAndAMap) {
     std::string err, out;
     ASSERT_EQ(run_binary(args, &err, &out), 0) << err;
     EXPECT_EQ(out, "mosaiko convert: 3 files converted, 0 failed\n");
-    host::convert::Picture sheet = read_sheet(dir.read("sheet.png"));
+    host::convert::Picture sheet = picture_of_png(dir.read("sheet.png"));
     ASSERT_EQ(sheet.width, 33);
     ASSERT_EQ(sheet.height, 33);
     const int origin[3][2] = {{0, 0}, {17, 0}, {0, 17}};

@@ -37,7 +37,8 @@ public:
         for (const std::string& in : o_.inputs) inputs_.add(in);
         if (!o_.slice.empty()) inputs_.add(o_.slice);
         if (!o_.palette.empty()) inputs_.add(o_.palette);
-        if (load_palette() && write_palette()) {
+        if (load_palette()) {  // without its palette no PNG can be read or written
+            write_palette();
             switch (o_.mode) {
                 case Mode::PaletteOnly: break;
                 case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
@@ -64,27 +65,33 @@ private:
         return *machine_;
     }
 
+    // The palette format of a path: one of the three text formats, or
+    // Unknown for the register dump of any other extension.
+    bool palette_format(const std::string& path, Format& f) {
+        f = format_of_path(path);
+        return f == Format::Unknown || info(f).palette ||
+               fail(path, "not a palette file (.gpl, .pal, .hex or 16 register bytes)");
+    }
+
     bool load_palette() {
         if (o_.palette.empty()) return true;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f = format_of_path(o_.palette);
-        if (f != Format::Unknown && !info(f).palette) return fail(o_.palette, "not a palette file (.gpl, .pal, .hex or 16 register bytes)");
+        Format f;
+        if (!palette_format(o_.palette, f)) return false;
         if (!read_whole(o_.palette, bytes, why) || !parse_palette(f, bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
     }
 
-    bool write_palette() {
-        if (o_.palette_out.empty()) return true;
+    void write_palette() {
+        if (o_.palette_out.empty()) return;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f = format_of_path(o_.palette_out);
-        if (f != Format::Unknown && !info(f).palette) return fail(o_.palette_out, "not a palette file (.gpl, .pal, .hex or 16 register bytes)");
-        if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) return fail(o_.palette_out, why);
-        if (!write_output(o_.palette_out, bytes)) return false;
-        ++converted_;
-        return true;
+        Format f;
+        if (!palette_format(o_.palette_out, f)) return;
+        if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
+        else if (write_output(o_.palette_out, bytes)) ++converted_;
     }
 
     bool write_output(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -40,12 +40,17 @@ Sprite editor_preview() {
     return s;
 }
 
-Sprite sprite_of_png(const std::vector<uint8_t>& png) {
+host::convert::Picture picture_of_png(const std::vector<uint8_t>& png) {
     host::convert::PngReading how;
     how.palette = host::convert::machine_palette();
     host::convert::Picture p;
     std::string why;
     EXPECT_TRUE(host::convert::decode_png(png, how, p, why)) << why;
+    return p;
+}
+
+Sprite sprite_of_png(const std::vector<uint8_t>& png) {
+    host::convert::Picture p = picture_of_png(png);
     Sprite s;
     EXPECT_EQ(p.width, 16);
     EXPECT_EQ(p.height, 16);

@@ -22,7 +22,8 @@ std::string paint_keys(const Sprite& s);
 // The editor's preview, after a run of the editor.
 Sprite editor_preview();
 
-// The colour numbers of a PNG the converter wrote.
+// The colour numbers of a PNG the converter wrote, read with the machine's palette.
+host::convert::Picture picture_of_png(const std::vector<uint8_t>& png);
 Sprite sprite_of_png(const std::vector<uint8_t>& png);
 
 // A PNG of any colour type, bit depth and interlace: `samples` holds each row
