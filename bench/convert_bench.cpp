@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench_dir.h"
+#include "bench_process.h"
 #include "host/convert/editor_files.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
@@ -20,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::BenchDir;
 using bench::run_process;
 using host::convert::Sprite;
 

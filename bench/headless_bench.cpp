@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench_process.h"
 #include "host/keyscript.h"
 #include "bench_dir.h"
 #include "host/runner.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-using bench::BenchDir;
 using bench::run_process;
 
 using platform::keyboard::Key;

@@ -1,16 +1,14 @@
-// What the benchmarks share: a whole program run timed from start to exit,
-// and a fresh directory to work in.
+// A whole program run, timed from its start to its exit, for the benchmarks
+// that measure what a user waits for.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,25 +35,5 @@ inline double run_process(const std::vector<std::string>& argv, int* status = nu
     if (status != nullptr) *status = WEXITSTATUS(raw);
     return seconds;
 }
-
-// A fresh directory that is the current one while the object lives.
-class BenchDir {
-public:
-    BenchDir() {
-        char tmpl[] = "/tmp/mosaiko-bench-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-
-private:
-    std::filesystem::path path_, old_;
-};
 
 }  // namespace bench
