@@ -195,7 +195,7 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
 bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out,
                     std::string& why) {
     std::ostringstream s;
-    char line[40];
+    char line[64];  // room for the longest count
     switch (f) {
         case Format::Gpl:
             s << "GIMP Palette\nName: " << name << "\nColumns: 16\n#\n";
