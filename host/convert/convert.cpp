@@ -65,21 +65,19 @@ private:
         return *machine_;
     }
 
-    // The palette format of a path: one of the three text formats, or
-    // Unknown for the register dump of any other extension.
-    bool palette_format(const std::string& path, Format& f) {
-        f = format_of_path(path);
-        return f == Format::Unknown || info(f).palette ||
-               fail(path, "not a palette file (.gpl, .pal, .hex or 16 register bytes)");
+    // The palette format of a path: one of the three text formats, or for
+    // any other extension the register dump.
+    static Format palette_format(const std::string& path) {
+        Format f = format_of_path(path);
+        return info(f).palette ? f : Format::Unknown;
     }
 
     bool load_palette() {
         if (o_.palette.empty()) return true;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f;
-        if (!palette_format(o_.palette, f)) return false;
-        if (!read_whole(o_.palette, bytes, why) || !parse_palette(f, bytes, reading_.palette, why))
+        if (!read_whole(o_.palette, bytes, why) ||
+            !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
     }
@@ -88,8 +86,7 @@ private:
         if (o_.palette_out.empty()) return;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f;
-        if (!palette_format(o_.palette_out, f)) return;
+        Format f = palette_format(o_.palette_out);
         if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
         else if (write_output(o_.palette_out, bytes)) ++converted_;
     }

@@ -170,7 +170,7 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
     if (f == Format::Unknown) {
         if (bytes.size() != kRegisterDumpBytes) {
             why = "not a palette: " + std::to_string(bytes.size()) +
-                  " bytes, and only a file of 16 register values has no palette extension";
+                  " bytes, and a file not named .gpl, .pal or .hex must be the 16 palette register values";
             return false;
         }
         for (std::size_t k = 0; k < kRegisterDumpBytes; ++k) {
