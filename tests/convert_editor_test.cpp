@@ -42,6 +42,17 @@ TEST(ConvertAgreesWithEditor, WritesTheBytesTheEditorSaves) {
             ASSERT_EQ(run_binary({"convert", "src.png", out}, &err), 0) << err;
             EXPECT_EQ(dir.read(out), dir.read(std::string("pic.") + f));
         }
+        // read from files whose tails are not zeros, the picture is still saved as a fresh run saves it
+        std::vector<uint8_t> gra = dir.read("pic.GRA"), gfx = dir.read("pic.GFX");
+        for (std::size_t k = 132; k < 140; ++k) gra[k] = gfx[k] = static_cast<uint8_t>(0xA0 + k);
+        dir.write("tail.GRA", gra);
+        dir.write("tail.GFX", gfx);
+        for (const char* f : {"GRA", "GFX"}) {
+            SCOPED_TRACE(std::string("from a tail: ") + f);
+            std::string err;
+            ASSERT_EQ(run_binary({"convert", "--to", f, "-o", "tails", "tail.GRA", "tail.GFX"}, &err), 0) << err;
+            EXPECT_EQ(dir.read(std::string("tails/tail.") + f), dir.read(std::string("pic.") + f));
+        }
     }
 }
 
@@ -141,6 +152,23 @@ TEST(ConvertAgreesWithEditor, ReadsEveryFileAsTheEditorLoadsItIntoABlankPicture)
             EXPECT_FALSE(dir.exists("out.png"));
             EXPECT_EQ(shown.pixels, filled_sprite(0).pixels) << "the editor drew a file the converter refuses";
         }
+    }
+}
+
+// Many files in one run share the converter's machine: each still loads into
+// a blank picture, as each alone does.
+TEST(ConvertAgreesWithEditor, EachFileOfARunLoadsIntoABlankPicture) {
+    TempDir dir;
+    dir.write("a.GRA", with_header(64, 16, 140, 60));
+    dir.write("b.GRA", with_header(32, 8, 140, 61));
+    dir.write("c.GFX", with_header(8, 8, 140, 62));
+    std::string err;
+    ASSERT_EQ(run_binary({"convert", "--to", "png", "-o", "together", "a.GRA", "b.GRA", "c.GFX"}, &err), 0) << err;
+    for (const char* f : {"b.GRA", "c.GFX"}) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(run_binary({"convert", f, "alone.png"}, &err), 0) << err;
+        std::string stem(f, 1);
+        EXPECT_EQ(sprite_of_png(dir.read("together/" + stem + ".png")).pixels, sprite_of_png(dir.read("alone.png")).pixels);
     }
 }
 
