@@ -79,8 +79,8 @@ void check_inc_reader(const uint8_t* data, std::size_t size) {
         if (why.empty()) finding("an include file refused without a reason");
         return;
     }
-    static EditorMachine* machine = new EditorMachine;  // one machine for the whole run
-    std::vector<uint8_t> exported = machine->write(Format::Inc, s, name);
+    EditorMachine machine;
+    std::vector<uint8_t> exported = machine.write(Format::Inc, s, name);
     if (exported != std::vector<uint8_t>(data, data + size)) finding("an include file accepted is not the editor's export");
 }
 
