@@ -74,7 +74,7 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
         }
         case Format::Gfx: {
             std::size_t got = std::min(bytes.size(), kGfxBytes);
-            std::memcpy(files::BUFFER, bytes.data(), got);
+            std::copy_n(bytes.begin(), got, reinterpret_cast<uint8_t*>(files::BUFFER));
             if (refused(files::DRAWGFX(static_cast<uint16_t>(got)), ".GFX", "pixels",
                         reinterpret_cast<const uint8_t*>(files::BUFFER), why)) return false;
             break;
