@@ -26,6 +26,7 @@ struct Job {
     const std::vector<uint8_t>* in = nullptr;
     std::size_t read_pos = 0;
     std::size_t max_pixels = 0;
+    bool ignore_checksums = false;
     bool indexed = false;
     std::size_t width = 0, height = 0;
     std::vector<uint8_t> pixels;  // one byte a pixel (indexed) or four (RGBA)
@@ -104,6 +105,7 @@ bool decode(Job* job) {
         return false;
     }
     png_set_read_fn(png, job, read_data);
+    if (job->ignore_checksums) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_read_info(png, info);
     job->width = png_get_image_width(png, info);
     job->height = png_get_image_height(png, info);
@@ -221,6 +223,7 @@ bool decode_png(const std::vector<uint8_t>& bytes, const PngReading& how, Pictur
     Job job;
     job.in = &bytes;
     job.max_pixels = how.max_pixels;
+    job.ignore_checksums = how.ignore_checksums;
     if (!decode(&job)) {
         why = std::string("cannot read the PNG: ") + job.message;
         return false;

@@ -25,6 +25,9 @@ struct PngReading {
     bool nearest = false;            // an unmatched colour takes the nearest palette colour
     int transparent = kNoTransparent;  // what a fully transparent pixel becomes (0 when none)
     std::size_t max_pixels = std::size_t{1} << 27;
+    // Chunks with wrong checksums read as if they were right: for fuzzing,
+    // whose changed bytes would otherwise never get past the first check.
+    bool ignore_checksums = false;
 };
 
 bool decode_png(const std::vector<uint8_t>& bytes, const PngReading& how, Picture& out, std::string& why);

@@ -40,6 +40,7 @@ void check_png_reader(const uint8_t* data, std::size_t size) {
         how.nearest = nearest;
         how.transparent = nearest ? 7 : kNoTransparent;
         how.max_pixels = kFuzzPixels;
+        how.ignore_checksums = true;
         Picture p;
         std::string why;
         if (!decode_png(bytes, how, p, why)) {
@@ -52,6 +53,7 @@ void check_png_reader(const uint8_t* data, std::size_t size) {
         std::vector<uint8_t> again;
         if (!encode_png(p, how.palette, kNoTransparent, again, why)) finding("a picture read cannot be written");
         Picture back;
+        how.ignore_checksums = false;  // what the converter writes is whole
         if (!decode_png(again, how, back, why) || back.pixels != p.pixels) finding("a PNG written reads back otherwise");
     }
 }
