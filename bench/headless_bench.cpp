@@ -2,24 +2,21 @@
 // long key scripts, a screenshot, and a .GRA save and load end to end. Each
 // benchmark's label gives its goal on this machine.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "host/keyscript.h"
 #include "bench_dir.h"
 #include "host/runner.h"
 #include "platform/scancode.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::run_process;
 
 using platform::keyboard::Key;
 
@@ -74,20 +71,6 @@ void BM_MillionKeysPaintAndMove(benchmark::State& state) {
     run_script(state, paint_and_move(1000000));
 }
 BENCHMARK(BM_MillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Seconds from starting a program to its end.
-double run_process(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) std::abort();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status)) std::abort();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The whole program, loading included, which the in-process start-up cannot
 // see: each iteration starts mosaiko for the exit keys and /bin/true, side

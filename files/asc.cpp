@@ -4,6 +4,7 @@
 #include "editor/screen/grid.h"
 #include "files/common.h"
 #include "files/files.h"
+#include "files/pictures.h"
 #include "gfxservice/dizerero.h"
 #include "platform/dos/dosfile.h"
 
@@ -12,8 +13,6 @@ namespace files {
 using namespace platform::dos;
 
 namespace {
-
-using PICTURE = int16_t[17][17];  // [i][j], i and j from 1
 
 // Opens the file of the typed name on the text screen; false (after the
 // report, or for an empty name) when there is nothing to do.
@@ -38,14 +37,14 @@ bool open_named(File& f, const char* prompt, bool create) {
 
 void WRITEFOTO() {
     static PICTURE pic;
-    for (int16_t i = 1; i <= 16; ++i)
-        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
+    READPREVIEW(pic);
     File f;
     if (open_named(f, " Image/File Name? Example: a:pictures", true)) {
         int16_t io = 0;
         for (int i = 1; i <= 16 && io == 0; ++i) {
             for (int j = 1; j <= 16 && io == 0; ++j) {
-                uint8_t record[2] = {static_cast<uint8_t>(pic[i][j] & 0xFF), static_cast<uint8_t>(pic[i][j] >> 8 & 0xFF)};
+                uint8_t record[2];
+                ASCRECORD(pic[i][j], record);
                 WRITE_RECORD(f, record);
                 io = IORESULT();
             }
@@ -69,7 +68,7 @@ void USEFILE() {
             uint8_t record[2] = {};
             READ_RECORD(f, record);
             io = IORESULT();
-            pic[i][j] = static_cast<int16_t>(record[0] | record[1] << 8);
+            pic[i][j] = ASCVALUE(record);
         }
     }
     io = CLOSEFILE(f, io);
@@ -79,9 +78,20 @@ void USEFILE() {
         return;
     }
     editor::TOGRAPHICS();
+    PAINTFOTO(pic);
+}
+
+void ASCRECORD(int16_t V, uint8_t RECORD[2]) {
+    RECORD[0] = static_cast<uint8_t>(V & 0xFF);
+    RECORD[1] = static_cast<uint8_t>(V >> 8 & 0xFF);
+}
+
+int16_t ASCVALUE(const uint8_t RECORD[2]) { return static_cast<int16_t>(RECORD[0] | RECORD[1] << 8); }
+
+void PAINTFOTO(const PICTURE PIC) {
     for (int16_t i = 1; i <= 16; ++i) {
         for (int16_t j = 1; j <= 16; ++j) {
-            int16_t v = pic[i][j];
+            int16_t v = PIC[i][j];
             gfxservice::SETCOLOR(v, 1);
             gfxservice::POINT(editor::PREVIEWX(i), editor::PREVIEWY(j));
             gfxservice::FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);

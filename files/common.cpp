@@ -1,8 +1,11 @@
-// The name prompt, save guard, opening and closing that the file commands share.
+// The name prompt, save guard, opening and closing that the file commands share, and the reading of the preview.
 #include "files/common.h"
 
 #include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
 #include "editor/screen/screentext.h"
+#include "files/pictures.h"
+#include "gfxservice/dizerero.h"
 #include "platform/console.h"
 
 namespace files {
@@ -39,6 +42,12 @@ int16_t CLOSEFILE(platform::dos::File& F, int16_t io) {
     platform::dos::CLOSE(F);
     int16_t closing = platform::dos::IORESULT();
     return io != 0 ? io : closing;
+}
+
+void READPREVIEW(PICTURE PIC) {
+    for (int16_t i = 1; i <= 16; ++i)
+        for (int16_t j = 1; j <= 16; ++j)
+            PIC[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
 }
 
 void SAYGAP(int MISSING) {

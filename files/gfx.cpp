@@ -5,6 +5,7 @@
 #include "editor/screen/screentext.h"
 #include "files/common.h"
 #include "files/files.h"
+#include "files/pictures.h"
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 #include "platform/dos/dosfile.h"
@@ -24,16 +25,13 @@ namespace {
 
 constexpr uint16_t kFileBytes = sizeof BUFFER;
 
-void capture_preview() { GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER),
-                                OFS(BUFFER)); }
-
 }  // namespace
 
 void BINARYMAKE() {
     editor::STR14 name;
     ASKNAME(name, ".GFX");
     if (!MAYWRITE(name)) return;
-    capture_preview();
+    CAPTUREGFX();
     PUT(181, 31, 2, SEG(BUFFER), OFS(BUFFER));
     File f;
     if (!OPENBYTES(f, name, true)) return;
@@ -66,24 +64,34 @@ void GETBINARY() {
         editor::GIVEERR(io);
         return;
     }
-    if (got < kFileBytes) {
+    LOADRESULT result = DRAWGFX(got);
+    if (result.GAP != 0) {
         platform::crt::GOTOXY(60, 23);
         platform::crt::DIRECTVIDEO = false;
-        SAYGAP(kFileBytes - got);
+        SAYGAP(result.GAP);
         platform::crt::DIRECTVIDEO = true;
         return;
     }
-    PUT(editor::kPreviewLeft, editor::kPreviewTop, 2, SEG(BUFFER), OFS(BUFFER));
     editor::REBUILDGRID();
     editor::CLRINPUT();
 }
 
 void SAMPLEPUTS() {
-    capture_preview();
+    CAPTUREGFX();
     PUT(181, 30, 1, SEG(BUFFER), OFS(BUFFER));
     PUT(181, 50, 3, SEG(BUFFER), OFS(BUFFER));
     PUT(181, 70, 4, SEG(BUFFER), OFS(BUFFER));
     PUT(181, 90, 5, SEG(BUFFER), OFS(BUFFER));
+}
+
+void CAPTUREGFX() {
+    GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER), OFS(BUFFER));
+}
+
+LOADRESULT DRAWGFX(uint16_t GOT) {
+    if (GOT < kFileBytes) return {kFileBytes - GOT, 0};
+    PUT(editor::kPreviewLeft, editor::kPreviewTop, 2, SEG(BUFFER), OFS(BUFFER));
+    return {};
 }
 
 void reset_data() {

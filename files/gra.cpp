@@ -7,6 +7,7 @@
 #include "editor/screen/screentext.h"
 #include "files/files.h"
 #include "files/common.h"
+#include "files/pictures.h"
 #include "packpic/tgraph50.h"
 #include "platform/console.h"
 #include "platform/dos/dosfile.h"
@@ -35,8 +36,7 @@ void SAVEPIX() {
     if (!MAYWRITE(name)) return;
     File f;
     if (!OPENBYTES(f, name, true)) return;
-    packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight,
-                    editor::kPreviewBottom);
+    CAPTUREGRA();
     uint16_t written = 0;
     BLOCKWRITE(f, BUFFERT50, sizeof BUFFERT50, written);
     int16_t io = CLOSEFILE(f, IORESULT());
@@ -66,22 +66,31 @@ void PULLPIX() {
         editor::GIVEERR(io);
         return;
     }
-    if (got < 4) {
-        SAYGAP(static_cast<int>(sizeof BUFFERT50 - got));
+    LOADRESULT result = DRAWGRA(incoming, got);
+    if (result.GAP != 0) {
+        SAYGAP(result.GAP);
         return;
     }
-    std::size_t needed = described_bytes(incoming);
-    if (needed <= sizeof incoming && got < needed) {
-        SAYGAP(static_cast<int>(needed - got));
+    if (result.IO != 0) {
+        editor::GIVEERR(result.IO);
         return;
     }
-    if (!packpic::PICFITS(incoming, sizeof incoming, editor::kPreviewLeft, editor::kPreviewTop)) {
-        editor::GIVEERR(kBadFormat);
-        return;
-    }
-    std::memcpy(BUFFERT50, incoming, got);
-    packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop);
     editor::REBUILDGRID();
+}
+
+void CAPTUREGRA() {
+    packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight,
+                    editor::kPreviewBottom);
+}
+
+LOADRESULT DRAWGRA(const uint8_t* INCOMING, uint16_t GOT) {
+    if (GOT < 4) return {static_cast<int>(sizeof BUFFERT50 - GOT), 0};
+    std::size_t needed = described_bytes(INCOMING);
+    if (needed <= sizeof BUFFERT50 && GOT < needed) return {static_cast<int>(needed - GOT), 0};
+    if (!packpic::PICFITS(INCOMING, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop)) return {0, kBadFormat};
+    std::memcpy(BUFFERT50, INCOMING, GOT);
+    packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop);
+    return {};
 }
 
 }  // namespace files

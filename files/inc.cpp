@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "editor/screen/fileprompt.h"
-#include "editor/screen/grid.h"
 #include "files/common.h"
 #include "files/files.h"
-#include "gfxservice/dizerero.h"
+#include "files/pictures.h"
 #include "platform/dos/dosfile.h"
 
 namespace files {
@@ -17,24 +16,36 @@ namespace {
 
 constexpr const char* kPrompt = " Image Name? ( Example : \"A:image1\" )";
 
-// "Const  " + 14-character name + " = ( " + 256 numbers of up to two digits
-// with their commas + ");"
-constexpr std::size_t kTextCapacity = 7 + 14 + 5 + 256 * 3 + 2;
-
 struct Text {
-    char bytes[kTextCapacity];
+    char* bytes;
+    std::size_t cap;
     std::size_t len = 0;
-    void add(std::string_view s) {
+    bool add(std::string_view s) {
+        if (s.size() > cap - len) return false;
         for (char c : s) bytes[len++] = c;
+        return true;
     }
 };
 
 }  // namespace
 
+std::size_t INCTEXT(std::string_view NAME, const PICTURE PIC, char* OUT, std::size_t CAP) {
+    Text text{OUT, CAP};
+    bool fits = text.add("Const  ") && text.add(NAME) && text.add(" = ( ");
+    for (int i = 1; i <= 16 && fits; ++i) {
+        for (int j = 1; j <= 16 && fits; ++j) {
+            char number[8];
+            int n = std::snprintf(number, sizeof number, "%d,", PIC[i][j]);
+            fits = text.add({number, static_cast<std::size_t>(n)});
+        }
+    }
+    fits = fits && text.add(");");
+    return fits ? text.len : 0;
+}
+
 void MAKEINCLUDE() {
-    static uint8_t pic[17][17];
-    for (int16_t i = 1; i <= 16; ++i)
-        for (int16_t j = 1; j <= 16; ++j) pic[i][j] = static_cast<uint8_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
+    static PICTURE pic;
+    READPREVIEW(pic);
     editor::TOTEXTSCREEN(kPrompt);
     editor::STR14 typed;
     editor::READNAME(typed);
@@ -53,20 +64,9 @@ void MAKEINCLUDE() {
         editor::TOGRAPHICS();
         return;
     }
-    static Text text;
-    text.len = 0;
-    text.add("Const  ");
-    text.add(typed.view());
-    text.add(" = ( ");
-    for (int i = 1; i <= 16; ++i) {
-        for (int j = 1; j <= 16; ++j) {
-            char number[4];
-            int n = std::snprintf(number, sizeof number, "%u,", static_cast<unsigned>(pic[i][j]));
-            text.add({number, static_cast<std::size_t>(n)});
-        }
-    }
-    text.add(");");
-    WRITE_TEXT(f, text.bytes, text.len);
+    static char text[INCTEXTBYTES(editor::STR14::kCapacity)];
+    std::size_t len = INCTEXT(typed.view(), pic, text, sizeof text);
+    WRITE_TEXT(f, text, len);
     io = CLOSEFILE(f, IORESULT());
     if (io != 0) editor::SAYERR(io);
     editor::TOGRAPHICS();

@@ -31,6 +31,7 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 std::string usage_text() {
     return "usage: mosaiko [--keys TEXT | --keys-file FILE] [--screenshot FILE.png]\n"
            "               [--dump-screen FILE] [--dump-palette FILE] [--no-driver]\n"
+           "       mosaiko convert [options] INPUT... (mosaiko convert --help)\n"
            "       mosaiko --help | --version\n"
            "\n"
            "Without --keys the editor opens in a window. With --keys or --keys-file it\n"

@@ -1,9 +1,10 @@
-// mosaiko's entry point: the command line, then a headless run or the window.
+// mosaiko's entry point: the command line, then a headless run, the window or the converter.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "host/cli.h"
+#include "host/convert/convert.h"
 #include "host/keyfile.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int kOutputFailedStatus = 4;
 
 int mosaiko_main(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "convert") return convert::convert_main({args.begin() + 1, args.end()});
     Options o;
     std::string error;
     if (!parse_command_line(args, o, error)) {

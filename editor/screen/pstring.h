@@ -10,6 +10,7 @@ namespace editor {
 
 template <std::size_t N>
 struct PSTRING {
+    static constexpr std::size_t kCapacity = N;
     std::size_t len = 0;
     char ch[N + 1] = {};
 

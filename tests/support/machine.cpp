@@ -47,23 +47,35 @@ std::string text_row(int row, int from, int to) {
     return s;
 }
 
-int run_binary(const std::vector<std::string>& args, std::string* err) {
+namespace {
+
+// A temporary file's name, and its contents when it goes.
+struct Capture {
+    char name[32] = "/tmp/mosaiko-output-XXXXXX";
+    Capture() { close(mkstemp(name)); }
+    std::string take() {
+        std::ifstream in(name);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::remove(name);
+        return text;
+    }
+};
+
+}  // namespace
+
+int run_binary(const std::vector<std::string>& args, std::string* err, std::string* out) {
     std::string cmd = "'" MOSAIKO_BINARY "'";
     for (const std::string& a : args) {
         std::string quoted;
         for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         cmd += " '" + quoted + "'";
     }
-    char errfile[] = "/tmp/mosaiko-stderr-XXXXXX";
-    int fd = mkstemp(errfile);
-    close(fd);
-    cmd += std::string(" </dev/null >/dev/null 2>") + errfile;
+    Capture errors, output;
+    cmd += std::string(" </dev/null >") + output.name + " 2>" + errors.name;
     int rc = std::system(cmd.c_str());
-    if (err != nullptr) {
-        std::ifstream in(errfile);
-        err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::remove(errfile);
+    std::string e = errors.take(), o = output.take();
+    if (err != nullptr) *err = e;
+    if (out != nullptr) *out = o;
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 

@@ -24,8 +24,8 @@ int count_colour(int x1, int y1, int x2, int y2, int colour);
 std::string text_row(int row, int from = 1, int to = 80);
 
 // Runs a command-line invocation of the real binary; returns its exit status
-// and collects its standard error.
-int run_binary(const std::vector<std::string>& args, std::string* err = nullptr);
+// and collects its standard error (and output, when asked).
+int run_binary(const std::vector<std::string>& args, std::string* err = nullptr, std::string* out = nullptr);
 
 // A fresh directory that is the current directory for the life of the object.
 class TempDir {

@@ -1,0 +1,39 @@
+// A whole program run, timed from its start to its exit, for the benchmarks
+// that measure what a user waits for.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+// Seconds from the start of the program to its exit; its exit status in `status`.
+inline double run_process(const std::vector<std::string>& argv, int* status = nullptr) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(raw)) std::abort();
+    if (status != nullptr) *status = WEXITSTATUS(raw);
+    return seconds;
+}
+
+}  // namespace bench

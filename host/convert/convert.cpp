@@ -1,0 +1,257 @@
+// One run of the converter: each input read, each output written whole, one
+// line for every failure and a count at the end.
+#include "host/convert/convert.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "host/convert/editor_files.h"
+#include "host/convert/formats.h"
+#include "host/convert/options.h"
+#include "host/convert/output_file.h"
+#include "host/convert/palette.h"
+#include "host/convert/png_io.h"
+#include "host/convert/sheet.h"
+#include "host/convert/source_code.h"
+
+namespace host::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string with_digits(int n, int width) {
+    std::string s = std::to_string(n);
+    return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, '0') + s;
+}
+
+class Run {
+public:
+    explicit Run(const ConvertOptions& o) : o_(o) {
+        reading_.nearest = o.nearest;
+        reading_.transparent = o.transparent;
+        reading_.palette = machine_palette();
+    }
+
+    int go() {
+        for (const std::string& in : o_.inputs) inputs_.add(in);
+        if (!o_.slice.empty()) inputs_.add(o_.slice);
+        if (!o_.palette.empty()) inputs_.add(o_.palette);
+        if (load_palette()) {  // without its palette no PNG can be read or written
+            write_palette();
+            switch (o_.mode) {
+                case Mode::PaletteOnly: break;
+                case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
+                case Mode::Batch: convert_each(); break;
+                case Mode::Sheet: make_sheet(); break;
+                case Mode::Slice: cut_sheet(); break;
+            }
+        }
+        std::cerr.flush();
+        std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
+                  << failed_ << " failed\n";
+        return failed_ != 0 ? kConvertFailedStatus : 0;
+    }
+
+private:
+    bool fail(const std::string& path, const std::string& why) {
+        std::cerr << "mosaiko convert: " << path << ": " << why << "\n";
+        ++failed_;
+        return false;
+    }
+
+    EditorMachine& machine() {
+        if (!machine_) machine_ = std::make_unique<EditorMachine>();
+        return *machine_;
+    }
+
+    // The palette format of a path: one of the three text formats, or for
+    // any other extension the register dump.
+    static Format palette_format(const std::string& path) {
+        Format f = format_of_path(path);
+        return info(f).palette ? f : Format::Unknown;
+    }
+
+    bool load_palette() {
+        if (o_.palette.empty()) return true;
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_whole(o_.palette, bytes, why) ||
+            !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
+            return fail(o_.palette, why);
+        return true;
+    }
+
+    void write_palette() {
+        if (o_.palette_out.empty()) return;
+        std::vector<uint8_t> bytes;
+        std::string why;
+        Format f = palette_format(o_.palette_out);
+        if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
+        else if (write_output(o_.palette_out, bytes)) ++converted_;
+    }
+
+    bool write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string why;
+        if (inputs_.contains(path)) return fail(path, "refused: it is one of the inputs");
+        if (!write_whole(path, bytes, why)) return fail(path, why);
+        return true;
+    }
+
+    // A picture read from a file: a whole PNG, reduced by the scale.
+    bool read_picture(const std::string& path, Picture& out) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_whole(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
+        return true;
+    }
+
+    bool read_sprite(const std::string& path, Sprite& out) {
+        Format f = format_of_path(path);
+        if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_whole(path, bytes, why)) return fail(path, why);
+        if (f != Format::Png) return machine().read(f, bytes, out, why) || fail(path, why);
+        Picture p;
+        if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
+        int side = kSpriteSide * o_.scale;
+        if (p.width != side || p.height != side)
+            return fail(path, "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                                  ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
+                                  (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : ""));
+        SheetGrid one;
+        one.scale = o_.scale;
+        if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
+        return true;
+    }
+
+    bool encode(const std::string& path, const Sprite& s, std::vector<uint8_t>& out) {
+        Format f = format_of_path(path);
+        std::string why, text;
+        switch (f) {
+            case Format::Gra:
+            case Format::Gfx:
+            case Format::Asc:
+            case Format::Inc: out = machine().write(f, s, stem_of(path)); return true;
+            case Format::Png:
+                if (!encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why))
+                    return fail(path, why);
+                return true;
+            case Format::C: text = c_source(s, identifier_of(stem_of(path)), o_.packed); break;
+            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path)), o_.packed); break;
+            default: return fail(path, "cannot write pictures to this kind of file");
+        }
+        out.assign(text.begin(), text.end());
+        return true;
+    }
+
+    bool write_sprite(const std::string& path, const Sprite& s) {
+        std::vector<uint8_t> bytes;
+        if (!encode(path, s, bytes) || !write_output(path, bytes)) return false;
+        ++converted_;
+        return true;
+    }
+
+    void convert_one(const std::string& in, const std::string& out) {
+        Sprite s;
+        if (read_sprite(in, s)) write_sprite(out, s);
+    }
+
+    // Where the outputs of an input go; -o DIR is made when it is missing.
+    fs::path output_dir(const std::string& beside) {
+        fs::path dir = o_.out_dir.empty() ? fs::path(beside).parent_path() : fs::path(o_.out_dir);
+        if (dir.empty() || dir == made_dir_) return dir;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        made_dir_ = dir;
+        return dir;
+    }
+
+    void convert_each() {
+        for (const std::string& in : o_.inputs)
+            convert_one(in, (output_dir(in) / (stem_of(in) + "." + o_.to)).string());
+    }
+
+    void make_sheet() {
+        std::vector<Sprite> sprites;
+        std::vector<std::string> names;
+        for (const std::string& in : o_.inputs) {
+            Sprite s;
+            if (!read_sprite(in, s)) continue;
+            sprites.push_back(s);
+            names.push_back(stem_of(in));
+        }
+        if (sprites.empty()) return;
+        SheetGrid g = grid_for(sprites.size(), o_.columns, o_.scale, o_.gap);
+        uint8_t background = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, bytes, why)) {
+            fail(o_.output, why);
+            return;
+        }
+        if (!o_.data.empty()) {
+            std::string json = sheet_json(fs::path(o_.output).filename().string(), names, g);
+            if (!write_output(o_.data, {json.begin(), json.end()})) return;
+        }
+        if (write_output(o_.output, bytes)) converted_ += static_cast<int>(sprites.size());
+    }
+
+    void cut_sheet() {
+        Picture sheet;
+        if (!read_picture(o_.slice, sheet)) return;
+        SheetGrid g;
+        if (!grid_of(sheet.width, sheet.height, o_.scale, o_.gap, g)) {
+            int cell = kSpriteSide * o_.scale;
+            fail(o_.slice, "wrong size: " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                               " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
+                               " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : ""));
+            return;
+        }
+        fs::path dir = output_dir(o_.slice);
+        std::string stem = stem_of(o_.slice);
+        int row_digits = static_cast<int>(std::to_string(g.rows - 1).size());
+        int column_digits = static_cast<int>(std::to_string(g.columns - 1).size());
+        for (int r = 0; r < g.rows; ++r) {
+            for (int c = 0; c < g.columns; ++c) {
+                std::string name = stem + "_r" + with_digits(r, row_digits) + "_c" + with_digits(c, column_digits);
+                std::string out = (dir / (name + "." + o_.to)).string();
+                Sprite s;
+                std::string why;
+                if (!cell_sprite(sheet, g, c, r, s, why)) {
+                    fail(o_.slice, "cell " + name + ": " + why);
+                    continue;
+                }
+                if (o_.skip_empty && one_colour(s)) continue;
+                write_sprite(out, s);
+            }
+        }
+    }
+
+    const ConvertOptions& o_;
+    PngReading reading_;
+    InputFiles inputs_;
+    std::unique_ptr<EditorMachine> machine_;
+    fs::path made_dir_;
+    int converted_ = 0;
+    int failed_ = 0;
+};
+
+}  // namespace
+
+int convert_main(const std::vector<std::string>& args) {
+    ConvertOptions o;
+    std::string error;
+    if (!parse_convert_options(args, o, error)) {
+        std::cerr << "mosaiko convert: " << error << " (try mosaiko convert --help)\n";
+        return kConvertUsageStatus;
+    }
+    if (o.help) {
+        std::cout << convert_usage();
+        return 0;
+    }
+    return Run(o).go();
+}
+
+}  // namespace host::convert

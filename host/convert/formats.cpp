@@ -1,0 +1,57 @@
+// The table of extensions and what the converter does with each.
+#include "host/convert/formats.h"
+
+#include <filesystem>
+
+namespace host::convert {
+namespace {
+
+struct Extension {
+    const char* ext;
+    Format format;
+};
+constexpr Extension kExtensions[] = {
+    {".gra", Format::Gra}, {".gfx", Format::Gfx}, {".asc", Format::Asc},     {".inc", Format::Inc},
+    {".png", Format::Png}, {".c", Format::C},     {".h", Format::C},         {".asm", Format::Asm},
+    {".s", Format::Asm},   {".gpl", Format::Gpl}, {".pal", Format::JascPal}, {".hex", Format::HexPal},
+};
+
+constexpr FormatInfo kInfo[] = {
+    {Format::Unknown, false, false, false}, {Format::Gra, true, true, false},   {Format::Gfx, true, true, false},
+    {Format::Asc, true, true, false},       {Format::Inc, true, true, false},   {Format::Png, true, true, false},
+    {Format::C, false, true, false},        {Format::Asm, false, true, false},  {Format::Gpl, false, false, true},
+    {Format::JascPal, false, false, true},  {Format::HexPal, false, false, true},
+};
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        char x = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        if (x != b[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string extension_of(std::string_view path) {
+    return std::filesystem::path(std::string(path)).extension().string();
+}
+
+std::string stem_of(std::string_view path) { return std::filesystem::path(std::string(path)).stem().string(); }
+
+Format format_of_extension(std::string_view ext) {
+    std::string dotted = ext.empty() || ext[0] == '.' ? std::string(ext) : "." + std::string(ext);
+    for (const Extension& e : kExtensions)
+        if (same_letters(dotted, e.ext)) return e.format;
+    return Format::Unknown;
+}
+
+Format format_of_path(std::string_view path) {
+    std::string ext = extension_of(path);
+    return ext.empty() ? Format::Unknown : format_of_extension(ext);
+}
+
+const FormatInfo& info(Format f) { return kInfo[static_cast<int>(f)]; }
+
+}  // namespace host::convert

@@ -1,0 +1,30 @@
+// What each colour number looks like in a PNG: 16 RGB colours in colour-number
+// order, from the machine's default, a palette file or a register dump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/convert/formats.h"
+#include "platform/display.h"
+
+namespace host::convert {
+
+using Palette = std::array<platform::Rgb, 16>;
+
+// The colours of the machine's palette registers as they stand after a boot.
+Palette machine_palette();
+
+// Parses a palette file of the given format (Gpl, JascPal, HexPal, or Unknown
+// for the 16-byte register dump). False with the reason, naming the line.
+bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, std::string& why);
+
+// The palette in the format; for Unknown the register dump, possible only
+// when every colour is one the registers can show. False with the reason.
+bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out,
+                    std::string& why);
+
+}  // namespace host::convert

@@ -1,0 +1,39 @@
+// PNG in and out through libpng: written as an indexed PNG of 4 bits a pixel
+// whose index is the colour number; read from any PNG, by index when it has
+// at most 16 palette entries and by matching colours against the palette
+// otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/convert/palette.h"
+#include "host/convert/picture.h"
+
+namespace host::convert {
+
+constexpr int kNoTransparent = -1;
+
+// transparent: the colour number marked transparent, or kNoTransparent.
+bool encode_png(const Picture& p, const Palette& palette, int transparent, std::vector<uint8_t>& out,
+                std::string& why);
+
+struct PngReading {
+    Palette palette{};
+    bool nearest = false;            // an unmatched colour takes the nearest palette colour
+    int transparent = kNoTransparent;  // what a fully transparent pixel becomes (0 when none)
+    std::size_t max_pixels = std::size_t{1} << 27;
+    // Chunks with wrong checksums read as if they were right: for fuzzing,
+    // whose changed bytes would otherwise never get past the first check.
+    bool ignore_checksums = false;
+};
+
+bool decode_png(const std::vector<uint8_t>& bytes, const PngReading& how, Picture& out, std::string& why);
+
+// The palette colour nearest to (r, g, b) by squared RGB distance, the lowest
+// colour number among equals.
+int nearest_colour(const Palette& palette, uint8_t r, uint8_t g, uint8_t b);
+
+}  // namespace host::convert

@@ -1,0 +1,218 @@
+// PNG in and out: the index is the colour number both ways; other PNGs are
+// matched against the palette, with their errors named.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "host/convert/png_io.h"
+#include "support/sprites.h"
+
+using namespace host::convert;
+using testing_support::make_png;
+using testing_support::PngSpec;
+using testing_support::random_sprite;
+using testing_support::Sprite;
+
+namespace {
+
+Picture picture(const Sprite& s) { return picture_of(s); }
+
+PngReading default_reading() {
+    PngReading how;
+    how.palette = machine_palette();
+    return how;
+}
+
+bool decode(const std::vector<uint8_t>& png, Picture& out, std::string& why, PngReading how = default_reading()) {
+    return decode_png(png, how, out, why);
+}
+
+// The same sprite as PNGs of each kind that carries its colours exactly.
+std::vector<std::pair<const char*, PngSpec>> kinds_of(const Sprite& s) {
+    const Palette pal = machine_palette();
+    std::vector<std::pair<const char*, PngSpec>> kinds;
+    auto add = [&](const char* name, int type, int depth, bool interlaced, auto sample) {
+        PngSpec spec;
+        spec.colour_type = type;
+        spec.bit_depth = depth;
+        spec.interlaced = interlaced;
+        for (uint8_t c : s.pixels) sample(spec.samples, pal[c]);
+        kinds.push_back({name, spec});
+    };
+    auto rgb8 = [](std::vector<uint8_t>& v, platform::Rgb c) { v.insert(v.end(), {c.r, c.g, c.b}); };
+    auto rgba8 = [](std::vector<uint8_t>& v, platform::Rgb c) { v.insert(v.end(), {c.r, c.g, c.b, 255}); };
+    auto rgb16 = [](std::vector<uint8_t>& v, platform::Rgb c) { v.insert(v.end(), {c.r, c.r, c.g, c.g, c.b, c.b}); };
+    add("RGB 8", PNG_COLOR_TYPE_RGB, 8, false, rgb8);
+    add("RGB 8 interlaced", PNG_COLOR_TYPE_RGB, 8, true, rgb8);
+    add("RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, rgba8);
+    add("RGB 16", PNG_COLOR_TYPE_RGB, 16, false, rgb16);
+    // 256 palette entries, the colours in reverse order: matched by colour, not index
+    PngSpec big;
+    big.colour_type = PNG_COLOR_TYPE_PALETTE;
+    big.palette.assign(256 * 3, 0);
+    for (int k = 0; k < 16; ++k) {
+        big.palette[3 * (255 - k)] = pal[k].r;
+        big.palette[3 * (255 - k) + 1] = pal[k].g;
+        big.palette[3 * (255 - k) + 2] = pal[k].b;
+    }
+    for (uint8_t c : s.pixels) big.samples.push_back(static_cast<uint8_t>(255 - c));
+    kinds.push_back({"256-entry palette", big});
+    return kinds;
+}
+
+TEST(PngOut, IsFourBitIndexedWithThePaletteInColourOrder) {
+    Sprite s = random_sprite(21);
+    std::vector<uint8_t> png;
+    std::string why;
+    Palette pal = machine_palette();
+    ASSERT_TRUE(encode_png(picture(s), pal, 5, png, why)) << why;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&img, png.data(), png.size()));
+    EXPECT_TRUE(img.format & PNG_FORMAT_FLAG_COLORMAP);
+    EXPECT_EQ(img.colormap_entries, 16u);
+    png_image_free(&img);
+    EXPECT_EQ(png[24], 4) << "bit depth";
+    EXPECT_EQ(png[25], PNG_COLOR_TYPE_PALETTE);
+    Picture back;
+    ASSERT_TRUE(decode(png, back, why)) << why;
+    EXPECT_EQ(back.pixels, picture(s).pixels);
+    // tRNS marks exactly colour 5
+    std::string chunks(png.begin(), png.end());
+    std::size_t t = chunks.find("tRNS");
+    ASSERT_NE(t, std::string::npos);
+    EXPECT_EQ(png[t - 1], 6) << "entries 0 to 5";
+    EXPECT_EQ(std::vector<uint8_t>(png.begin() + t + 4, png.begin() + t + 10),
+              (std::vector<uint8_t>{255, 255, 255, 255, 255, 0}));
+}
+
+TEST(PngIn, SmallPaletteGivesIndexesWhateverTheColours) {
+    Sprite s = random_sprite(22);
+    for (int depth : {4, 8}) {
+        SCOPED_TRACE(depth);
+        PngSpec spec;
+        spec.colour_type = PNG_COLOR_TYPE_PALETTE;
+        spec.bit_depth = depth;
+        spec.palette.assign(16 * 3, 7);  // all entries the same colour
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                if (depth == 8) spec.samples.push_back(s.at(x, y));
+                else if (x % 2 == 0) spec.samples.push_back(static_cast<uint8_t>(s.at(x, y) << 4 | s.at(x + 1, y)));
+            }
+        Picture p;
+        std::string why;
+        ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+        EXPECT_EQ(p.pixels, picture(s).pixels);
+    }
+}
+
+TEST(PngIn, OtherKindsAreMatchedByColour) {
+    Sprite s = random_sprite(23);
+    for (auto& [name, spec] : kinds_of(s)) {
+        SCOPED_TRACE(name);
+        Picture p;
+        std::string why;
+        ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+        EXPECT_EQ(p.pixels, picture(s).pixels);
+    }
+}
+
+TEST(PngIn, GreyMatchesTheGreysOfThePalette) {
+    PngSpec spec;
+    spec.colour_type = PNG_COLOR_TYPE_GRAY;
+    spec.width = 4;
+    spec.height = 1;
+    spec.samples = {0x00, 0x55, 0xAA, 0xFF};  // colours 0, 8, 7 and 15 of the machine
+    Picture p;
+    std::string why;
+    ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+    EXPECT_EQ(p.pixels, (std::vector<uint8_t>{0, 8, 7, 15}));
+}
+
+TEST(PngIn, TransparentPixelsBecomeTheTransparentColour) {
+    PngSpec spec;
+    spec.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.width = 2;
+    spec.height = 1;
+    spec.samples = {1, 2, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // an odd colour, fully transparent
+    for (int t : {kNoTransparent, 9}) {
+        PngReading how = default_reading();
+        how.transparent = t;
+        Picture p;
+        std::string why;
+        ASSERT_TRUE(decode(make_png(spec), p, why, how)) << why;
+        EXPECT_EQ(p.pixels, (std::vector<uint8_t>{static_cast<uint8_t>(t == kNoTransparent ? 0 : t), 15}));
+    }
+}
+
+TEST(PngIn, AnUnmatchedColourIsNamedOrTakesTheNearest) {
+    PngSpec spec;
+    spec.colour_type = PNG_COLOR_TYPE_RGB;
+    spec.width = 3;
+    spec.height = 2;
+    spec.samples = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0xF0, 0x50, 0x50};
+    Picture p;
+    std::string why;
+    EXPECT_FALSE(decode(make_png(spec), p, why));
+    EXPECT_EQ(why, "pixel (1, 1) has colour #0000A0, which is not in the palette (--nearest takes the nearest)");
+    PngReading how = default_reading();
+    how.nearest = true;
+    ASSERT_TRUE(decode(make_png(spec), p, why, how)) << why;
+    EXPECT_EQ(p.at(1, 1), 1);   // #0000AA, blue
+    EXPECT_EQ(p.at(2, 1), 12);  // #FF5555, light red
+}
+
+TEST(PngIn, MoreThanSixteenColoursIsSaid) {
+    PngSpec spec;
+    spec.colour_type = PNG_COLOR_TYPE_GRAY;
+    spec.width = 17;
+    spec.height = 1;
+    for (int k = 0; k < 17; ++k) spec.samples.push_back(static_cast<uint8_t>(k * 13 + 1));
+    Picture p;
+    std::string why;
+    EXPECT_FALSE(decode(make_png(spec), p, why));
+    EXPECT_EQ(why.rfind("more than 16 colours; pixel (0, 0)", 0), 0u) << why;
+}
+
+TEST(PngIn, BrokenFilesAreRefused) {
+    std::vector<uint8_t> good = make_png(kinds_of(random_sprite(24))[0].second);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::vector<uint8_t> bad_crc = good;
+    bad_crc[30] ^= 0xFF;  // inside IHDR
+    const Case cases[] = {
+        {"empty", {}, "not a PNG"},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not a PNG"},
+        {"cut in half", truncated, "cannot read the PNG: "},
+        {"damaged header", bad_crc, "cannot read the PNG: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture p;
+        std::string why;
+        EXPECT_FALSE(decode(c.bytes, p, why));
+        EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
+    }
+}
+
+TEST(PngIn, TooManyPixelsAreRefusedBeforeTheyAreAllocated) {
+    PngSpec spec;
+    spec.colour_type = PNG_COLOR_TYPE_GRAY;
+    spec.width = 64;
+    spec.height = 64;
+    spec.samples.assign(64 * 64, 0);
+    PngReading how = default_reading();
+    how.max_pixels = 64 * 64 - 1;
+    Picture p;
+    std::string why;
+    EXPECT_FALSE(decode(make_png(spec), p, why, how));
+    EXPECT_EQ(why, "cannot read the PNG: the picture is too large");
+}
+
+}  // namespace
