@@ -1,3 +1,4 @@
+// The PC keyboard's codes for named keys and for Ctrl and Alt chords, and typing into its buffer.
 #include "host/pc_keys.h"
 
 #include "host/keyscript.h"
@@ -90,6 +91,11 @@ std::optional<Key> chord_key(char layout_char, Modifiers m) {
     for (int i = 0; kAltDigitRow[i] != '\0'; ++i)
         if (c == kAltDigitRow[i]) return ext(static_cast<uint8_t>(scan::kAltDigitRow + i));
     return std::nullopt;
+}
+
+void type_key(const Key& key) {
+    if (key.brk) platform::keyboard::reset();
+    platform::keyboard::push(key);
 }
 
 }  // namespace host::pc_keys

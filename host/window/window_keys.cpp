@@ -1,4 +1,5 @@
-#include "host/window_keys.h"
+// The window's key map: SDL key presses and text to PC character and scan codes.
+#include "host/window/window_keys.h"
 
 #include <array>
 #include <cctype>
