@@ -221,9 +221,45 @@ var Module = (function () {
     download(Module.FS.readFile(Module.UTF8ToString(path)), `mosaiko-${String(screenshots).padStart(3, '0')}.png`, 'image/png');
   });
 
+  // emscripten's IndexedDB file system calls back when its transactions
+  // complete, and not at all when the browser aborts one (a full storage
+  // does): every sync gets its answer here, a failure as soon as any of its
+  // transactions fails. The program's own fsync waits for that answer.
+  function guardStorage(idbfs) {
+    const pending = new Set();
+    const failAll = error => [...pending].forEach(answer => answer(error || new Error('storage refused the write')));
+    const syncfs = idbfs.syncfs;
+    idbfs.syncfs = (mount, populate, callback) => {
+      let answered = false;
+      const answer = err => {
+        if (answered) return;
+        answered = true;
+        pending.delete(answer);
+        callback(err);
+      };
+      pending.add(answer);
+      syncfs.call(idbfs, mount, populate, answer);
+    };
+    const getDB = idbfs.getDB;
+    idbfs.getDB = (name, callback) => getDB.call(idbfs, name, (err, db) => {
+      if (db && !db.mosaikoGuarded) {
+        db.mosaikoGuarded = true;
+        const transaction = db.transaction.bind(db);
+        db.transaction = (...args) => {
+          const t = transaction(...args);
+          t.addEventListener('abort', () => failAll(t.error));
+          t.addEventListener('error', () => failAll(t.error));
+          return t;
+        };
+      }
+      callback(err, db);
+    });
+  }
+
   // --- What the host calls -----------------------------------------------
 
   const page = {
+    guardStorage,
     diskMounted(path, kept) {
       diskPath = path;
       if (!kept) say('The browser keeps no storage for this page: files last only until it is closed.');

@@ -10,6 +10,7 @@ namespace {
 // memory only.
 EM_ASYNC_JS(void, mount_disk_js, (const char* path), {
     const dir = UTF8ToString(path);
+    Module.page.guardStorage(IDBFS);
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
     const kept = await new Promise(done => FS.syncfs(true, err => done(!err)));
