@@ -8,7 +8,7 @@ WEB_PAGE ?= build-web
 WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench deps web serve-web web-deps clean
+.PHONY: run build test bench bench-web deps web serve-web web-deps clean
 
 run: build
 	./$(BUILD)/mosaiko
@@ -30,6 +30,9 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/mosaiko_bench
 	./$(BUILD)/bench/mosaiko_window_bench
+
+bench-web: web
+	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/web_bench.mjs
 
 deps:
 	@./scripts/install-deps.sh
