@@ -25,7 +25,7 @@ const SCREENS = [
   { name: 'the editing screen at the start', keys: '' },
   { name: 'painting and moving the cursor round the edges', keys: '<Right>5<Down>A<Left><Left>c<Up><Up>F' },
   { name: 'palette rotations, with Shift too', keys: '3<F3><Shift-F2>' },
-  { name: 'F5 rotates the palette and does not reload the page', keys: '1<F5>' },
+  { name: 'a palette rotation with F5', keys: '1<F5>' },
   { name: 'the text screen of the word-array save', keys: '<Right>7<Alt-A>' },
   { name: 'a file name being typed in the message area', keys: '<Alt-R>ab<Backspace>c' },
   { name: 'the exit question', keys: '9<Alt-Q>' },
@@ -70,7 +70,7 @@ describe('the keyboard', () => {
   test('the browser does not act on the keys the editor takes', async () => {
     await reload(page);
     const prevented = await page.evaluate(() => {
-      const cases = [{ key: 'F1' }, { key: 'F10', shiftKey: true }, { key: 'r', code: 'KeyR', altKey: true },
+      const cases = [{ key: 'F1' }, { key: 'F5' }, { key: 'F10', shiftKey: true }, { key: 'r', code: 'KeyR', altKey: true },
         { key: 'Tab' }, { key: 'ArrowDown' }, { key: 'Backspace' }, { key: 'Alt', altKey: true },
         { key: 'F12' }, { key: 'r', code: 'KeyR', metaKey: true }];
       return cases.map(init => {
@@ -79,7 +79,7 @@ describe('the keyboard', () => {
         return [init.key, e.defaultPrevented];
       });
     });
-    assert.deepEqual(prevented, [['F1', true], ['F10', true], ['r', true], ['Tab', true], ['ArrowDown', true],
+    assert.deepEqual(prevented, [['F1', true], ['F5', true], ['F10', true], ['r', true], ['Tab', true], ['ArrowDown', true],
       ['Backspace', true], ['Alt', true], ['F12', false], ['r', false]]);
   });
 });
