@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/web/dom_keys.h"
+#include "support/key_text.h"
 
 using host::pc_keys::Modifiers;
 using host::web::map_dom_key;
@@ -12,18 +13,14 @@ using platform::keyboard::Key;
 
 namespace {
 
-std::string show(const std::optional<Key>& k) {
-    if (!k) return "nothing";
-    if (k->brk) return "Ctrl-Break";
-    return std::to_string(k->ch) + "/" + std::to_string(k->scan) + "h";
-}
+using key_text::ext;
+using key_text::show;
 
 constexpr Modifiers kNone{};
 constexpr Modifiers kShift{true, false, false};
 constexpr Modifiers kCtrl{false, true, false};
 constexpr Modifiers kAlt{false, false, true};
 constexpr Modifiers kAltGr{false, true, true};
-constexpr Key ext(uint8_t scan) { return {0, scan}; }
 
 struct Case {
     const char* key;
