@@ -59,7 +59,7 @@ struct Bench {
     Child::Options in_display() const {
         Child::Options o;
         o.cwd = std::filesystem::temp_directory_path().string();
-        o.set_env = {"DISPLAY=" + xvfb.display(), xsession::kNoSessionBus};
+        o.set_env = {"DISPLAY=" + xvfb.display()};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

@@ -92,7 +92,7 @@ protected:
     Child::Options in_display(const fs::path& cwd) const {
         Child::Options o;
         o.cwd = cwd.string();
-        o.set_env = {"DISPLAY=" + xvfb_.display(), xsession::kNoSessionBus};
+        o.set_env = {"DISPLAY=" + xvfb_.display()};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

@@ -25,11 +25,6 @@
 
 namespace xsession {
 
-// For a program on the private X server: that server has no session bus, and
-// with no address libdbus would start one for it (dbus-launch), which
-// outlives the run and leaks under LeakSanitizer.
-inline constexpr const char* kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/mosaiko-no-bus";
-
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
