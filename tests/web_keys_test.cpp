@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/web/dom_keys.h"
+#include "platform/scancode.h"
 #include "support/key_text.h"
 
 using host::pc_keys::Modifiers;
@@ -12,6 +13,8 @@ using host::web::map_dom_key;
 using platform::keyboard::Key;
 
 namespace {
+
+namespace scan = platform::scan;
 
 using key_text::ext;
 using key_text::show;
@@ -37,27 +40,27 @@ void expect_cases(std::initializer_list<Case> cases) {
 
 TEST(WebKeys, NamedKeysGiveThePcCodes) {
     expect_cases({
-        {"Enter", "NumpadEnter", kNone, Key{13, 0x1C}},
-        {"Enter", "Enter", kCtrl, Key{10, 0x1C}},
-        {"Escape", "Escape", kNone, Key{27, 0x01}},
-        {"Backspace", "Backspace", kCtrl, Key{127, 0x0E}},
-        {"Tab", "Tab", kShift, ext(0x0F)},
-        {"ArrowUp", "Numpad8", kNone, ext(0x48)},
-        {"ArrowLeft", "ArrowLeft", kCtrl, ext(0x73)},
-        {"PageUp", "PageUp", kCtrl, ext(0x84)},
-        {"Delete", "NumpadDecimal", kNone, ext(0x53)},
+        {"Enter", "NumpadEnter", kNone, Key{13, scan::kEnter}},
+        {"Enter", "Enter", kCtrl, Key{10, scan::kEnter}},
+        {"Escape", "Escape", kNone, Key{27, scan::kEsc}},
+        {"Backspace", "Backspace", kCtrl, Key{127, scan::kBackspace}},
+        {"Tab", "Tab", kShift, ext(scan::kTab)},
+        {"ArrowUp", "Numpad8", kNone, ext(scan::kUp)},
+        {"ArrowLeft", "ArrowLeft", kCtrl, ext(scan::kCtrlLeft)},
+        {"PageUp", "PageUp", kCtrl, ext(scan::kCtrlPageUp)},
+        {"Delete", "NumpadDecimal", kNone, ext(scan::kDelete)},
         {"ArrowUp", "ArrowUp", kAlt, std::nullopt},
     });
 }
 
 TEST(WebKeys, FunctionKeysAloneAndWithShiftCtrlAlt) {
     expect_cases({
-        {"F1", "F1", kNone, ext(0x3B)},
-        {"F10", "F10", kNone, ext(0x44)},
-        {"F2", "F2", kShift, ext(0x55)},
-        {"F5", "F5", kShift, ext(0x58)},
-        {"F3", "F3", kCtrl, ext(0x60)},
-        {"F4", "F4", kAlt, ext(0x6B)},
+        {"F1", "F1", kNone, ext(scan::kF1)},
+        {"F10", "F10", kNone, ext(scan::kF10)},
+        {"F2", "F2", kShift, ext(scan::kShiftF1 + 1)},
+        {"F5", "F5", kShift, ext(scan::kShiftF5)},
+        {"F3", "F3", kCtrl, ext(scan::kCtrlF1 + 2)},
+        {"F4", "F4", kAlt, ext(scan::kAltF1 + 3)},
         {"F11", "F11", kNone, std::nullopt},
         {"F12", "F12", kNone, std::nullopt},
     });
@@ -65,13 +68,13 @@ TEST(WebKeys, FunctionKeysAloneAndWithShiftCtrlAlt) {
 
 TEST(WebKeys, PrintableCharactersAsTheUsKeyboardTypesThem) {
     expect_cases({
-        {"a", "KeyA", kNone, Key{'a', 0x1E}},
-        {"A", "KeyA", kShift, Key{'A', 0x1E}},
+        {"a", "KeyA", kNone, Key{'a', scan::kAltA}},
+        {"A", "KeyA", kShift, Key{'A', scan::kAltA}},
         {"5", "Numpad5", kNone, Key{'5', 0x06}},
         {"|", "Backslash", kShift, Key{'|', 0x2B}},
         {" ", "Space", kNone, Key{' ', 0x39}},
         // A French layout types 'a' on the US keyboard's Q key.
-        {"a", "KeyQ", kNone, Key{'a', 0x1E}},
+        {"a", "KeyQ", kNone, Key{'a', scan::kAltA}},
         // AltGr types a character of the layout.
         {"@", "Digit0", kAltGr, Key{'@', 0x03}},
         {"é", "Digit2", kNone, std::nullopt},
@@ -81,17 +84,17 @@ TEST(WebKeys, PrintableCharactersAsTheUsKeyboardTypesThem) {
 
 TEST(WebKeys, AltAndCtrlChordsFollowTheLayoutsLetter) {
     expect_cases({
-        {"r", "KeyR", kAlt, ext(0x13)},
-        {"R", "KeyR", {true, false, true}, ext(0x13)},
+        {"r", "KeyR", kAlt, ext(scan::kAltR)},
+        {"R", "KeyR", {true, false, true}, ext(scan::kAltR)},
         // Alt with the letter the layout puts there, not the US key's.
-        {"q", "KeyA", kAlt, ext(0x10)},
-        {"1", "Digit1", kAlt, ext(0x78)},
-        {"=", "Equal", kAlt, ext(0x83)},
-        {"c", "KeyC", kCtrl, Key{3, 0x2E}},
+        {"q", "KeyA", kAlt, ext(scan::kAltQ)},
+        {"1", "Digit1", kAlt, ext(scan::kAltDigitRow)},
+        {"=", "Equal", kAlt, ext(scan::kAltDigitRow + 11)},
+        {"c", "KeyC", kCtrl, Key{3, scan::kAltC}},
         {"[", "BracketLeft", kCtrl, std::nullopt},
         // Option on a Mac types its own character: the key's place counts.
-        {"®", "KeyR", kAlt, ext(0x13)},
-        {"!", "Digit1", {true, false, true}, ext(0x78)},
+        {"®", "KeyR", kAlt, ext(scan::kAltR)},
+        {"!", "Digit1", {true, false, true}, ext(scan::kAltDigitRow)},
         {"Alt", "AltLeft", kAlt, std::nullopt},
     });
 }
