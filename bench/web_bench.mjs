@@ -7,6 +7,7 @@ import {
 
 const LOADS = 20;
 const KEYSTROKES = 200;
+const IDLE_MS = 2000;
 const TARGETS = { firstFrameMs: 300, keyToFrameMs: 16, pageBytes: 1 << 20 };
 
 function summary(values) {
@@ -51,6 +52,15 @@ try {
   await typeScript(page, keys.join(''));
   const keyToFrame = await page.evaluate(() => window.mosaiko.timings.keyToFrame);
   ok = report('keystroke to frame', { ...summary(keyToFrame), n: keyToFrame.length }, 'ms', TARGETS.keyToFrameMs) && ok;
+
+  // The program waits for a key: the page's main thread should do nothing.
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const busy = async () => (await session.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const before = await busy();
+  await new Promise(resolve => setTimeout(resolve, IDLE_MS));
+  const idleBusyMs = (await busy() - before) * 1000;
+  console.log(`${'main thread busy while idle'.padEnd(28)} ${idleBusyMs.toFixed(2)} ms in ${IDLE_MS} ms`);
 
   const bytes = await pageBytes();
   const within = bytes < TARGETS.pageBytes;

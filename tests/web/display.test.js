@@ -2,7 +2,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, compareImages, desktopScreenshot, launchBrowser, openPage, reload, settle,
+  canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, launchBrowser, openPage, reload, settle,
   shownPixels, startServer, statusText, tempDir, typeScript,
 } from './harness.js';
 
@@ -42,6 +42,16 @@ describe('the display', () => {
       assert.equal(compareImages(await shownPixels(page), want), '', 'the canvas as shown, scaled back');
     });
   }
+
+  test('the screenshot button downloads it as a PNG at its native size', async () => {
+    for (const keys of ['<Down>6<F2>', '<Alt-C>']) {
+      await reload(page);
+      await typeScript(page, keys);
+      const dir = await tempDir('mosaiko-web-shot-');
+      const bytes = await downloadBy(page, () => page.click('#screenshot'), 'mosaiko-001.png', dir);
+      assert.equal(compareImages(await decodePng(page, bytes), await desktopScreenshot(page, keys, work)), '', keys);
+    }
+  });
 
   test('is shown 4:3 and as large as the page allows', async () => {
     await reload(page);

@@ -197,12 +197,18 @@ export async function listedFiles(page) {
 
 // Clicks a file's download link and gives the bytes the browser saved.
 export async function download(page, name, dir) {
+  return downloadBy(page, () => page.$$eval('#files a', (links, wanted) =>
+    links.find(a => a.textContent === wanted).click(), name), name, dir);
+}
+
+// Does what starts a download and gives the bytes saved under `name`.
+export async function downloadBy(page, start, name, dir) {
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
   const done = new Promise(resolve => session.on('Browser.downloadProgress', e => {
     if (e.state === 'completed') resolve();
   }));
-  await page.$$eval('#files a', (links, wanted) => links.find(a => a.textContent === wanted).click(), name);
+  await start();
   await done;
   await session.detach();
   const saved = (await readdir(dir)).find(f => f === name);
