@@ -260,9 +260,15 @@ var Module = (function () {
 
   const page = {
     guardStorage,
+    // A save cut short by closing the page leaves its temporary file; the
+    // program never goes back to one.
     diskMounted(path, kept) {
       diskPath = path;
       if (!kept) say('The browser keeps no storage for this page: files last only until it is closed.');
+      const FS = Module.FS;
+      const leftovers = FS.readdir(path).filter(name => TEMPORARY.test(name));
+      leftovers.forEach(name => FS.unlink(path + '/' + name));
+      if (leftovers.length) persist();
     },
     show,
     waitForKey() {

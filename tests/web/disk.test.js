@@ -68,6 +68,21 @@ describe('a saved picture', () => {
     await reload(page);
     assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), before);
   });
+
+  test('a save the page was closed in the middle of leaves nothing behind', async () => {
+    await reload(page);
+    // What the storage holds when the page goes between a save's flush and
+    // its rename: the old file and the new one under its temporary name.
+    await page.evaluate(() => new Promise(done => {
+      Module.FS.writeFile('/disk/.mosaiko-1-1.tmp', new Uint8Array(140));
+      Module.FS.syncfs(false, done);
+    }));
+    await reload(page);
+    assert.deepEqual(await page.evaluate(() => Module.FS.readdir('/disk').filter(n => n.startsWith('.mosaiko'))), []);
+    await reload(page);
+    assert.deepEqual(await page.evaluate(() => Module.FS.readdir('/disk').filter(n => n.startsWith('.mosaiko'))), []);
+    assert.deepEqual(await listedFiles(page), ['pic.GRA']);
+  });
 });
 
 // A full storage lets a transaction's writes through and then aborts it on
