@@ -23,9 +23,10 @@ public:
     // Whether a program runs that reads this keyboard.
     static bool typing_reaches_program();
 
-private:
+    // Shows the display when it differs from what the page shows.
     void show_if_changed();
 
+private:
     platform::DisplaySnapshot shown_;
     Image picture_;
     std::vector<uint8_t> rgba_;

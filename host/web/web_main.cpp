@@ -21,6 +21,8 @@ int main() {
         {
             host::web::PageKeys keys;
             status = host::run_editor(keys);
+            // The program may have switched the display on its way out.
+            keys.show_if_changed();
         }
         host::web::page::wait_for_restart(status);
     }

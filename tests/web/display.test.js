@@ -106,6 +106,8 @@ describe('the end of the program', () => {
       assert.equal(await page.$eval('body', b => b.dataset.state), 'ended');
       assert.match(await statusText(page), says);
       assert.equal(await page.$eval('#ended', e => e.hidden), false);
+      assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, keys, work)), '',
+        'the display as the program left it');
       await page.click('#restart');
       await settle(page);
       assert.equal(await page.$eval('#ended', e => e.hidden), true);
