@@ -108,4 +108,27 @@ TEST(WebKeys, CtrlWithPauseOrScrollLockIsBreak) {
     });
 }
 
+TEST(WebKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
+    using host::desk::Action;
+    using host::web::map_dom_undo;
+    struct UndoCase {
+        const char* key;
+        Modifiers mods;
+        std::optional<Action> want;
+    } cases[] = {
+        {"z", kCtrl, Action::Undo},
+        {"Z", {true, true, false}, Action::Redo},
+        {"y", kCtrl, Action::Redo},
+        // The layout's letter: a German keyboard has Z where the US one has Y.
+        {"Z", kCtrl, Action::Undo},
+        {"z", kNone, std::nullopt},
+        {"z", kAlt, std::nullopt},
+        {"z", kAltGr, std::nullopt},
+        {"x", kCtrl, std::nullopt},
+        {"F1", kCtrl, std::nullopt},
+    };
+    for (const UndoCase& c : cases)
+        EXPECT_EQ(map_dom_undo(c.key, c.mods), c.want) << c.key << " shift " << c.mods.shift;
+}
+
 }  // namespace

@@ -59,4 +59,12 @@ std::optional<Key> map_dom_key(std::string_view key, std::string_view code, pc_k
     return std::nullopt;
 }
 
+std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifiers m) {
+    if (!m.ctrl || m.alt || key.size() != 1) return std::nullopt;
+    char c = key[0];
+    if ((c == 'z' || c == 'Z') && !m.shift) return desk::Action::Undo;
+    if (c == 'z' || c == 'Z' || c == 'y' || c == 'Y') return desk::Action::Redo;
+    return std::nullopt;
+}
+
 }  // namespace host::web

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/desk/input.h"
 #include "host/pc_keys.h"
 #include "platform/keyboard.h"
 
@@ -16,5 +17,11 @@ namespace host::web {
 // code for, which the page leaves to the browser.
 std::optional<platform::keyboard::Key> map_dom_key(std::string_view key, std::string_view code,
                                                    pc_keys::Modifiers m);
+
+// Ctrl with Z undoes, Ctrl with Y or Ctrl-Shift with Z redoes (the letters
+// the layout types): this computer's actions, which the desk turns into the
+// PC's keys where the program is not at its command loop. nullopt for every
+// other key.
+std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifiers m);
 
 }  // namespace host::web

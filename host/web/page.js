@@ -1,6 +1,6 @@
 // The page around the program: it draws the PC's display on the canvas,
-// types the browser's key presses into the PC, and shows the disk kept in
-// the browser's storage, with downloads, uploads and screenshots.
+// hands the browser's keys and pointer to the host's desk, and shows the disk
+// kept in the browser's storage, with downloads, uploads and screenshots.
 'use strict';
 
 var Module = (function () {
@@ -15,8 +15,10 @@ var Module = (function () {
   const screenshotButton = document.getElementById('screenshot');
   const fileList = document.getElementById('files');
 
-  // Bits of the modifier mask the host reads.
+  // Bits of the modifier mask and pointer events, as the host reads them.
   const SHIFT = 1, CTRL = 2, ALT = 4;
+  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3 };
+  const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
   const ENDINGS = {
@@ -26,8 +28,8 @@ var Module = (function () {
   };
 
   let diskPath = null;
-  let wakeProgram = null;    // ends the program's wait for a key
-  let settledWaiters = [];   // wait for the program to have read every key
+  let wakeProgram = null;    // ends the program's wait for input
+  let settledWaiters = [];   // wait for the program to have taken every input
   let keyTypedAt = null;
   let shownFiles = '';
   let fileUrls = [];
@@ -85,7 +87,17 @@ var Module = (function () {
     keyTypedAt = null;
   }
 
-  // --- The keyboard ------------------------------------------------------
+  // --- The keyboard and the pointer --------------------------------------
+
+  // The host has an input for the program: it stops waiting.
+  function wake() {
+    if (!wakeProgram) return;
+    keyTypedAt = performance.now();
+    const resume = wakeProgram;
+    wakeProgram = null;
+    setState('running');
+    resume();
+  }
 
   function modifiers(e) {
     return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
@@ -97,13 +109,33 @@ var Module = (function () {
     if (e.metaKey || !Module.calledRun) return;
     const taken = withStrings([e.key, e.code], (key, code) => Module._mosaiko_key(key, code, modifiers(e)));
     if (taken || e.key === 'Alt') e.preventDefault();
-    if (!taken || !wakeProgram) return;
-    keyTypedAt = performance.now();
-    const wake = wakeProgram;
-    wakeProgram = null;
-    setState('running');
-    wake();
+    if (taken) wake();
   }, true);
+
+  // The pixel of the display under the pointer.
+  function pointerAt(e) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
+      Math.floor((e.clientY - box.top) * canvas.height / box.height)];
+  }
+
+  function point(event, e) {
+    if (!Module.calledRun) return;
+    if (Module._mosaiko_pointer(event, ...pointerAt(e))) wake();
+  }
+
+  canvas.addEventListener('pointerdown', e => {
+    canvas.setPointerCapture(e.pointerId);
+    if (e.button === MAIN_BUTTON) point(POINTER.press, e);
+    if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
+  });
+  canvas.addEventListener('pointermove', e => {
+    if (e.buttons & 1) point(POINTER.move, e);
+  });
+  canvas.addEventListener('pointerup', e => {
+    if (e.button === MAIN_BUTTON) point(POINTER.release, e);
+  });
+  canvas.addEventListener('contextmenu', e => e.preventDefault());
 
   // A button keeps no focus, so Enter and Space reach the program.
   function giveBackFocus() { canvas.focus(); }
@@ -149,11 +181,13 @@ var Module = (function () {
     if (files.length === 0) fileList.innerHTML = '<li class="hint">No files yet.</li>';
   }
 
-  // What the program changed on the disk since it last waited.
-  function diskChanged() {
+  // What changed on the disk since the page last looked; `byProgram` when
+  // it was the command the program just ran.
+  function diskChanged(byProgram) {
     const files = diskFiles();
     const signature = JSON.stringify(files);
     if (signature === shownFiles) return;
+    if (byProgram && shownFiles !== '') Module._mosaiko_file_saved();
     shownFiles = signature;
     listFiles(files);
     persist().then(kept => {
@@ -184,7 +218,7 @@ var Module = (function () {
     const reports = [];
     for (const file of files) reports.push(await upload(file));
     say(reports.join(' '));
-    diskChanged();
+    diskChanged(false);
   }
 
   uploadButton.addEventListener('click', () => { uploadInput.click(); giveBackFocus(); });
@@ -271,8 +305,9 @@ var Module = (function () {
       if (leftovers.length) persist();
     },
     show,
-    waitForKey() {
-      diskChanged();
+    notice: say,
+    waitForInput() {
+      diskChanged(true);
       return new Promise(resolve => {
         wakeProgram = resolve;
         setState('waiting');
@@ -281,7 +316,7 @@ var Module = (function () {
     ended(status) {
       say(ENDINGS[status] || `Mosaiko has ended with status ${status}.`);
       endedBox.hidden = false;
-      diskChanged();
+      diskChanged(true);
       setState('ended');
       return new Promise(resolve => {
         restartButton.onclick = () => {
@@ -294,8 +329,8 @@ var Module = (function () {
     },
   };
 
-  // For tests and benchmarks: resolves once the program has read every key
-  // typed and waits for the next one (or has ended).
+  // For tests and benchmarks: resolves once the program has taken every
+  // input and waits for the next (or has ended).
   window.mosaiko = {
     timings,
     settled() {

@@ -21,8 +21,12 @@ EM_JS(void, show_js, (const uint8_t* rgba, int width, int height), {
     Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
-EM_ASYNC_JS(void, wait_for_key_js, (), {
-    await Module.page.waitForKey();
+EM_ASYNC_JS(void, wait_for_input_js, (), {
+    await Module.page.waitForInput();
+});
+
+EM_JS(void, notice_js, (const char* text), {
+    Module.page.notice(UTF8ToString(text));
 });
 
 EM_ASYNC_JS(void, wait_for_restart_js, (int status), {
@@ -35,7 +39,8 @@ namespace host::web::page {
 
 void mount_disk(const char* path) { mount_disk_js(path); }
 void show(const uint8_t* rgba, int width, int height) { show_js(rgba, width, height); }
-void wait_for_key() { wait_for_key_js(); }
+void wait_for_input() { wait_for_input_js(); }
+void notice(const char* text) { notice_js(text); }
 void wait_for_restart(int status) { wait_for_restart_js(status); }
 
 }  // namespace host::web::page

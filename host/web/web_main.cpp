@@ -2,9 +2,8 @@
 // the browser's storage, and it starts again whenever the user asks.
 #include <unistd.h>
 
-#include "host/runner.h"
 #include "host/web/page_bridge.h"
-#include "host/web/page_keys.h"
+#include "host/web/page_desk.h"
 
 namespace {
 
@@ -19,10 +18,8 @@ int main() {
     for (;;) {
         int status;
         {
-            host::web::PageKeys keys;
-            status = host::run_editor(keys);
-            // The program may have switched the display on its way out.
-            keys.show_if_changed();
+            host::web::PageDesk desk;
+            status = desk.run();
         }
         host::web::page::wait_for_restart(status);
     }
