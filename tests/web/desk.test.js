@@ -1,24 +1,13 @@
 // The page's mouse, undo and redo in headless Chromium, against the desktop's key scripts of the same host actions.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, compareImages, desktopScreenshot, launchBrowser, openPage, reload, settle,
-  startServer, statusText, tempDir, typeScript,
+  canvasPixels, compareImages, desktopScreenshot, pageFixture, reload, statusText, typeScript,
 } from './harness.js';
 
-let server, chromium, page, work;
-
-before(async () => {
-  server = await startServer();
-  chromium = await launchBrowser();
-  page = await openPage(chromium.browser, server.url);
-  work = await tempDir('mosaiko-web-desk-');
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
+const fixture = pageFixture('mosaiko-web-desk-');
+let page, work;
+before(async () => ({ page, work } = await fixture.ready));
 
 beforeEach(() => reload(page));
 

@@ -1,28 +1,19 @@
 // The page's disk in headless Chromium: saving, downloads, reloads, uploads and a full browser storage, against the desktop program.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, dropFiles, launchBrowser,
-  listedFiles, openPage, reload, startServer, statusText, tempDir, typeScript, uploadFiles,
+  canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, dropFiles,
+  listedFiles, pageFixture, reload, statusText, tempDir, typeScript, uploadFiles,
 } from './harness.js';
 
 const PICTURE = '<Right>5<Down>A<Right>c<Down><Down>E';
 const SAVE = `${PICTURE}<Alt-R>pic<Enter>`;
 
-let server, chromium, page;
-
-before(async () => {
-  server = await startServer();
-  chromium = await launchBrowser();
-  page = await openPage(chromium.browser, server.url);
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
+const fixture = pageFixture('mosaiko-web-disk-');
+let page;
+before(async () => ({ page } = await fixture.ready));
 
 // The desktop's disk after the same keys: a directory of its own.
 async function desktopDisk(keys) {

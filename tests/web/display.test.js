@@ -1,24 +1,13 @@
 // The page in headless Chromium shows what the desktop program shows for the same keys, and ends and restarts like it.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, launchBrowser, openPage, reload, settle,
-  shownPixels, startServer, statusText, tempDir, typeScript,
+  canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, pageFixture, reload, settle, shownPixels, statusText, tempDir, typeScript,
 } from './harness.js';
 
-let server, chromium, page, work;
-
-before(async () => {
-  server = await startServer();
-  chromium = await launchBrowser();
-  page = await openPage(chromium.browser, server.url);
-  work = await tempDir('mosaiko-web-display-');
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.stop();
-});
+const fixture = pageFixture('mosaiko-web-display-');
+let page, work;
+before(async () => ({ page, work } = await fixture.ready));
 
 // Each starts from a fresh boot of the page's machine.
 const SCREENS = [

@@ -4,6 +4,7 @@ import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const run = promisify(execFile);
@@ -49,6 +50,32 @@ export async function launchBrowser() {
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+// For a test file: the server, a browser with the page open, and a folder
+// for the desktop's runs, made before its tests and ended after them. Its
+// `ready` gives them once they are there.
+export function pageFixture(prefix) {
+  const fixture = {};
+  let made, failed;
+  fixture.ready = new Promise((resolve, reject) => { made = resolve; failed = reject; });
+  before(async () => {
+    try {
+      fixture.server = await startServer();
+      fixture.chromium = await launchBrowser();
+      fixture.page = await openPage(fixture.chromium.browser, fixture.server.url);
+      fixture.work = await tempDir(prefix);
+      made(fixture);
+    } catch (e) {
+      failed(e);
+      throw e;
+    }
+  });
+  after(async () => {
+    await fixture.chromium?.close();
+    fixture.server?.stop();
+  });
+  return fixture;
 }
 
 // Opens the page and waits until the program waits for its first key.
