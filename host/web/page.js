@@ -30,7 +30,7 @@ var Module = (function () {
   let diskPath = null;
   let wakeProgram = null;    // ends the program's wait for input
   let settledWaiters = [];   // wait for the program to have taken every input
-  let keyTypedAt = null;
+  let inputAt = null;
   let shownFiles = '';
   let fileUrls = [];
   let syncing = Promise.resolve(true);
@@ -83,8 +83,8 @@ var Module = (function () {
     context.putImageData(new ImageData(view, width, height), 0, 0);
     const now = performance.now();
     if (timings.firstFrame === null) timings.firstFrame = now;
-    if (keyTypedAt !== null) timings.keyToFrame.push(now - keyTypedAt);
-    keyTypedAt = null;
+    if (inputAt !== null) timings.keyToFrame.push(now - inputAt);
+    inputAt = null;
   }
 
   // --- The keyboard and the pointer --------------------------------------
@@ -92,7 +92,7 @@ var Module = (function () {
   // The host has an input for the program: it stops waiting.
   function wake() {
     if (!wakeProgram) return;
-    keyTypedAt = performance.now();
+    inputAt = performance.now();
     const resume = wakeProgram;
     wakeProgram = null;
     setState('running');
