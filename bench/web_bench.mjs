@@ -8,6 +8,7 @@ import {
 const LOADS = 20;
 const KEYSTROKES = 200;
 const IDLE_MS = 2000;
+const IDLE_SETTLE_MS = 500;
 const TARGETS = { firstFrameMs: 300, keyToFrameMs: 16, pageBytes: 1 << 20 };
 
 function summary(values) {
@@ -53,14 +54,21 @@ try {
   const keyToFrame = await page.evaluate(() => window.mosaiko.timings.keyToFrame);
   ok = report('keystroke to frame', { ...summary(keyToFrame), n: keyToFrame.length }, 'ms', TARGETS.keyToFrameMs) && ok;
 
-  // The program waits for a key: the page's main thread should do nothing.
+  // The program waits for a key: no script should run. Measured once the
+  // browser has finished with the last frame.
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
-  const busy = async () => (await session.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
-  const before = await busy();
+  const metrics = async () => {
+    const all = (await session.send('Performance.getMetrics')).metrics;
+    return name => all.find(m => m.name === name).value;
+  };
+  await new Promise(resolve => setTimeout(resolve, IDLE_SETTLE_MS));
+  const before = await metrics();
   await new Promise(resolve => setTimeout(resolve, IDLE_MS));
-  const idleBusyMs = (await busy() - before) * 1000;
-  console.log(`${'main thread busy while idle'.padEnd(28)} ${idleBusyMs.toFixed(2)} ms in ${IDLE_MS} ms`);
+  const now = await metrics();
+  const spent = name => ((now(name) - before(name)) * 1000).toFixed(2);
+  console.log(`${'while waiting for a key'.padEnd(28)} script ${spent('ScriptDuration')} ms, ` +
+    `all main-thread tasks ${spent('TaskDuration')} ms in ${IDLE_MS} ms`);
 
   const bytes = await pageBytes();
   const within = bytes < TARGETS.pageBytes;
