@@ -1,10 +1,14 @@
 # The two ways in: `make run` builds and opens the editor, `make test`
-# builds and runs the tests (under AddressSanitizer and UBSan).
+# builds and runs the tests (under AddressSanitizer and UBSan). `make web`
+# builds the editor as a web page, `make serve-web` serves it locally.
 BUILD ?= build
 TEST_BUILD ?= build-test
+WEB_TREE ?= build-wasm
+WEB_PAGE ?= build-web
+WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test bench deps clean
+.PHONY: run build test bench bench-web deps web serve-web web-deps clean
 
 run: build
 	./$(BUILD)/mosaiko
@@ -13,8 +17,12 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko
 
+# The browser tests run when the web toolchain is there (.ci/run installs it).
 test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=OFF
+	@if ./scripts/install-deps.sh --check web; then ./scripts/build-web.sh $(WEB_TREE) $(WEB_PAGE); \
+	else echo "Browser tests skipped: the web toolchain is not installed (scripts/install-deps.sh web)"; fi
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=OFF \
+	  -DMOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE))
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -23,8 +31,21 @@ bench: build
 	./$(BUILD)/bench/mosaiko_bench
 	./$(BUILD)/bench/mosaiko_window_bench
 
+bench-web: web
+	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/web_bench.mjs
+
 deps:
 	@./scripts/install-deps.sh
 
+web: web-deps
+	./scripts/build-web.sh $(WEB_TREE) $(WEB_PAGE)
+
+serve-web: web
+	@echo "Mosaiko on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_PAGE)
+
+web-deps:
+	@./scripts/install-deps.sh web
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WEB_TREE) $(WEB_PAGE)

@@ -1,20 +1,56 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mosaiko
-# need, when they are missing. Uses sudo when not run as root.
+# need, when they are missing; with `web`, also what the page's build and its
+# browser tests need (emscripten, Chromium, and puppeteer-core from npm).
+# With --check it installs nothing and says by its status whether all is there.
+# Uses sudo when not run as root.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+web=(emscripten binaryen node-acorn libstb-dev chromium python3)
+web_tests=tests/web
+
+check=false
+want_web=false
+for arg in "$@"; do
+    case $arg in
+        --check) check=true ;;
+        web) want_web=true ;;
+        *) echo "usage: $0 [--check] [web]" >&2; exit 2 ;;
+    esac
+done
+
+packages=("${desktop[@]}")
+if $want_web; then
+    packages+=("${web[@]}")
+    # The machine's own Node.js may bring npm with it; Debian's npm would
+    # then clash with it.
+    command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+need_npm=false
+$want_web && [ ! -d "$web_tests/node_modules/puppeteer-core" ] && need_npm=true
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if $check; then
+    [ ${#missing[@]} -eq 0 ] && ! $need_npm
+    exit
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+if $need_npm; then
+    echo "Installing puppeteer-core into $web_tests"
+    npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
+fi

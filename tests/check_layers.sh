@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own: the
 # program's subsystems and the host stack as platform <- gfxservice, packpic
-# <- editor/screen <- files <- editor/command <- host <- host/window.
+# <- editor/screen <- files <- editor/command <- host <- host/window, and
+# host <- host/web.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -15,6 +16,7 @@ declare -A allowed=(
   [files]="platform gfxservice packpic editor/screen files"
   [editor/command]="platform gfxservice packpic editor/screen files editor/command"
   [host]="platform gfxservice packpic editor/screen files editor/command host"
+  [host/web]="platform gfxservice packpic editor/screen files editor/command host host/web"
 )
 
 layer_of() {
@@ -26,13 +28,14 @@ layer_of() {
     editor/command/*) echo editor/command ;;
     files/*) echo files ;;
     host/window/*) echo host/window ;;
+    host/web/*) echo host/web ;;
     host/*) echo host ;;
     *) echo other ;;
   esac
 }
 
 bad=0
-for layer in platform gfxservice packpic editor/screen files editor/command host; do
+for layer in platform gfxservice packpic editor/screen files editor/command host host/web; do
   while IFS= read -r line; do
     file=${line%%:*}
     header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")

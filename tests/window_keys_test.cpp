@@ -7,6 +7,7 @@
 
 #include "host/window/window_keys.h"
 #include "platform/scancode.h"
+#include "support/key_text.h"
 
 using host::KeyTranslator;
 using host::map_keydown;
@@ -17,19 +18,8 @@ namespace {
 
 namespace scan = platform::scan;
 
-std::string show(const std::optional<Key>& k) {
-    if (!k) return "nothing";
-    if (k->brk) return "Ctrl-Break";
-    return std::to_string(k->ch) + "/" + std::to_string(k->scan) + "h";
-}
-
-std::string show(const std::vector<Key>& keys) {
-    std::string s = "[";
-    for (const Key& k : keys) s += show(k) + " ";
-    return s + "]";
-}
-
-constexpr Key ext(uint8_t scan) { return {0, scan}; }
+using key_text::ext;
+using key_text::show;
 
 TEST(WindowKeys, KeyPressesGiveThePcCodes) {
     struct Case {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/command/mosaiko1.h"
+#include "host/pc_keys.h"
 #include "host/render.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
@@ -107,12 +108,8 @@ private:
         }
     }
 
-    // Ctrl-Break empties the buffer, as the PC's BIOS did, so it acts at once.
     static void push(const KeyTranslator::Keys& keys) {
-        for (const Key& key : keys) {
-            if (key.brk) platform::keyboard::reset();
-            platform::keyboard::push(key);
-        }
+        for (const Key& key : keys) pc_keys::type_key(key);
     }
 
     // Compares the whole display, since the program may write screen memory

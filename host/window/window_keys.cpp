@@ -4,46 +4,26 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <iterator>
+#include <utility>
 
 #include "host/keyscript.h"
-#include "platform/scancode.h"
+#include "host/pc_keys.h"
 
 namespace host {
 namespace {
 
 using platform::keyboard::Key;
-namespace scan = platform::scan;
 
-constexpr Key kNothing{};  // the PC gave no code for this combination
-constexpr Key kBreak{0, 0, true};
-constexpr Key ext(uint8_t scan) { return {0, scan}; }
+using pc_keys::Named;
 
-// What a key gives alone, with Shift, with Ctrl and with Alt on the PC.
-struct KeyRow {
-    SDL_Keycode key;
-    Key plain, shift, ctrl, alt;
-};
-constexpr KeyRow kKeyRows[] = {
-    {SDLK_RETURN, {13, scan::kEnter}, {13, scan::kEnter}, {10, scan::kEnter}, kNothing},
-    {SDLK_KP_ENTER, {13, scan::kEnter}, {13, scan::kEnter}, {10, scan::kEnter}, kNothing},
-    {SDLK_BACKSPACE, {8, scan::kBackspace}, {8, scan::kBackspace}, {127, scan::kBackspace}, kNothing},
-    {SDLK_ESCAPE, {27, scan::kEsc}, {27, scan::kEsc}, {27, scan::kEsc}, kNothing},
-    {SDLK_TAB, {9, scan::kTab}, ext(scan::kTab), kNothing, kNothing},
-    {SDLK_UP, ext(scan::kUp), ext(scan::kUp), kNothing, kNothing},
-    {SDLK_DOWN, ext(scan::kDown), ext(scan::kDown), kNothing, kNothing},
-    {SDLK_LEFT, ext(scan::kLeft), ext(scan::kLeft), ext(scan::kCtrlLeft), kNothing},
-    {SDLK_RIGHT, ext(scan::kRight), ext(scan::kRight), ext(scan::kCtrlRight), kNothing},
-    {SDLK_HOME, ext(scan::kHome), ext(scan::kHome), ext(scan::kCtrlHome), kNothing},
-    {SDLK_END, ext(scan::kEnd), ext(scan::kEnd), ext(scan::kCtrlEnd), kNothing},
-    {SDLK_PAGEUP, ext(scan::kPageUp), ext(scan::kPageUp), ext(scan::kCtrlPageUp), kNothing},
-    {SDLK_PAGEDOWN, ext(scan::kPageDown), ext(scan::kPageDown), ext(scan::kCtrlPageDown), kNothing},
-    {SDLK_INSERT, ext(scan::kInsert), ext(scan::kInsert), kNothing, kNothing},
-    {SDLK_DELETE, ext(scan::kDelete), ext(scan::kDelete), kNothing, kNothing},
-    // Break was Ctrl with Scroll Lock on the first PC keyboards, Ctrl with
-    // Pause on later ones.
-    {SDLK_PAUSE, kNothing, kNothing, kBreak, kNothing},
-    {SDLK_SCROLLLOCK, kNothing, kNothing, kBreak, kNothing},
+// The SDL keys that type no character, by the PC key they are.
+constexpr std::pair<SDL_Keycode, Named> kNamedKeys[] = {
+    {SDLK_RETURN, Named::Enter},    {SDLK_KP_ENTER, Named::Enter},  {SDLK_BACKSPACE, Named::Backspace},
+    {SDLK_ESCAPE, Named::Escape},   {SDLK_TAB, Named::Tab},         {SDLK_UP, Named::Up},
+    {SDLK_DOWN, Named::Down},       {SDLK_LEFT, Named::Left},       {SDLK_RIGHT, Named::Right},
+    {SDLK_HOME, Named::Home},       {SDLK_END, Named::End},         {SDLK_PAGEUP, Named::PageUp},
+    {SDLK_PAGEDOWN, Named::PageDown}, {SDLK_INSERT, Named::Insert}, {SDLK_DELETE, Named::Delete},
+    {SDLK_PAUSE, Named::Pause},     {SDLK_SCROLLLOCK, Named::ScrollLock},
 };
 
 // With Num Lock off the keypad is the cursor block; with it on its digits
@@ -55,50 +35,8 @@ constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadCursor{{
     {SDLK_KP_PERIOD, SDLK_DELETE},
 }};
 
-// The first scan code of F1..F10 alone, with Shift, with Ctrl, with Alt.
-constexpr uint8_t kFunctionBase[] = {scan::kF1, scan::kShiftF1, scan::kCtrlF1, scan::kAltF1};
-
-// Alt with the top row: 1..9, 0, -, = give 78h..83h.
-constexpr char kAltDigitRow[] = "1234567890-=";
-
-enum Column { kPlain, kShift, kCtrl, kAlt };
-
-// Alt wins over Ctrl and Shift as it does in the BIOS, except that Ctrl with
-// Alt is AltGr on some systems, which is not the PC's Alt.
-Column column_of(Uint16 mod) {
-    bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL;
-    if (alt && !ctrl) return kAlt;
-    if (ctrl) return kCtrl;
-    if (mod & KMOD_SHIFT) return kShift;
-    return kPlain;
-}
-
-std::optional<Key> present(Key k) {
-    if (k.ch == 0 && k.scan == 0 && !k.brk) return std::nullopt;
-    return k;
-}
-
-std::optional<Key> from_row(const KeyRow& row, Column column) {
-    switch (column) {
-        case kPlain: return present(row.plain);
-        case kShift: return present(row.shift);
-        case kCtrl: return present(row.ctrl);
-        case kAlt: return present(row.alt);
-    }
-    return std::nullopt;
-}
-
-std::optional<Key> printable_with_modifier(SDL_Keycode key, Column column, Uint16 mod) {
-    bool letter = key >= SDLK_a && key <= SDLK_z;
-    if (column == kCtrl && letter && !(mod & KMOD_ALT)) {
-        char c = static_cast<char>(key);
-        return Key{static_cast<uint8_t>(c - 'a' + 1), alt_scan_code(c)};
-    }
-    if (column != kAlt) return std::nullopt;
-    if (letter) return ext(alt_scan_code(static_cast<char>(key)));
-    for (int i = 0; kAltDigitRow[i] != '\0'; ++i)
-        if (key == kAltDigitRow[i]) return ext(static_cast<uint8_t>(scan::kAltDigitRow + i));
-    return std::nullopt;
+pc_keys::Modifiers modifiers_of(Uint16 mod) {
+    return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
 }
 
 bool is_printable(SDL_Keycode key) { return key >= 0x20 && key < 0x7F; }
@@ -144,12 +82,13 @@ std::optional<Key> map_keydown(SDL_Keycode key, Uint16 mod) {
     if (!(mod & KMOD_NUM))
         for (const auto& [pad, cursor] : kKeypadCursor)
             if (key == pad) key = cursor;
-    Column column = column_of(mod);
-    for (const KeyRow& row : kKeyRows)
-        if (row.key == key) return from_row(row, column);
+    pc_keys::Modifiers m = modifiers_of(mod);
+    for (const auto& [sdl, named] : kNamedKeys)
+        if (sdl == key) return pc_keys::named_key(named, m);
     if (key >= SDLK_F1 && key <= SDLK_F10)
-        return ext(static_cast<uint8_t>(kFunctionBase[column] + (key - SDLK_F1)));
-    return printable_with_modifier(key, column, mod);
+        return pc_keys::named_key(static_cast<Named>(static_cast<int>(Named::F1) + (key - SDLK_F1)), m);
+    if (!is_printable(key)) return std::nullopt;
+    return pc_keys::chord_key(static_cast<char>(key), m);
 }
 
 std::vector<Key> map_text(std::string_view utf8) {
@@ -162,7 +101,7 @@ std::vector<Key> map_text(std::string_view utf8) {
 KeyTranslator::Keys KeyTranslator::key_down(SDL_Keycode key, Uint16 mod) {
     Keys keys = flush();
     std::optional<Key> code = map_keydown(key, mod);
-    if (column_of(mod) == kAlt && is_printable(key)) {
+    if (pc_keys::is_alt(modifiers_of(mod)) && is_printable(key)) {
         pending_ = AltChord{key, code};
         return keys;
     }

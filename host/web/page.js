@@ -1,0 +1,353 @@
+// The page around the program: it draws the PC's display on the canvas,
+// hands the browser's keys and pointer to the host's desk, and shows the disk
+// kept in the browser's storage, with downloads, uploads and screenshots.
+'use strict';
+
+var Module = (function () {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const stage = document.getElementById('stage');
+  const statusLine = document.getElementById('status');
+  const endedBox = document.getElementById('ended');
+  const restartButton = document.getElementById('restart');
+  const uploadButton = document.getElementById('upload');
+  const uploadInput = document.getElementById('upload-input');
+  const screenshotButton = document.getElementById('screenshot');
+  const fileList = document.getElementById('files');
+
+  // Bits of the modifier mask and pointer events, as the host reads them.
+  const SHIFT = 1, CTRL = 2, ALT = 4;
+  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3 };
+  const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
+  // The program's own files while it replaces one: not the user's.
+  const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
+  const ENDINGS = {
+    0: 'Mosaiko has ended (exit command).',
+    1: 'Mosaiko could not start: the PC has no graphics driver.',
+    255: 'Mosaiko was stopped with Ctrl-Break.',
+  };
+
+  let diskPath = null;
+  let wakeProgram = null;    // ends the program's wait for input
+  let settledWaiters = [];   // wait for the program to have taken every input
+  let inputAt = null;
+  let shownFiles = '';
+  let fileUrls = [];
+  let syncing = Promise.resolve(true);
+  let screenshots = 0;
+  const timings = { firstFrame: null, keyToFrame: [] };
+
+  function say(text) { statusLine.textContent = text; }
+
+  function setState(state) {
+    document.body.dataset.state = state;
+    if (state !== 'waiting' && state !== 'ended') return;
+    const waiters = settledWaiters;
+    settledWaiters = [];
+    waiters.forEach(resolve => resolve());
+  }
+
+  // Calls an exported function with strings put on the program's stack.
+  function withStrings(strings, call) {
+    const top = Module.stackSave();
+    try {
+      return call(...strings.map(s => Module.allocateUTF8OnStack(s)));
+    } finally {
+      Module.stackRestore(top);
+    }
+  }
+
+  // --- The display -------------------------------------------------------
+
+  // The largest 4:3 box the stage holds; the canvas keeps its native size
+  // and the browser scales it without smoothing.
+  function fit() {
+    const box = stage.getBoundingClientRect();
+    let width = box.width, height = width * 3 / 4;
+    if (height > box.height) {
+      height = box.height;
+      width = height * 4 / 3;
+    }
+    canvas.style.width = Math.floor(width) + 'px';
+    canvas.style.height = Math.floor(height) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  function show(pixels, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const view = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
+    context.putImageData(new ImageData(view, width, height), 0, 0);
+    const now = performance.now();
+    if (timings.firstFrame === null) timings.firstFrame = now;
+    if (inputAt !== null) timings.keyToFrame.push(now - inputAt);
+    inputAt = null;
+  }
+
+  // --- The keyboard and the pointer --------------------------------------
+
+  // The host has an input for the program: it stops waiting.
+  function wake() {
+    if (!wakeProgram) return;
+    inputAt = performance.now();
+    const resume = wakeProgram;
+    wakeProgram = null;
+    setState('running');
+    resume();
+  }
+
+  function modifiers(e) {
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
+  }
+
+  // Keys the PC had go to the program and not to the browser; with Meta
+  // (Command) held they are the browser's and the system's.
+  window.addEventListener('keydown', e => {
+    if (e.metaKey || !Module.calledRun) return;
+    const taken = withStrings([e.key, e.code], (key, code) => Module._mosaiko_key(key, code, modifiers(e)));
+    if (taken || e.key === 'Alt') e.preventDefault();
+    if (taken) wake();
+  }, true);
+
+  // The pixel of the display under the pointer.
+  function pointerAt(e) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
+      Math.floor((e.clientY - box.top) * canvas.height / box.height)];
+  }
+
+  function point(event, e) {
+    if (!Module.calledRun) return;
+    if (Module._mosaiko_pointer(event, ...pointerAt(e))) wake();
+  }
+
+  canvas.addEventListener('pointerdown', e => {
+    canvas.setPointerCapture(e.pointerId);
+    if (e.button === MAIN_BUTTON) point(POINTER.press, e);
+    if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
+  });
+  canvas.addEventListener('pointermove', e => {
+    if (e.buttons & 1) point(POINTER.move, e);
+  });
+  canvas.addEventListener('pointerup', e => {
+    if (e.button === MAIN_BUTTON) point(POINTER.release, e);
+  });
+  canvas.addEventListener('contextmenu', e => e.preventDefault());
+
+  // A button keeps no focus, so Enter and Space reach the program.
+  function giveBackFocus() { canvas.focus(); }
+
+  // --- The disk ----------------------------------------------------------
+
+  function diskFiles() {
+    const FS = Module.FS;
+    return FS.readdir(diskPath)
+      .filter(name => name !== '.' && name !== '..' && !TEMPORARY.test(name))
+      .map(name => ({ name, stat: FS.stat(diskPath + '/' + name) }))
+      .filter(f => FS.isFile(f.stat.mode))
+      .map(f => ({ name: f.name, size: f.stat.size, time: f.stat.mtime.getTime() }))
+      .sort((a, b) => a.name.localeCompare(b.name));
+  }
+
+  // Writes the disk to the browser's storage, one writing at a time; gives
+  // whether it was kept.
+  function persist() {
+    syncing = syncing.then(() => new Promise(done => {
+      Module.FS.syncfs(false, err => done(!err));
+    }));
+    return syncing;
+  }
+
+  function listFiles(files) {
+    fileUrls.forEach(url => URL.revokeObjectURL(url));
+    fileUrls = [];
+    fileList.replaceChildren(...files.map(f => {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      const url = URL.createObjectURL(new Blob([Module.FS.readFile(diskPath + '/' + f.name)]));
+      fileUrls.push(url);
+      link.href = url;
+      link.download = f.name;
+      link.textContent = f.name;
+      const size = document.createElement('span');
+      size.className = 'size';
+      size.textContent = f.size + ' B';
+      item.append(link, size);
+      return item;
+    }));
+    if (files.length === 0) fileList.innerHTML = '<li class="hint">No files yet.</li>';
+  }
+
+  // What changed on the disk since the page last looked; `byProgram` when
+  // it was the command the program just ran.
+  function diskChanged(byProgram) {
+    const files = diskFiles();
+    const signature = JSON.stringify(files);
+    if (signature === shownFiles) return;
+    if (byProgram && shownFiles !== '') Module._mosaiko_file_saved();
+    shownFiles = signature;
+    listFiles(files);
+    persist().then(kept => {
+      if (!kept) say('The browser did not keep the disk: its storage is full. Files last only until the page is closed.');
+    });
+  }
+
+  async function upload(file) {
+    const FS = Module.FS;
+    const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
+    const found = withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
+    const renamed = name !== file.name ? ` as ${name}` : '';
+    if (found && !confirm(`The disk already has ${found}, which the name ${name} reaches. Replace it with ${file.name}?`)) {
+      return `Not uploaded: ${file.name} (the disk already has ${found}).`;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const old = found ? FS.readFile(found) : null;
+    if (found) FS.unlink(found);
+    FS.writeFile(name, bytes);
+    if (await persist()) return `Uploaded ${file.name}${renamed}.`;
+    FS.unlink(name);
+    if (old) FS.writeFile(found, old);
+    return `Not uploaded: ${file.name} (the browser's storage is full).`;
+  }
+
+  async function uploadAll(files) {
+    if (!diskPath) return;
+    const reports = [];
+    for (const file of files) reports.push(await upload(file));
+    say(reports.join(' '));
+    diskChanged(false);
+  }
+
+  uploadButton.addEventListener('click', () => { uploadInput.click(); giveBackFocus(); });
+  uploadInput.addEventListener('change', () => {
+    uploadAll([...uploadInput.files]);
+    uploadInput.value = '';
+  });
+  document.addEventListener('dragover', e => {
+    e.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', e => {
+    e.preventDefault();
+    document.body.classList.remove('dropping');
+    uploadAll([...e.dataTransfer.files]);
+  });
+
+  // --- Screenshots -------------------------------------------------------
+
+  function download(bytes, name, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
+  screenshotButton.addEventListener('click', () => {
+    giveBackFocus();
+    const path = Module._mosaiko_screenshot();
+    if (!path) return say('The screenshot could not be made.');
+    screenshots += 1;
+    download(Module.FS.readFile(Module.UTF8ToString(path)), `mosaiko-${String(screenshots).padStart(3, '0')}.png`, 'image/png');
+  });
+
+  // emscripten's IndexedDB file system calls back when its transactions
+  // complete, and not at all when the browser aborts one (a full storage
+  // does): every sync gets its answer here, a failure as soon as any of its
+  // transactions fails. The program's own fsync waits for that answer.
+  function guardStorage(idbfs) {
+    const pending = new Set();
+    const failAll = error => [...pending].forEach(answer => answer(error || new Error('storage refused the write')));
+    const syncfs = idbfs.syncfs;
+    idbfs.syncfs = (mount, populate, callback) => {
+      let answered = false;
+      const answer = err => {
+        if (answered) return;
+        answered = true;
+        pending.delete(answer);
+        callback(err);
+      };
+      pending.add(answer);
+      syncfs.call(idbfs, mount, populate, answer);
+    };
+    const getDB = idbfs.getDB;
+    idbfs.getDB = (name, callback) => getDB.call(idbfs, name, (err, db) => {
+      if (db && !db.mosaikoGuarded) {
+        db.mosaikoGuarded = true;
+        const transaction = db.transaction.bind(db);
+        db.transaction = (...args) => {
+          const t = transaction(...args);
+          t.addEventListener('abort', () => failAll(t.error));
+          t.addEventListener('error', () => failAll(t.error));
+          return t;
+        };
+      }
+      callback(err, db);
+    });
+  }
+
+  // --- What the host calls -----------------------------------------------
+
+  const page = {
+    guardStorage,
+    // A save cut short by closing the page leaves its temporary file; the
+    // program never goes back to one.
+    diskMounted(path, kept) {
+      diskPath = path;
+      if (!kept) say('The browser keeps no storage for this page: files last only until it is closed.');
+      const FS = Module.FS;
+      const leftovers = FS.readdir(path).filter(name => TEMPORARY.test(name));
+      leftovers.forEach(name => FS.unlink(path + '/' + name));
+      if (leftovers.length) persist();
+    },
+    show,
+    notice: say,
+    waitForInput() {
+      diskChanged(true);
+      return new Promise(resolve => {
+        wakeProgram = resolve;
+        setState('waiting');
+      });
+    },
+    ended(status) {
+      say(ENDINGS[status] || `Mosaiko has ended with status ${status}.`);
+      endedBox.hidden = false;
+      diskChanged(true);
+      setState('ended');
+      return new Promise(resolve => {
+        restartButton.onclick = () => {
+          endedBox.hidden = true;
+          say('Running.');
+          giveBackFocus();
+          resolve();
+        };
+      });
+    },
+  };
+
+  // For tests and benchmarks: resolves once the program has taken every
+  // input and waits for the next (or has ended).
+  window.mosaiko = {
+    timings,
+    settled() {
+      const state = document.body.dataset.state;
+      if (state === 'ended' || (state === 'waiting' && wakeProgram)) return Promise.resolve();
+      return new Promise(resolve => settledWaiters.push(resolve));
+    },
+  };
+
+  return {
+    page,
+    canvas,
+    onRuntimeInitialized() {
+      say('Running.');
+      giveBackFocus();
+    },
+    print: text => console.log(text),
+    printErr: text => console.error(text),
+  };
+})();

@@ -1,0 +1,46 @@
+// The host's calls into the page: each is a method of Module.page, set up by
+// page.js before the program starts.
+#include "host/web/page_bridge.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// Without storage (a private window may have none) the disk still works, in
+// memory only.
+EM_ASYNC_JS(void, mount_disk_js, (const char* path), {
+    const dir = UTF8ToString(path);
+    Module.page.guardStorage(IDBFS);
+    FS.mkdir(dir);
+    FS.mount(IDBFS, {}, dir);
+    const kept = await new Promise(done => FS.syncfs(true, err => done(!err)));
+    Module.page.diskMounted(dir, kept);
+});
+
+EM_JS(void, show_js, (const uint8_t* rgba, int width, int height), {
+    Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_ASYNC_JS(void, wait_for_input_js, (), {
+    await Module.page.waitForInput();
+});
+
+EM_JS(void, notice_js, (const char* text), {
+    Module.page.notice(UTF8ToString(text));
+});
+
+EM_ASYNC_JS(void, wait_for_restart_js, (int status), {
+    await Module.page.ended(status);
+});
+
+}  // namespace
+
+namespace host::web::page {
+
+void mount_disk(const char* path) { mount_disk_js(path); }
+void show(const uint8_t* rgba, int width, int height) { show_js(rgba, width, height); }
+void wait_for_input() { wait_for_input_js(); }
+void notice(const char* text) { notice_js(text); }
+void wait_for_restart(int status) { wait_for_restart_js(status); }
+
+}  // namespace host::web::page

@@ -1,0 +1,40 @@
+// The page's desk: the browser's keys and pointer reach the machine through
+// the host's desk (mouse by keystrokes, undo and redo), and the display is
+// shown whenever the program waits for them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/desk/desk.h"
+#include "host/render.h"
+#include "platform/display.h"
+
+namespace host::web {
+
+class PageDesk : public desk::InputSource {
+public:
+    PageDesk();
+    ~PageDesk() override;
+    PageDesk(const PageDesk&) = delete;
+    PageDesk& operator=(const PageDesk&) = delete;
+
+    // Boots the machine and runs the editor until it ends; the exit status.
+    int run();
+
+    // The desk of the program that runs now, which the page's inputs go to;
+    // nullptr between runs.
+    static desk::Desk* current();
+
+    void more(desk::Desk& desk, bool wait) override;
+
+private:
+    void show_if_changed();
+
+    desk::Desk desk_;
+    platform::DisplaySnapshot shown_;
+    Image picture_;
+    std::vector<uint8_t> rgba_;
+};
+
+}  // namespace host::web

@@ -1,0 +1,92 @@
+// What the page asks of the host, called from page.js while the program
+// sleeps waiting for input (or has ended): keys and the pointer for the
+// desk, screenshots, and the names of files put onto the disk.
+#include <emscripten.h>
+
+#include <string>
+
+#include "host/png_writer.h"
+#include "host/render.h"
+#include "host/web/disk_names.h"
+#include "host/web/dom_keys.h"
+#include "host/web/page_desk.h"
+#include "host/web/page_pointer.h"
+#include "platform/dos/dosname.h"
+
+namespace {
+
+constexpr const char* kScreenshotPath = "/tmp/mosaiko-screenshot.png";
+
+// Bits of the page's modifier mask (page.js has the same).
+constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
+
+// What the page's pointer did (page.js has the same numbers).
+enum PointerEvent { kPress = 0, kMove = 1, kRelease = 2, kPressOther = 3 };
+
+host::web::PagePointer pointer;
+
+}  // namespace
+
+extern "C" {
+
+// A key press: 1 when it is a PC key or undo or redo (the page then keeps
+// the browser from acting on it), 0 for one the PC did not have.
+EMSCRIPTEN_KEEPALIVE int mosaiko_key(const char* key, const char* code, int modifiers) {
+    host::pc_keys::Modifiers m{(modifiers & kShiftBit) != 0, (modifiers & kCtrlBit) != 0, (modifiers & kAltBit) != 0};
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (auto action = host::web::map_dom_undo(key, m)) {
+        if (desk && *action == host::desk::Action::Undo) desk->undo();
+        if (desk && *action == host::desk::Action::Redo) desk->redo();
+        return 1;
+    }
+    auto pc = host::web::map_dom_key(key, code, m);
+    if (!pc) return 0;
+    if (desk && pc->brk) desk->break_now();
+    else if (desk) desk->key(*pc);
+    return 1;
+}
+
+// The pointer at pixel (x, y) of the display: 1 when the desk got an action.
+EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y) {
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (!desk) return 0;
+    switch (event) {
+        case kPress: return pointer.press(*desk, x, y);
+        case kMove: return pointer.move(*desk, x, y);
+        case kRelease: return pointer.release(*desk);
+        case kPressOther: return pointer.press_other(*desk, x, y);
+        default: return 0;
+    }
+}
+
+// The program changed the disk during the command it ran last: an undo back
+// over that gives the desk's notice.
+EMSCRIPTEN_KEEPALIVE void mosaiko_file_saved() {
+    if (host::desk::Desk* desk = host::web::PageDesk::current()) desk->file_saved();
+}
+
+// The display as a PNG at its native size, in a file of its own outside the
+// disk; the path, or null with nothing written.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
+    host::Image image;
+    host::render_display(image);
+    std::string error;
+    return host::write_png(kScreenshotPath, image, error) ? kScreenshotPath : nullptr;
+}
+
+// The name a file put onto the disk gets.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
+    static std::string name;
+    name = host::web::disk_name_for(uploaded);
+    return name.c_str();
+}
+
+// The file on the disk that typing `name` reaches, as the program would find
+// it; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_found(const char* name) {
+    static platform::dos::detail::HostName found;
+    if (platform::dos::detail::resolve_name(name, found) != 0 || !found.exists) return "";
+    return found.path;
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// The page's pointer as the desk's clicks, drags and swatch picks.
+#include "host/web/page_pointer.h"
+
+#include <utility>
+
+#include "platform/display.h"
+
+namespace host::web {
+namespace {
+
+using desk::Place;
+
+// Only the editing screen has cells and swatches; the text screen has none.
+Place place_at(int x, int y) {
+    if (platform::display().mode != platform::VideoMode::Graphics320x200) return {};
+    if (x < 0 || y < 0 || x >= platform::kGraphicsWidth || y >= platform::kGraphicsHeight) return {};
+    return desk::place_at(x, y);
+}
+
+}  // namespace
+
+bool PagePointer::press(desk::Desk& desk, int x, int y) {
+    pressed_.reset();
+    dragging_ = false;
+    Place place = place_at(x, y);
+    if (place.kind == Place::Kind::Swatch) {
+        desk.swatch(place.swatch);
+        return true;
+    }
+    if (place.kind == Place::Kind::Cell) pressed_ = at_ = place.cell;
+    return false;
+}
+
+bool PagePointer::move(desk::Desk& desk, int x, int y) {
+    Place place = place_at(x, y);
+    if (!pressed_ || place.kind != Place::Kind::Cell || place.cell == at_) return false;
+    if (!dragging_) desk.drag_start(*pressed_);
+    dragging_ = true;
+    at_ = place.cell;
+    desk.drag_to(at_);
+    return true;
+}
+
+// A press and release on one cell, with no move to another, is a click.
+bool PagePointer::release(desk::Desk& desk) {
+    std::optional<desk::Cell> pressed = std::exchange(pressed_, std::nullopt);
+    if (!pressed) return false;
+    if (std::exchange(dragging_, false)) desk.drag_end();
+    else desk.click(*pressed);
+    return true;
+}
+
+bool PagePointer::press_other(desk::Desk& desk, int x, int y) {
+    Place place = place_at(x, y);
+    if (place.kind != Place::Kind::Cell) return false;
+    desk.right_click(place.cell);
+    return true;
+}
+
+}  // namespace host::web

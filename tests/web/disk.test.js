@@ -1,0 +1,158 @@
+// The page's disk in headless Chromium: saving, downloads, reloads, uploads and a full browser storage, against the desktop program.
+import { before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import {
+  canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, dropFiles,
+  listedFiles, pageFixture, reload, statusText, tempDir, typeScript, uploadFiles,
+} from './harness.js';
+
+const PICTURE = '<Right>5<Down>A<Right>c<Down><Down>E';
+const SAVE = `${PICTURE}<Alt-R>pic<Enter>`;
+
+const fixture = pageFixture('mosaiko-web-disk-');
+let page;
+before(async () => ({ page } = await fixture.ready));
+
+// The desktop's disk after the same keys: a directory of its own.
+async function desktopDisk(keys) {
+  const dir = await tempDir('mosaiko-web-desktop-');
+  await desktopRun(keys, dir);
+  return dir;
+}
+
+async function sameScreenAsDesktop(keys, dir) {
+  assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, keys, dir)), '');
+}
+
+describe('a saved picture', () => {
+  test('is in the file list and downloads byte for byte as the desktop saves it', async () => {
+    await typeScript(page, SAVE);
+    assert.deepEqual(await listedFiles(page), ['pic.GRA']);
+    const desktop = await desktopDisk(SAVE);
+    const downloaded = await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-'));
+    assert.deepEqual(downloaded, await readFile(join(desktop, 'pic.GRA')));
+  });
+
+  test('is still on the disk after a reload and loads back', async () => {
+    await reload(page);
+    assert.deepEqual(await listedFiles(page), ['pic.GRA']);
+    await typeScript(page, '<Alt-G>pic<Enter>');
+    await sameScreenAsDesktop('<Alt-G>pic<Enter>', await desktopDisk(SAVE));
+  });
+
+  test('a full browser storage gives the Disk Write report and keeps the old file', async () => {
+    await reload(page);
+    const before = await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-'));
+    const keys = '<Alt-B><Alt-R>pic<Enter>y';
+    await refuseStorageWrites(page, true);
+    try {
+      await typeScript(page, keys);
+      const want = await desktopScreenshotOnFullDisk(page, keys, await desktopDisk(SAVE));
+      assert.equal(compareImages(await canvasPixels(page), want), '');
+    } finally {
+      await refuseStorageWrites(page, false);
+    }
+    assert.deepEqual(await listedFiles(page), ['pic.GRA']);
+    assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), before);
+    await reload(page);
+    assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), before);
+  });
+
+  test('a save the page was closed in the middle of leaves nothing behind', async () => {
+    await reload(page);
+    // What the storage holds when the page goes between a save's flush and
+    // its rename: the old file and the new one under its temporary name.
+    await page.evaluate(() => new Promise(done => {
+      Module.FS.writeFile('/disk/.mosaiko-1-1.tmp', new Uint8Array(140));
+      Module.FS.syncfs(false, done);
+    }));
+    await reload(page);
+    assert.deepEqual(await page.evaluate(() => Module.FS.readdir('/disk').filter(n => n.startsWith('.mosaiko'))), []);
+    await reload(page);
+    assert.deepEqual(await page.evaluate(() => Module.FS.readdir('/disk').filter(n => n.startsWith('.mosaiko'))), []);
+    assert.deepEqual(await listedFiles(page), ['pic.GRA']);
+  });
+});
+
+// A full storage lets a transaction's writes through and then aborts it on
+// commit; so does this one, for every transaction that writes.
+async function refuseStorageWrites(page, refuse) {
+  await page.evaluate(on => {
+    const proto = IDBObjectStore.prototype;
+    proto.realPut ??= proto.put;
+    proto.put = !on ? proto.realPut : function (...args) {
+      const request = proto.realPut.apply(this, args);
+      const transaction = this.transaction;
+      request.addEventListener('success', () => {
+        if (transaction.refused) return;
+        transaction.refused = true;
+        transaction.abort();
+      });
+      return request;
+    };
+  }, refuse);
+}
+
+describe('an uploaded file', () => {
+  beforeEach(() => reload(page));
+
+  test('loads as the desktop loads it', async () => {
+    const desktop = await desktopDisk('<Left>9<Up>B<Alt-R>icon<Enter>');
+    await uploadFiles(page, [join(desktop, 'icon.GRA')]);
+    assert.match(await statusText(page), /Uploaded icon\.GRA\./);
+    assert.ok((await listedFiles(page)).includes('icon.GRA'));
+    await typeScript(page, '<Alt-G>icon<Enter>');
+    await sameScreenAsDesktop('<Alt-G>icon<Enter>', desktop);
+  });
+
+  test('that the editor cannot load gets its own error report', async () => {
+    const dir = await tempDir('mosaiko-web-bad-');
+    await writeFile(join(dir, 'bad.GRA'), Buffer.from([64, 0, 16, 0, 1, 2, 3]));
+    await uploadFiles(page, [join(dir, 'bad.GRA')]);
+    await typeScript(page, '<Alt-G>bad<Enter>');
+    await sameScreenAsDesktop('<Alt-G>bad<Enter>', dir);
+  });
+
+  test('with a name too long to type is cut to one the prompt takes, and loads by it', async () => {
+    const desktop = await desktopDisk('<Down>3<Alt-R>long<Enter>');
+    await dropFiles(page, [{ name: 'My Sprite Picture.GRA', bytes: await readFile(join(desktop, 'long.GRA')) }]);
+    assert.match(await statusText(page), /Uploaded My Sprite Picture\.GRA as My Sprite\.GRA\./);
+    assert.ok((await listedFiles(page)).includes('My Sprite.GRA'));
+    await typeScript(page, '<Alt-G>My Sprite<Enter>');
+    await sameScreenAsDesktop('<Alt-G>long<Enter>', desktop);
+  });
+
+  test('that the browser cannot store is taken off the disk again and said so', async () => {
+    await refuseStorageWrites(page, true);
+    try {
+      await dropFiles(page, [{ name: 'full.GRA', bytes: Buffer.alloc(140, 0x22) }]);
+    } finally {
+      await refuseStorageWrites(page, false);
+    }
+    assert.match(await statusText(page), /Not uploaded: full\.GRA \(the browser's storage is full\)/);
+    assert.ok(!(await listedFiles(page)).includes('full.GRA'));
+  });
+
+  test('whose name the disk already has (in any case) is not put on it unless the user agrees', async () => {
+    const before = await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-'));
+    const dialogs = [];
+    const answer = async dialog => { dialogs.push(dialog.message()); await dialog.dismiss(); };
+    page.on('dialog', answer);
+    await dropFiles(page, [{ name: 'PIC.gra', bytes: Buffer.alloc(140, 0x11) }]);
+    page.off('dialog', answer);
+    assert.equal(dialogs.length, 1);
+    assert.match(dialogs[0], /already has pic\.GRA/);
+    assert.match(await statusText(page), /Not uploaded: PIC\.gra \(the disk already has pic\.GRA\)/);
+    assert.ok(!(await listedFiles(page)).includes('PIC.gra'));
+    assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), before);
+
+    const agree = async dialog => { await dialog.accept(); };
+    page.on('dialog', agree);
+    await dropFiles(page, [{ name: 'PIC.gra', bytes: Buffer.alloc(140, 0x11) }]);
+    page.off('dialog', agree);
+    const files = await listedFiles(page);
+    assert.ok(files.includes('PIC.gra') && !files.includes('pic.GRA'), files.join(', '));
+  });
+});

@@ -1,0 +1,289 @@
+// Drives the page in Debian's headless Chromium, and the desktop program beside it for comparison.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { after, before } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+const run = promisify(execFile);
+
+export const PAGE_DIR = process.env.MOSAIKO_WEB_PAGE;
+export const DESKTOP = process.env.MOSAIKO_BINARY;
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const VIEWPORT = { width: 1280, height: 800 };
+const SETTLE_MS = 10000;
+
+export async function tempDir(prefix) {
+  return mkdtemp(join(tmpdir(), prefix));
+}
+
+// `make serve-web`'s server on a port of its own; resolves once it listens.
+export async function startServer(dir = PAGE_DIR) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', chunk => {
+      seen += chunk;
+      const m = /port (\d+)/.exec(seen);
+      if (m) resolve(Number(m[1]));
+    });
+    server.on('exit', code => reject(new Error(`the server stopped (${code})`)));
+  });
+  server.stdout.resume();
+  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+}
+
+// A fresh profile each time, so each browser starts with an empty disk.
+export async function launchBrowser() {
+  const profile = await tempDir('mosaiko-chromium-');
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// For a test file: the server, a browser with the page open, and a folder
+// for the desktop's runs, made before its tests and ended after them. Its
+// `ready` gives them once they are there.
+export function pageFixture(prefix) {
+  const fixture = {};
+  let made, failed;
+  fixture.ready = new Promise((resolve, reject) => { made = resolve; failed = reject; });
+  before(async () => {
+    try {
+      fixture.server = await startServer();
+      fixture.chromium = await launchBrowser();
+      fixture.page = await openPage(fixture.chromium.browser, fixture.server.url);
+      fixture.work = await tempDir(prefix);
+      made(fixture);
+    } catch (e) {
+      failed(e);
+      throw e;
+    }
+  });
+  after(async () => {
+    await fixture.chromium?.close();
+    fixture.server?.stop();
+  });
+  return fixture;
+}
+
+// Opens the page and waits until the program waits for its first key.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport(VIEWPORT);
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await settle(page);
+  return page;
+}
+
+export async function settle(page) {
+  await page.waitForFunction(() => window.mosaiko && document.body.dataset.state, { timeout: SETTLE_MS });
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
+export async function reload(page) {
+  await page.reload();
+  await settle(page);
+}
+
+// Key-script names the tests use, as the browser's keys.
+const NAMED = {
+  enter: 'Enter', esc: 'Escape', backspace: 'Backspace', tab: 'Tab',
+  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
+};
+
+async function chord(page, modifier, key) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+}
+
+async function pressName(page, name) {
+  const lower = name.toLowerCase();
+  if (NAMED[lower]) return page.keyboard.press(NAMED[lower]);
+  if (/^f\d+$/.test(lower)) return page.keyboard.press(name.toUpperCase());
+  if (/^shift-f\d+$/.test(lower)) return chord(page, 'Shift', name.slice(6).toUpperCase());
+  if (/^alt-[a-z]$/.test(lower)) return chord(page, 'Alt', 'Key' + name.slice(4).toUpperCase());
+  if (lower === 'ctrl-break') return chord(page, 'Control', 'Pause');
+  throw new Error(`no browser key for <${name}>`);
+}
+
+// Types a key script as the user would, key by key on the browser's
+// keyboard, and waits until the program has read them all.
+export async function typeScript(page, script) {
+  for (let i = 0; i < script.length; ++i) {
+    if (script[i] === '<') {
+      const end = script.indexOf('>', i);
+      await pressName(page, script.slice(i + 1, end));
+      i = end;
+    } else {
+      await page.keyboard.press(script[i]);
+    }
+  }
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
+// The canvas as the program drew it: RGB at the display's native size.
+export async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgb: rgbOf(rgba) };
+    function rgbOf(data) {
+      const out = [];
+      for (let i = 0; i < data.length; i += 4) out.push(data[i], data[i + 1], data[i + 2]);
+      return out;
+    }
+  });
+}
+
+// The canvas as the page shows it, scaled to fill its 4:3 box, read back at
+// the centre of each native pixel.
+export async function shownPixels(page) {
+  const canvas = await page.$('#screen');
+  const box = await canvas.boundingBox();
+  const png = await canvas.screenshot({ type: 'png' });
+  const shot = await decodePng(page, png);
+  const { width, height } = await canvas.evaluate(c => ({ width: c.width, height: c.height }));
+  const rgb = [];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const sx = Math.floor((x + 0.5) * shot.width / width);
+      const sy = Math.floor((y + 0.5) * shot.height / height);
+      const i = 3 * (sy * shot.width + sx);
+      rgb.push(shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]);
+    }
+  }
+  return { width, height, rgb, box };
+}
+
+// Decodes a PNG with the browser's own decoder.
+export async function decodePng(page, bytes) {
+  return page.evaluate(async base64 => {
+    const data = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([data], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const rgb = [];
+    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return { width: bitmap.width, height: bitmap.height, rgb };
+  }, Buffer.from(bytes).toString('base64'));
+}
+
+// The desktop program's headless run of the same keys in `dir`: the
+// display as its --screenshot writes it, decoded by the page's browser.
+export async function desktopScreenshot(page, keys, dir) {
+  const shot = join(dir, 'desktop-screenshot.png');
+  await desktopRun(keys, dir, ['--screenshot', shot]);
+  return decodePng(page, await readFile(shot));
+}
+
+// The same on a full disk: no file may grow. The screenshot goes out
+// through a pipe, which the limit does not touch.
+export async function desktopScreenshotOnFullDisk(page, keys, dir) {
+  const script = 'trap "" XFSZ; ulimit -f 0; "$0" --keys "$1" --screenshot /dev/stdout | cat';
+  let png;
+  try {
+    png = (await run('sh', ['-c', script, DESKTOP, keys], { cwd: dir, encoding: 'buffer' })).stdout;
+  } catch (e) {
+    if (e.code !== 3) throw e;
+    png = e.stdout;
+  }
+  return decodePng(page, png);
+}
+
+// Runs the desktop program headless; its keys run out (status 3) or it ends.
+export async function desktopRun(keys, dir, extra = []) {
+  try {
+    await run(DESKTOP, ['--keys', keys, ...extra], { cwd: dir });
+  } catch (e) {
+    if (e.code !== 3 && e.code !== 0 && e.code !== 255) throw e;
+  }
+}
+
+// The names in the page's file list.
+export async function listedFiles(page) {
+  return page.$$eval('#files a', links => links.map(a => a.textContent));
+}
+
+// Clicks a file's download link and gives the bytes the browser saved.
+export async function download(page, name, dir) {
+  return downloadBy(page, () => page.$$eval('#files a', (links, wanted) =>
+    links.find(a => a.textContent === wanted).click(), name), name, dir);
+}
+
+// Does what starts a download and gives the bytes saved under `name`.
+export async function downloadBy(page, start, name, dir) {
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+  const done = new Promise(resolve => session.on('Browser.downloadProgress', e => {
+    if (e.state === 'completed') resolve();
+  }));
+  await start();
+  await done;
+  await session.detach();
+  const saved = (await readdir(dir)).find(f => f === name);
+  if (!saved) throw new Error(`no download named ${name} in ${dir}`);
+  return readFile(join(dir, saved));
+}
+
+// Puts files onto the disk through the upload button's file chooser.
+export async function uploadFiles(page, paths) {
+  await clearStatus(page);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#upload')]);
+  await chooser.accept(paths);
+  await page.waitForFunction(() => /Uploaded|Not uploaded/.test(document.getElementById('status').textContent));
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
+// Drops files on the page as a file manager would.
+export async function dropFiles(page, files) {
+  await clearStatus(page);
+  await page.evaluate(list => {
+    const transfer = new DataTransfer();
+    for (const f of list) transfer.items.add(new File([Uint8Array.from(f.bytes)], f.name));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files.map(f => ({ name: f.name, bytes: [...f.bytes] })));
+  await page.waitForFunction(() => /Uploaded|Not uploaded/.test(document.getElementById('status').textContent));
+}
+
+// The page's report of an upload replaces the status line; blank it first so
+// the next report is seen.
+async function clearStatus(page) {
+  await page.$eval('#status', s => { s.textContent = ''; });
+}
+
+// How many pixels differ, and the first that does.
+export function compareImages(got, want) {
+  if (got.width !== want.width || got.height !== want.height)
+    return `size ${got.width} x ${got.height}, want ${want.width} x ${want.height}`;
+  let differing = 0, first = null;
+  for (let i = 0; i < want.rgb.length; i += 3) {
+    if (got.rgb[i] === want.rgb[i] && got.rgb[i + 1] === want.rgb[i + 1] && got.rgb[i + 2] === want.rgb[i + 2]) continue;
+    if (first === null) first = i / 3;
+    ++differing;
+  }
+  if (differing === 0) return '';
+  const x = first % want.width, y = Math.floor(first / want.width);
+  return `${differing} pixels differ, the first at (${x}, ${y})`;
+}
+
+export async function statusText(page) {
+  return page.$eval('#status', s => s.textContent);
+}
