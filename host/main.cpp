@@ -5,6 +5,7 @@
 
 #include "host/cli.h"
 #include "host/convert/convert.h"
+#include "host/disk.h"
 #include "host/keyfile.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
@@ -31,6 +32,13 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
+    // The keys file and the outputs are where the user started, whatever the disk folder.
+    for (std::string* path : {&o.keys_file, &o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
+        *path = from_start_directory(*path);
+    if (!enter_disk(o.disk, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
     int status;
     if (o.headless && !o.keys_file.empty()) {
         KeyFile file;
@@ -51,7 +59,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         ScriptInputs inputs(std::move(o.inputs));
         status = run_on_desk(inputs, o.with_driver, desk_options);
     } else {
-        status = run_in_window(o.with_driver, error);
+        status = run_in_window({o.with_driver, o.integer_scale}, error);
         if (status < 0) {
             std::cerr << "mosaiko: " << error << "\n";
             return kUsageStatus;

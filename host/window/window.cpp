@@ -141,9 +141,10 @@ private:
 
 // The module's one entry, which the program looks up by name when it opens
 // the module (see window_entry.h).
-extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(bool with_driver, std::string* error) {
+extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const host::WindowOptions* options,
+                                                                         std::string* error) {
     host::WindowView view;
     if (!view.open(*error)) return -1;
     host::WindowKeys keys(view);
-    return host::run_editor(keys, with_driver);
+    return host::run_editor(keys, options->with_driver);
 }
