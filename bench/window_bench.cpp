@@ -115,7 +115,7 @@ Window start_editor(Child& editor, Clock::time_point& shown) {
     Probe probe;
     while (Clock::now() < until) {
         if (w == 0) {
-            w = b.x.find_window("Mosaiko");
+            w = b.x.find_window("Mosaiko \xE2\x80\x94 ");
             XWindowAttributes a;
             if (w != 0 && b.x.x().GetWindowAttributes(b.x.display(), w, &a) != 0) {
                 int px = 0, py = 0;

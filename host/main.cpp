@@ -78,7 +78,13 @@ int mosaiko_main(const std::vector<std::string>& args) {
 #ifdef MOSAIKO_SANITIZE
 // SDL opens libdbus for the desktop's services and unloads it at SDL_Quit,
 // which leaves a buffer of libdbus's own that nothing points at any more.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// SDL's X11 title setter leaves Xlib's UTF-8 text property of a title that
+// is not plain ASCII, a few bytes for each title set (in
+// _Xutf8TextListToTextProperty; the quick stack walk sees only libX11).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 using xsession::Child;
 using xsession::Clock;
 
-constexpr const char* kTitle = "Mosaiko";
+// The editor's window; its title goes on to name the disk folder.
+constexpr const char* kTitle = "Mosaiko \xE2\x80\x94 ";
 
 fs::path fresh_dir(const std::string& tag) {
     fs::path dir = fs::temp_directory_path() /
@@ -92,7 +93,7 @@ protected:
     Child::Options in_display(const fs::path& cwd) const {
         Child::Options o;
         o.cwd = cwd.string();
-        o.set_env = {"DISPLAY=" + xvfb_.display()};
+        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string()};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

@@ -191,6 +191,7 @@ struct Xlib {
     decltype(&::XSetInputFocus) SetInputFocus;
     decltype(&::XKeysymToKeycode) KeysymToKeycode;
     decltype(&::XSetErrorHandler) SetErrorHandler;
+    decltype(&::XGetWindowProperty) GetWindowProperty;
 
     static const Xlib* get() {
         static Xlib lib;
@@ -211,7 +212,8 @@ private:
                sym(Sync, "XSync") && sym(QueryTree, "XQueryTree") && sym(FetchName, "XFetchName") &&
                sym(Free, "XFree") && sym(GetWindowAttributes, "XGetWindowAttributes") &&
                sym(GetImage, "XGetImage") && sym(SetInputFocus, "XSetInputFocus") &&
-               sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler");
+               sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler") &&
+               sym(GetWindowProperty, "XGetWindowProperty");
     }
 };
 
@@ -238,8 +240,32 @@ public:
     Display* display() const { return display_; }
     const Xlib& x() const { return *x_; }
 
-    // The shown top-level window of that title; 0 while there is none.
-    Window find_window(const char* title) {
+    // A window's title as the desktop shows it: the UTF-8 name, else the
+    // plain one.
+    std::string title(Window w) {
+        std::string text;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (x_->GetWindowProperty(display_, w, x_->InternAtom(display_, "_NET_WM_NAME", False), 0, 1024, False,
+                                  x_->InternAtom(display_, "UTF8_STRING", False), &type, &format, &count, &after,
+                                  &data) == Success &&
+            data != nullptr && format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        if (data != nullptr) x_->Free(data);
+        if (!text.empty()) return text;
+        char* name = nullptr;
+        if (x_->FetchName(display_, w, &name) != 0 && name != nullptr) {
+            text = name;
+            x_->Free(name);
+        }
+        return text;
+    }
+
+    // The shown top-level window whose title starts with `title`; 0 while
+    // there is none.
+    Window find_window(const std::string& title) {
         Window root_return = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
@@ -248,17 +274,13 @@ public:
         for (unsigned i = 0; i < count && found == 0; ++i) {
             XWindowAttributes a;
             if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-            char* name = nullptr;
-            if (x_->FetchName(display_, children[i], &name) != 0 && name != nullptr) {
-                if (std::strcmp(name, title) == 0) found = children[i];
-                x_->Free(name);
-            }
+            if (this->title(children[i]).starts_with(title)) found = children[i];
         }
         if (children != nullptr) x_->Free(children);
         return found;
     }
 
-    Window wait_for_window(const char* title, std::chrono::milliseconds limit) {
+    Window wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
         auto until = Clock::now() + limit;
         for (;;) {
             if (Window w = find_window(title)) return w;
