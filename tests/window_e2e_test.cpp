@@ -22,6 +22,8 @@ using xsession::Clock;
 
 // The editor's window; its title goes on to name the disk folder.
 constexpr const char* kTitle = "Mosaiko \xE2\x80\x94 ";
+// The dialog a close at a prompt opens.
+constexpr const char* kEndDialog = "Mosaiko: end now?";
 
 fs::path fresh_dir(const std::string& tag) {
     fs::path dir = fs::temp_directory_path() /
@@ -52,8 +54,9 @@ std::string read_text(const fs::path& path) {
 
 // What the window shows, read back at the display's resolution: the centre
 // of each stretched pixel, and whether the bars around the picture are black.
-::testing::AssertionResult window_matches(const host::Image& window, const host::Image& picture) {
-    host::Rect r = host::picture_rect(window.width, window.height);
+::testing::AssertionResult window_matches(const host::Image& window, const host::Image& picture,
+                                          bool integer_scale = false) {
+    host::Rect r = host::picture_rect(window.width, window.height, integer_scale);
     auto at = [&](int x, int y) { return &window.rgb[3 * (static_cast<std::size_t>(y) * window.width + x)]; };
     host::Image seen{picture.width, picture.height, {}};
     for (int y = 0; y < picture.height; ++y)
@@ -99,10 +102,13 @@ protected:
     }
 
     // Starts the editor and waits for its window and first frame.
-    void start_editor() {
+    void start_editor(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
         Child::Options o = in_display(dir_);
         o.output = (dir_ / "output.txt").string();
-        ASSERT_TRUE(editor_.start({MOSAIKO_BINARY}, o));
+        o.set_env.insert(o.set_env.end(), env.begin(), env.end());
+        std::vector<std::string> argv = {MOSAIKO_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(editor_.start(argv, o));
         window_ = x_.wait_for_window(kTitle, 10s);
         ASSERT_NE(window_, 0u) << "no window titled " << kTitle << "; it said: " << read_text(dir_ / "output.txt");
         x_.focus(window_);
@@ -142,13 +148,14 @@ protected:
     }
 
     // Waits for the window to show the picture; its last look if it never does.
-    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit = 5s) {
+    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit = 5s,
+                                     bool integer_scale = false) {
         auto until = Clock::now() + limit;
         for (;;) {
             host::Image window;
             bool grabbed = x_.grab(window_, window);
             if (!grabbed) window_ = x_.find_window(kTitle);  // SDL may have made it anew
-            ::testing::AssertionResult r = grabbed ? window_matches(window, picture)
+            ::testing::AssertionResult r = grabbed ? window_matches(window, picture, integer_scale)
                                                    : ::testing::AssertionFailure() << "cannot read the window";
             if (r || Clock::now() > until) return r;
             std::this_thread::sleep_for(10ms);
@@ -215,13 +222,54 @@ TEST_F(WindowE2E, CloseAfterTheQuestionWasAnsweredAsksAgain) {
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(WindowE2E, CloseDuringTheNamePromptEndsAtOnce) {
+TEST_F(WindowE2E, CloseAtAPromptAsksInADialogAndGoesOnWhenTheUserSaysSo) {
     ASSERT_NO_FATAL_FAILURE(start_editor());
-    ASSERT_NO_FATAL_FAILURE(type({"alt+r", "p"}));
-    ASSERT_TRUE(shows(headless("<Alt-R>p")));
+    ASSERT_NO_FATAL_FAILURE(type({"5", "alt+r", "p"}));
+    ASSERT_TRUE(shows(headless("5<Alt-R>p")));
     close_window();
-    EXPECT_EQ(exit_status(5s), 255);
-    EXPECT_FALSE(fs::exists(dir_ / "p.GRA"));
+    Window dialog = x_.wait_for_window(kEndDialog, 5s);
+    ASSERT_NE(dialog, 0u) << "no dialog titled " << kEndDialog << " among " << x_.all_titles()
+                          << "; the editor said: " << read_text(dir_ / "output.txt");
+    EXPECT_EQ(exit_status(300ms), -1) << "the editor waits for the answer";
+    x_.focus(dialog);
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));  // the dialog's "Go on editing"
+    x_.focus(window_);
+    ASSERT_NO_FATAL_FAILURE(type({"i", "c", "Return"}));
+    EXPECT_TRUE(shows(headless("5<Alt-R>pic<Enter>"))) << "the prompt took the rest of the name";
+    EXPECT_EQ(read_text(dir_ / "pic.GRA").size(), 140u);
+    EXPECT_EQ(x_.find_window(kEndDialog), 0u) << "the dialog has gone";
+    close_window();
+    ASSERT_TRUE(shows(headless("5<Alt-R>pic<Enter><Alt-Q>"))) << "back at the command loop a close asks the exit question";
+    ASSERT_NO_FATAL_FAILURE(type({"y", "n"}));
+    EXPECT_EQ(exit_status(), 0);
+}
+
+// Each prompt, question and report reads a key outside the command loop.
+TEST_F(WindowE2E, ASecondCloseAtAnyPromptEndsAtOnce) {
+    struct Case {
+        std::vector<std::string> keys;
+        const char* script;
+    } cases[] = {
+        {{"alt+r"}, "<Alt-R>"},                           // Name?
+        {{"alt+d"}, "<Alt-D>"},                           // Color?
+        {{"alt+d", "3"}, "<Alt-D>3"},                     // Value?
+        {{"alt+a"}, "<Alt-A>"},                           // the name prompt of the text screen
+        {{"alt+g", "x", "Return"}, "<Alt-G>x<Enter>"},    // the report of a missing file
+        {{"alt+q", "y"}, "<Alt-Q>y"},                     // SaveY ?
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_NO_FATAL_FAILURE(start_editor());
+        ASSERT_NO_FATAL_FAILURE(type(c.keys));
+        ASSERT_TRUE(shows(headless(c.script)));
+        close_window();
+        Window dialog = x_.wait_for_window(kEndDialog, 5s);
+        ASSERT_NE(dialog, 0u) << "no dialog titled " << kEndDialog << " among " << x_.all_titles()
+                          << "; the editor said: " << read_text(dir_ / "output.txt");
+        x_.request_close(dialog);
+        EXPECT_EQ(exit_status(5s), 255);
+        editor_.stop();
+    }
 }
 
 TEST_F(WindowE2E, CtrlBreakEndsTheProgram) {

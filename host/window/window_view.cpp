@@ -188,10 +188,17 @@ bool WindowView::ask_to_end() {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kGoOn, "Go on editing"},
         {0, kEndNow, "End now"},
     };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, kEndTitle, kEndQuestion,
-                                 static_cast<int>(std::size(buttons)), buttons, nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, kEndTitle, kEndQuestion,
+                           static_cast<int>(std::size(buttons)), buttons, nullptr};
     int pressed = kGoOn;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
+    // SDL's own X11 dialog needs the X server's core fonts, which not every
+    // desktop has; without a parent SDL also tries the desktop's dialog tool.
+    bool shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+    if (!shown) {
+        box.window = nullptr;
+        shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+    }
+    if (!shown) return false;
     whole_ = true;  // the dialog may have covered the window
     return pressed != kGoOn;  // -1: the dialog itself was closed
 }
