@@ -105,7 +105,11 @@ protected:
     void start_editor(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
         Child::Options o = in_display(dir_);
         o.output = (dir_ / "output.txt").string();
-        o.set_env.insert(o.set_env.end(), env.begin(), env.end());
+        for (const std::string& e : env) {
+            std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(o.set_env, [&](const std::string& s) { return s.starts_with(name); });
+            o.set_env.push_back(e);
+        }
         std::vector<std::string> argv = {MOSAIKO_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         ASSERT_TRUE(editor_.start(argv, o));
@@ -148,8 +152,10 @@ protected:
     }
 
     // Waits for the window to show the picture; its last look if it never does.
-    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit = 5s,
-                                     bool integer_scale = false) {
+    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit = 5s) {
+        return shows(picture, limit, integer_scale_);
+    }
+    ::testing::AssertionResult shows(const host::Image& picture, std::chrono::milliseconds limit, bool integer_scale) {
         auto until = Clock::now() + limit;
         for (;;) {
             host::Image window;
@@ -179,6 +185,7 @@ protected:
     fs::path dir_;
     Child editor_;
     Window window_ = 0;
+    bool integer_scale_ = false;  // the editor was started with --integer-scale
 };
 
 TEST_F(WindowE2E, PaintsSavesAndQuitsLikeTheHeadlessRunner) {
@@ -309,6 +316,129 @@ TEST(WindowWithoutDisplay, ExitsWithOneLineNamingTheHeadlessWay) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_TRUE(said.starts_with("mosaiko: no display")) << said;
     EXPECT_NE(said.find("--keys"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// The journal files of the sessions run with the fixture's state folder.
+std::vector<fs::path> journals(const fs::path& dir) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "state" / "mosaiko", ec)) found.push_back(e.path());
+    return found;
+}
+
+class WindowTitleE2E : public WindowE2E {
+protected:
+    // Waits for the title to start with `want`; the title it had if it never does.
+    ::testing::AssertionResult title_says(const std::string& want, std::chrono::milliseconds limit = 5s) {
+        auto until = Clock::now() + limit;
+        std::string seen;
+        while (Clock::now() < until) {
+            seen = x_.title(window_);
+            if (seen == want) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(10ms);
+        }
+        return ::testing::AssertionFailure() << "the title is \"" << seen << "\"";
+    }
+};
+
+TEST_F(WindowTitleE2E, NamesTheDiskFolderAndForAWhileWhatWasSavedLoadedOrTaken) {
+    fs::create_directory(dir_ / "disk");
+    ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / "disk").string()}));
+    const std::string base = kTitle + (dir_ / "disk").string();
+    EXPECT_TRUE(title_says(base));
+
+    ASSERT_NO_FATAL_FAILURE(type({"alt+r", "n", "o", "backslash", "x", "Return"}));
+    ASSERT_TRUE(shows(headless("<Alt-R>no\\x<Enter>"))) << "a failed save reports on the PC's screen";
+    EXPECT_TRUE(title_says(base)) << "and only there";
+    ASSERT_NO_FATAL_FAILURE(type({"Escape", "5", "alt+r", "p", "i", "c", "Return"}));
+    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 saved pic.GRA"));
+    EXPECT_TRUE(fs::exists(dir_ / "disk" / "pic.GRA"));
+    ASSERT_NO_FATAL_FAILURE(type({"alt+g", "P", "I", "C", "Return"}));
+    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 loaded pic.GRA"));
+    ASSERT_NO_FATAL_FAILURE(type({"F12"}));
+    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 F12: mosaiko-001.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "disk" / "mosaiko-001.png")) << "screenshots go on the disk";
+    EXPECT_TRUE(title_says(base, 6s)) << "the news goes after a few seconds";
+}
+
+TEST_F(WindowE2E, JournalHoldsEveryKeyAndReplaysTheSession) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"Right", "5", "alt+r", "p", "i", "c", "Return", "F12", "less"}));
+    ASSERT_TRUE(shows(headless("<Right>5<Alt-R>pic<Enter><lt>")));
+    std::vector<fs::path> found = journals(dir_);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(read_text(found[0]), "<Right>5<Alt-R>pic<Enter><lt>") << "each key as it was given; the window's own keys not";
+    close_window();
+    ASSERT_TRUE(shows(headless("<Right>5<Alt-R>pic<Enter><lt><Alt-Q>")));
+    ASSERT_NO_FATAL_FAILURE(type({"y", "n"}));
+    EXPECT_EQ(exit_status(), 0);
+    std::string journal = read_text(found[0]);
+    EXPECT_EQ(journal, "<Right>5<Alt-R>pic<Enter><lt><Alt-Q>yn") << "the close gave the exit command";
+
+    fs::path replay = dir_ / "replay";
+    fs::create_directory(replay);
+    Child::Options o;
+    o.cwd = replay.string();
+    EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string()}, o), 0);
+    EXPECT_EQ(read_text(replay / "pic.GRA"), read_text(dir_ / "pic.GRA")) << "the replay saved the same picture";
+}
+
+TEST_F(WindowTitleE2E, AJournalThatCannotBeWrittenIsSaidOnceAndTheEditorGoesOn) {
+    std::ofstream(dir_ / "blocked") << "a file where the state folder should be";
+    ASSERT_NO_FATAL_FAILURE(start_editor({}, {"XDG_STATE_HOME=" + (dir_ / "blocked").string()}));
+    std::string title = x_.title(window_);
+    EXPECT_NE(title.find("no journal: cannot make " + (dir_ / "blocked" / "mosaiko").string()), std::string::npos)
+        << title;
+    ASSERT_NO_FATAL_FAILURE(type({"5"}));
+    EXPECT_TRUE(shows(headless("5")));
+    EXPECT_TRUE(title_says(kTitle + dir_.string(), 6s)) << "said once, then gone";
+}
+
+TEST_F(WindowE2E, FullScreenTogglesAndKeeps4To3WholeMultiplesOnRequest) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    host::Image initial = headless("");
+    auto size_becomes = [&](int w, int h) {
+        host::Image window;
+        auto until = Clock::now() + 5s;
+        while ((!x_.grab(window_, window) || window.width != w || window.height != h) && Clock::now() < until) {
+            x_.answer_full_screen_requests();
+            std::this_thread::sleep_for(10ms);
+        }
+        return window.width == w && window.height == h;
+    };
+    x_.answer_full_screen_requests();
+    ASSERT_NO_FATAL_FAILURE(type({"F11"}));
+    ASSERT_TRUE(size_becomes(1280, 1024)) << "F11: the whole screen";
+    EXPECT_TRUE(shows(initial)) << "4:3 between black bars above and below";
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+F11"}));
+    EXPECT_TRUE(shows(initial, 5s, true)) << "960 x 600, three times the frame";
+    ASSERT_NO_FATAL_FAILURE(type({"alt+Return"}));
+    ASSERT_TRUE(size_becomes(960, 720)) << "Alt+Enter: back in the window";
+    EXPECT_TRUE(shows(initial, 5s, true));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+F11", "5"}));
+    EXPECT_TRUE(shows(headless("5"))) << "stretched again; the keys went on reaching the program";
+}
+
+TEST_F(WindowE2E, IntegerScaleFromTheCommandLine) {
+    integer_scale_ = true;
+    ASSERT_NO_FATAL_FAILURE(start_editor({"--integer-scale"}));
+    ASSERT_NO_FATAL_FAILURE(type({"5"}));
+    EXPECT_TRUE(shows(headless("5")));
+}
+
+TEST(WindowDisk, AFolderThatCannotBeUsedOpensNoWindow) {
+    fs::path dir = fresh_dir("nodisk");
+    Child::Options o;
+    o.cwd = dir.string();
+    o.output = (dir / "output.txt").string();
+    EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "missing"}, o), 2);
+    std::string said = read_text(dir / "output.txt");
+    fs::remove_all(dir);
+    EXPECT_EQ(said, "mosaiko: cannot use missing as the disk: No such file or directory\n");
 }
 
 }  // namespace
