@@ -32,8 +32,14 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
-    // The keys file and the outputs are where the user started, whatever the disk folder.
-    for (std::string* path : {&o.keys_file, &o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
+    // The keys file and the outputs are where the user started, whatever the
+    // disk folder: the file is opened and the outputs' paths made whole first.
+    KeyFile file;
+    if (o.headless && !o.keys_file.empty() && !file.open(o.keys_file, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
+    for (std::string* path : {&o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
         *path = from_start_directory(*path);
     if (!enter_disk(o.disk, error)) {
         std::cerr << "mosaiko: " << error << "\n";
@@ -41,11 +47,6 @@ int mosaiko_main(const std::vector<std::string>& args) {
     }
     int status;
     if (o.headless && !o.keys_file.empty()) {
-        KeyFile file;
-        if (!file.open(o.keys_file, error)) {
-            std::cerr << "mosaiko: " << error << "\n";
-            return kUsageStatus;
-        }
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
         status = run_on_desk(file, o.with_driver, desk_options);

@@ -34,6 +34,16 @@ TEST(DiskFolder, TheEditorsFilesGoThereTheOutputsWhereTheUserStarted) {
     }
 }
 
+TEST(DiskFolder, AKeysFileIsFoundWhereTheUserStarted) {
+    TempDir dir;
+    fs::create_directory("disk");
+    std::string keys = "5<Alt-R>pic<Enter>";
+    dir.write("keys.txt", std::vector<uint8_t>(keys.begin(), keys.end()));
+    std::string err;
+    EXPECT_EQ(run_binary({"disk", "--keys-file", "keys.txt"}, &err), 3) << err;
+    EXPECT_EQ(dir.read("disk/pic.GRA").size(), 140u);
+}
+
 TEST(DiskFolder, NamesTypedWithAFolderAreInsideTheDisk) {
     TempDir dir;
     fs::create_directories("disk/sub");
