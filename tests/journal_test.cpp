@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "host/desk/savestate.h"
 #include "host/journal.h"
 #include "host/keyscript.h"
+#include "host/script_actions.h"
+#include "host/script_reader.h"
 #include "support/machine.h"
+#include "support/program.h"
 
 namespace {
 
@@ -64,6 +68,28 @@ TEST(KeyScriptText, UsesTheNamesOfTheDocumentation) {
         {{27, 0x01}, "<Esc>"},      {{8, 0x0E}, "<Backspace>"}, {{'>', 0x34}, ">"},
     };
     for (const Case& c : cases) EXPECT_EQ(host::key_script_text(c.key), c.text);
+}
+
+host::desk::StateImage state_after(const std::string& keys) {
+    testing_support::run_keys(keys);
+    host::desk::StateImage image;
+    host::desk::capture_state(image);
+    return image;
+}
+
+// A drag the window followed round corners is journalled as the cells it
+// passed, and replays as one stroke: the same paint, one undo step.
+TEST(DragPath, PaintsWhatItsStraightPartsPaintAndIsOneUndoStep) {
+    EXPECT_EQ(host::drag_path_text({{1, 1}, {3, 1}, {3, 3}}), "<Drag-1-1-3-1-3-3>");
+    EXPECT_EQ(host::drag_path_text({{2, 5}, {9, 5}}), "<Drag-2-5-9-5>");
+    EXPECT_TRUE(state_after("<Drag-1-1-3-1-3-3>") == state_after("<Drag-1-1-3-1><Drag-3-1-3-3>"));
+    EXPECT_TRUE(state_after("<Drag-1-1-3-1-3-3-16-16>") == state_after("<Drag-1-1-3-1><Drag-3-1-3-3><Drag-3-3-16-16>"));
+    EXPECT_TRUE(state_after("4<Drag-1-1-3-1-3-3><Undo>") == state_after("4"));
+    EXPECT_FALSE(state_after("4<Drag-1-1-3-1><Drag-3-1-3-3><Undo>") == state_after("4")) << "two drags, two steps";
+    std::vector<host::desk::Input> inputs;
+    host::KeyScriptError e;
+    EXPECT_FALSE(host::parse_key_script("<Drag-1-1-3-1-3>", inputs, e)) << "a cell needs both numbers";
+    EXPECT_FALSE(host::parse_key_script("<Drag-1-1-3-1-3-17>", inputs, e));
 }
 
 class JournalTest : public ::testing::Test {
