@@ -442,3 +442,115 @@ TEST(WindowDisk, AFolderThatCannotBeUsedOpensNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse and undo in the window, through xdotool's pointer.
+class WindowDeskE2E : public WindowE2E {
+protected:
+    // Where the centre of grid cell (i, j) is in the window.
+    std::pair<int, int> cell_point(int i, int j) {
+        host::Image window;
+        EXPECT_TRUE(x_.grab(window_, window));
+        host::Rect r = host::picture_rect(window.width, window.height);
+        return {r.x + (2 * (10 * i + 5) + 1) * r.w / (2 * 320), r.y + (2 * (10 * j + 5) + 1) * r.h / (2 * 200)};
+    }
+    std::vector<std::string> move_to(int i, int j) {
+        auto [x, y] = cell_point(i, j);
+        return {"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)};
+    }
+    void pointer(const std::vector<std::vector<std::string>>& steps) {
+        for (const auto& step : steps) {
+            std::vector<std::string> argv = {xdotool_};
+            argv.insert(argv.end(), step.begin(), step.end());
+            ASSERT_EQ(xsession::run(argv, in_display(dir_)), 0) << "xdotool " << step[0];
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::string journal() {
+        std::vector<fs::path> found = journals(dir_);
+        return found.size() == 1 ? read_text(found[0]) : "(" + std::to_string(found.size()) + " journals)";
+    }
+};
+
+TEST_F(WindowDeskE2E, AClickPaintsTheCellAndTheJournalHoldsIt) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(3, 4), {"click", "1"}}));
+    EXPECT_TRUE(shows(headless("<Click-3-4>")));
+    EXPECT_TRUE(shows(headless("<Right><Right><Down><Down><Down>F"))) << "the keys it stands for";
+    EXPECT_EQ(journal(), "<Click-3-4>");
+}
+
+TEST_F(WindowDeskE2E, AFastDragAcrossARowPaintsEveryCell) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"6"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 5), {"mousedown", "1"}, move_to(16, 5), {"mouseup", "1"}}));
+    EXPECT_TRUE(shows(headless("6<Drag-1-5-16-5>")));
+    EXPECT_EQ(journal(), "6<Drag-1-5-16-5>");
+    // Round a corner: one stroke through the cells the pointer was on.
+    ASSERT_NO_FATAL_FAILURE(
+        pointer({move_to(2, 8), {"mousedown", "1"}, move_to(6, 8), move_to(6, 12), {"mouseup", "1"}}));
+    EXPECT_TRUE(shows(headless("6<Drag-1-5-16-5><Drag-2-8-6-8><Drag-6-8-6-12>")));
+    EXPECT_EQ(journal(), "6<Drag-1-5-16-5><Drag-2-8-6-8-6-12>");
+}
+
+TEST_F(WindowDeskE2E, ARightClickThenAClickCopiesAColour) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"3", "Right", "7"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 1), {"click", "3"}, move_to(4, 4), {"click", "1"}}));
+    host::Image want = headless("3<Right>7<RightClick-1-1><Click-4-4>");
+    EXPECT_TRUE(shows(want));
+    EXPECT_TRUE(same_picture(want, headless("3<Right>7<Left><Right><Right><Right><Down><Down><Down>3")));
+    EXPECT_EQ(journal(), "3<Right>7<RightClick-1-1><Click-4-4>");
+}
+
+TEST_F(WindowDeskE2E, UndoAfterBlankGivesThePictureBackAndRedoTheBlank) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"5", "Right", "a", "Down", "3", "F3"}));
+    const std::string picture = "5<Right>a<Down>3<F3>";
+    ASSERT_TRUE(shows(headless(picture)));
+    ASSERT_NO_FATAL_FAILURE(type({"alt+b"}));
+    ASSERT_TRUE(shows(headless(picture + "<Alt-B>")));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+z", "F12"}));
+    EXPECT_TRUE(same_picture(screenshot("mosaiko-001.png"), headless(picture)));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+y"}));
+    EXPECT_TRUE(shows(headless(picture + "<Alt-B>"))) << "redo gives back the blank";
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+z"}));
+    EXPECT_TRUE(shows(headless(picture)));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+shift+z"}));
+    EXPECT_TRUE(shows(headless(picture + "<Alt-B>"))) << "Ctrl+Shift+Z redoes too";
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+z", "alt+r", "b", "a", "c", "k", "Return"}));
+    EXPECT_TRUE(shows(headless(picture + "<Alt-R>back<Enter>")));
+    EXPECT_EQ(journal(), picture + "<Alt-B><Undo><Redo><Undo><Redo><Undo><Alt-R>back<Enter>");
+
+    // The picture saved after the undo is the picture before the blank,
+    // byte for byte, and so is the whole screen memory a replay leaves.
+    fs::path replay = dir_ / "replay";
+    fs::create_directory(replay);
+    Child::Options o;
+    o.cwd = replay.string();
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", picture + "<Alt-R>back<Enter>"}, o), 3);
+    EXPECT_EQ(read_text(dir_ / "back.GRA"), read_text(replay / "back.GRA"));
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", picture, "--dump-screen", "before.bin"}, o), 3);
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", picture + "<Alt-B><Undo>", "--dump-screen", "undone.bin"}, o),
+              3);
+    EXPECT_EQ(read_text(replay / "undone.bin"), read_text(replay / "before.bin"));
+}
+
+TEST_F(WindowDeskE2E, UndoAfterASaveLeavesTheFileAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"5", "alt+r", "p", "i", "c", "Return"}));
+    ASSERT_TRUE(shows(headless("5<Alt-R>pic<Enter>")));
+    std::string saved = read_text(dir_ / "pic.GRA");
+    ASSERT_EQ(saved.size(), 140u);
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+z", "ctrl+z"}));
+    EXPECT_TRUE(shows(headless(""))) << "back before the paint";
+    EXPECT_EQ(read_text(dir_ / "pic.GRA"), saved) << "the file stays as it was saved";
+    auto until = Clock::now() + 5s;
+    std::string title;
+    while ((title = x_.title(window_)).find("undo does not unsave files") == std::string::npos && Clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(title.find("undo does not unsave files"), std::string::npos) << title;
+}
+
+}  // namespace

@@ -1,20 +1,26 @@
-// The window module: the window is the machine's keyboard, and it shows the
-// display whenever the program waits for a key.
+// The window module: the window is the machine's keyboard and mouse, through
+// the desk, and it shows the display whenever the program waits for a key.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "editor/command/mosaiko1.h"
+#include "host/desk/desk.h"
+#include "host/desk/geometry.h"
 #include "host/disk.h"
 #include "host/display_changes.h"
 #include "host/journal.h"
+#include "host/keyscript.h"
 #include "host/render.h"
 #include "host/runner.h"
+#include "host/script_actions.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
@@ -38,14 +44,36 @@ constexpr Key kCtrlBreak{0, 0, true};
 // What the user asks of the window itself, not of the program.
 enum class Request { Screenshot, Close, FullScreen, IntegerScale };
 
-// The keys the window keeps for itself; the PC never sees them.
-enum class Mods { Any, None, Ctrl, Alt };
-struct HostKey {
+enum class Mods { Any, None, Ctrl, CtrlShift, Alt };
+
+bool mods_match(Mods want, Uint16 mod) {
+    bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
+    switch (want) {
+        case Mods::Any: return true;
+        case Mods::None: return !ctrl && !alt && !shift;
+        case Mods::Ctrl: return ctrl && !alt && !shift;
+        case Mods::CtrlShift: return ctrl && !alt && shift;
+        case Mods::Alt: return alt && !ctrl;
+    }
+    return false;
+}
+
+template <class T>
+struct KeyRow {
     SDL_Keycode key;
     Mods mods;
-    Request request;
+    T what;
 };
-constexpr HostKey kHostKeys[] = {
+
+template <class T, std::size_t N>
+std::optional<T> look_up(const KeyRow<T> (&rows)[N], const SDL_KeyboardEvent& key) {
+    for (const KeyRow<T>& k : rows)
+        if (k.key == key.keysym.sym && mods_match(k.mods, key.keysym.mod)) return k.what;
+    return std::nullopt;
+}
+
+// The keys the window keeps for itself; the PC never sees them.
+constexpr KeyRow<Request> kHostKeys[] = {
     {SDLK_F12, Mods::Any, Request::Screenshot},
     {SDLK_F11, Mods::None, Request::FullScreen},
     {SDLK_RETURN, Mods::Alt, Request::FullScreen},
@@ -53,22 +81,13 @@ constexpr HostKey kHostKeys[] = {
     {SDLK_F11, Mods::Ctrl, Request::IntegerScale},
 };
 
-bool mods_match(Mods want, Uint16 mod) {
-    bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
-    switch (want) {
-        case Mods::Any: return true;
-        case Mods::None: return !ctrl && !alt && !shift;
-        case Mods::Ctrl: return ctrl && !alt;
-        case Mods::Alt: return alt && !ctrl;
-    }
-    return false;
-}
-
-std::optional<Request> host_key(const SDL_KeyboardEvent& key) {
-    for (const HostKey& k : kHostKeys)
-        if (k.key == key.keysym.sym && mods_match(k.mods, key.keysym.mod)) return k.request;
-    return std::nullopt;
-}
+// The keys that are host actions of the desk (which types them as the PC's
+// Ctrl-Z and Ctrl-Y where the program is not at its command loop).
+constexpr KeyRow<desk::Action> kDeskKeys[] = {
+    {SDLK_z, Mods::Ctrl, desk::Action::Undo},
+    {SDLK_y, Mods::Ctrl, desk::Action::Redo},
+    {SDLK_z, Mods::CtrlShift, desk::Action::Redo},
+};
 
 // A file the program used, as the title names it: within the disk folder
 // relative to it.
@@ -83,24 +102,28 @@ std::string file_name_for_title(const char* path) {
     return p.lexically_normal().string();
 }
 
-class WindowKeys : public platform::keyboard::KeySource {
+// The window is where the user's keys, clicks and requests come from: it
+// hands them to the desk in the order they came, writing each to the journal
+// as it goes, and shows the display whenever the program waits for a key.
+class WindowInputs : public desk::InputSource {
 public:
-    WindowKeys(WindowView& view, WindowTitle& title, Journal& journal)
+    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal)
         : view_(view), title_(title), journal_(journal) {
-        platform::dos::set_file_watcher(&WindowKeys::file_used, this);
+        platform::dos::set_file_watcher(&WindowInputs::file_used, this);
     }
-    ~WindowKeys() override { platform::dos::set_file_watcher(nullptr, nullptr); }
-    WindowKeys(const WindowKeys&) = delete;
-    WindowKeys& operator=(const WindowKeys&) = delete;
+    ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
+    WindowInputs(const WindowInputs&) = delete;
+    WindowInputs& operator=(const WindowInputs&) = delete;
 
     void say(const std::string& news) { title_.say(news, Clock::now()); }
 
-    void fill(bool wait) override {
+    void more(desk::Desk& desk, bool wait) override {
+        desk_ = &desk;
         // Back at the command loop: whatever a close asked has been answered.
         if (editor::AWAITINGCOMMAND) close_asked_ = false;
-        if (deferred_) run(*std::exchange(deferred_, std::nullopt));
+        const unsigned before = added_;
         pump();
-        while (wait && platform::keyboard::empty()) {
+        while (wait && added_ == before) {
             show();
             SDL_Event event;
             if (!next_event(event)) continue;
@@ -118,44 +141,52 @@ private:
         return true;
     }
 
-    // Everything that is queued, then whatever a last key stroke still holds;
-    // stops at a request that must wait for the keys before it.
+    // Everything that is queued, then whatever a last key stroke still holds.
     void pump() {
         SDL_Event event;
-        while (!deferred_ && SDL_PollEvent(&event) != 0) handle(event);
+        while (SDL_PollEvent(&event) != 0) handle(event);
         give(translator_.flush());
     }
 
     // A request that reads or answers the program acts on it as it is after
-    // the keys typed before it, so while those are still in the buffer it
-    // waits for the next fill, which comes once the program has read them all.
+    // everything given before it; the others act at once.
     void request(Request r) {
         give(translator_.flush());
-        bool about_the_program = r == Request::Screenshot || r == Request::Close;
-        if (about_the_program && !platform::keyboard::empty()) deferred_ = r;
-        else run(r);
-    }
-
-    void run(Request r) {
         switch (r) {
-            case Request::Screenshot: return screenshot();
-            case Request::Close: return close_requested();
-            case Request::FullScreen: return view_.toggle_fullscreen();
-            case Request::IntegerScale: return view_.toggle_integer_scale();
+            case Request::Screenshot:
+                return then([this] { screenshot(); });
+            case Request::Close:
+                return then([this] { close_requested(); });
+            case Request::FullScreen:
+                return view_.toggle_fullscreen();
+            case Request::IntegerScale:
+                return view_.toggle_integer_scale();
         }
     }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_KEYDOWN:
-                if (auto r = host_key(event.key)) {
+                if (auto r = look_up(kHostKeys, event.key)) {
                     if (!event.key.repeat) request(*r);
+                    return;
+                }
+                if (auto a = look_up(kDeskKeys, event.key)) {
+                    give(translator_.flush());
+                    act({*a, *a == desk::Action::Undo ? desk::kUndoKey : desk::kRedoKey});
                     return;
                 }
                 give(translator_.key_down(event.key.keysym.sym, event.key.keysym.mod));
                 return;
             case SDL_TEXTINPUT:
                 give(translator_.text(event.text.text));
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+                return pressed(event.button);
+            case SDL_MOUSEMOTION:
+                return moved(event.motion.x, event.motion.y);
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) stroke_ended();
                 return;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -168,6 +199,45 @@ private:
             default:
                 return;
         }
+    }
+
+    // What the pointer is on: a grid cell, a swatch, or nothing the mouse
+    // acts on (which includes all of the text screen).
+    desk::Place place_at(int x, int y) const {
+        int px = 0, py = 0;
+        if (picture_.width != platform::kGraphicsWidth || !view_.picture_pixel(x, y, px, py)) return {};
+        return desk::place_at(px, py);
+    }
+
+    // A left press on a cell starts a stroke, which paints as it goes; a
+    // press that never leaves its cell is a click.
+    void pressed(const SDL_MouseButtonEvent& button) {
+        desk::Place place = place_at(button.x, button.y);
+        if (button.button == SDL_BUTTON_RIGHT && place.kind == desk::Place::Kind::Cell)
+            return act({desk::Action::RightClick, {}, place.cell});
+        if (button.button != SDL_BUTTON_LEFT || stroke_.size() > 0) return;
+        if (place.kind == desk::Place::Kind::Swatch) return act({desk::Action::Swatch, {}, {}, {}, place.swatch});
+        if (place.kind != desk::Place::Kind::Cell) return;
+        give(translator_.flush());
+        stroke_ = {place.cell};
+        add({desk::Action::DragStart, {}, place.cell});
+    }
+
+    void moved(int x, int y) {
+        if (stroke_.empty()) return;
+        desk::Place place = place_at(x, y);
+        if (place.kind != desk::Place::Kind::Cell || place.cell == stroke_.back()) return;
+        stroke_.push_back(place.cell);
+        add({desk::Action::DragTo, {}, {}, place.cell});
+    }
+
+    // The journal holds the stroke once it is whole: a click, or the cells
+    // the pointer passed, which a replay strokes through as one.
+    void stroke_ended() {
+        if (stroke_.empty()) return;
+        add({desk::Action::DragEnd});
+        record(stroke_.size() == 1 ? action_text({desk::Action::Click, {}, stroke_[0]}) : drag_path_text(stroke_));
+        stroke_.clear();
     }
 
     // A first close at the command loop asks the exit question as Alt-Q
@@ -185,25 +255,44 @@ private:
         close_asked_ = true;
     }
 
-    // Ctrl-Break empties the buffer, as the PC's BIOS did, so it acts at once.
-    void end_now() {
-        platform::keyboard::reset();
-        give(kCtrlBreak);
-    }
+    void end_now() { give(kCtrlBreak); }
 
     void give(const KeyTranslator::Keys& keys) {
         for (const Key& key : keys) give(key);
     }
 
-    // Every key the program is given goes into the journal first; one the
-    // full buffer would drop, as the PC did, goes into neither.
+    // Every key goes into the journal as it is given to the program.
+    // Ctrl-Break acts at once, as the PC's BIOS emptied its buffer for it.
     void give(const Key& key) {
-        if (platform::keyboard::full()) return;
-        if (key.brk) platform::keyboard::reset();
-        journal_.record(key);
-        if (std::string failure = journal_.take_failure(); !failure.empty()) say(failure);
-        platform::keyboard::push(key);
+        record(key_script_text(key));
         close_asked_ = false;  // an answer to whatever was asked
+        if (key.brk) {
+            desk_->break_now();
+            ++added_;
+        } else {
+            add({desk::Action::Key, key});
+        }
+    }
+
+    // A host action that is whole when it is given.
+    void act(const desk::Input& input) {
+        record(action_text(input));
+        add(input);
+    }
+
+    void add(const desk::Input& input) {
+        desk_->add(input);
+        ++added_;
+    }
+
+    void then(std::function<void()> request) {
+        desk_->then(std::move(request));
+        ++added_;
+    }
+
+    void record(const std::string& script) {
+        journal_.record_script(script);
+        if (std::string failure = journal_.take_failure(); !failure.empty()) say(failure);
     }
 
     void show() {
@@ -221,18 +310,22 @@ private:
 
     // The DOS layer closed a file the program saved or read.
     static void file_used(platform::dos::FileEvent event, const char* path, void* self) {
-        auto* keys = static_cast<WindowKeys*>(self);
-        keys->say((event == platform::dos::FileEvent::Saved ? "saved " : "loaded ") + file_name_for_title(path));
+        auto* inputs = static_cast<WindowInputs*>(self);
+        bool saved = event == platform::dos::FileEvent::Saved;
+        if (saved && inputs->desk_ != nullptr) inputs->desk_->file_saved();
+        inputs->say((saved ? "saved " : "loaded ") + file_name_for_title(path));
     }
 
     WindowView& view_;
     WindowTitle& title_;
     Journal& journal_;
+    desk::Desk* desk_ = nullptr;  // set when the desk first asks for inputs
+    unsigned added_ = 0;          // inputs and requests handed to the desk so far
     KeyTranslator translator_;
     Image picture_;
     DisplayChanges changes_;
+    std::vector<desk::Cell> stroke_;  // the cells of the drag under way
     bool close_asked_ = false;
-    std::optional<Request> deferred_;
 };
 
 }  // namespace
@@ -248,7 +341,9 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     host::Journal journal;
     std::string why;
     bool journaling = journal.start(host::journal_folder(), why);
-    host::WindowKeys keys(view, title, journal);
-    if (!journaling) keys.say("no journal: " + why);
-    return host::run_editor(keys, options->with_driver);
+    host::WindowInputs inputs(view, title, journal);
+    if (!journaling) inputs.say("no journal: " + why);
+    host::desk::DeskOptions desk_options;
+    desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };
+    return host::run_on_desk(inputs, options->with_driver, desk_options);
 }
