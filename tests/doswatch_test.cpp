@@ -10,6 +10,7 @@
 
 #include "platform/dos/dosfile.h"
 #include "platform/dos/doswatch.h"
+#include "support/machine.h"
 
 namespace fs = std::filesystem;
 using namespace platform::dos;
@@ -19,11 +20,6 @@ namespace {
 class DosWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "doswatch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        old_cwd_ = fs::current_path();
-        fs::current_path(dir_);
         clear_faults();
         IORESULT();
         set_file_watcher(
@@ -37,8 +33,6 @@ protected:
         set_file_watcher(nullptr, nullptr);
         close_all_files();
         clear_faults();
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
     }
 
     static void save(const char* name, const std::string& bytes) {
@@ -52,7 +46,7 @@ protected:
     }
     
 
-    fs::path dir_, old_cwd_;
+    testing_support::TempDir dir_;  // the disk, and the current directory
     std::vector<std::string> heard_;
 };
 
