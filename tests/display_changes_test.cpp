@@ -45,6 +45,8 @@ TEST_F(DisplayChangesTest, CoversWhatChangedAndNothingWhenNothingDid) {
     EXPECT_TRUE(is(changes_.take(), {318, 199, 2, 1})) << "the last row, in the last bank";
     set_pixel(319, 199, 1);
     EXPECT_TRUE(changes_.take().empty()) << "written again with the same colour";
+    screen_memory()[0x7F3F] ^= 0x10;  // pixel (318, 199), written past driver and BIOS
+    EXPECT_TRUE(is(changes_.take(), {318, 199, 2, 1}));
 }
 
 TEST_F(DisplayChangesTest, AModeOrPaletteChangeIsTheWholeDisplay) {
