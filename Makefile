@@ -7,11 +7,15 @@ WEB_TREE ?= build-wasm
 WEB_PAGE ?= build-web
 WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
+# The folder `make run` gives the editor as its disk: the user's own, never
+# the checkout. `make run DISK=/some/folder` picks another.
+DISK ?= $(HOME)/Mosaiko
 
 .PHONY: run build test bench bench-web deps web serve-web web-deps clean
 
 run: build
-	./$(BUILD)/mosaiko
+	mkdir -p "$(DISK)"
+	./$(BUILD)/mosaiko --disk "$(DISK)"
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON

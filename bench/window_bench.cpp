@@ -1,6 +1,7 @@
 // The window as a person meets it, on a private Xvfb: from starting
 // build/mosaiko to its first frame on the screen (target under 100 ms), from
-// a key press to the frame that shows it (under 16 ms), and the resident
+// a key press to the frame that shows it (under 16 ms), the processor time
+// the editor spends on that key stroke (under 0.3 ms), and the resident
 // memory of the window's process (under 40 MB).
 //
 // Run:   ninja -C build mosaiko_window_bench && ./build/bench/mosaiko_window_bench
@@ -44,6 +45,14 @@ struct Bench {
         if (!headless("", before) || !headless("<Right>", after)) error = "the headless runner gave no picture";
     }
 
+    ~Bench() {
+        std::error_code ec;
+        std::filesystem::remove_all(state_home(), ec);
+    }
+
+    // Session journals go into a folder of the benchmark's own.
+    static std::string state_home() { return "/tmp/mosaiko-window-bench-state-" + std::to_string(::getpid()); }
+
     static bool headless(const std::string& keys, host::Image& picture) {
         std::string dir = "/tmp/mosaiko-window-bench-" + std::to_string(::getpid());
         std::filesystem::create_directories(dir);
@@ -59,7 +68,7 @@ struct Bench {
     Child::Options in_display() const {
         Child::Options o;
         o.cwd = std::filesystem::temp_directory_path().string();
-        o.set_env = {"DISPLAY=" + xvfb.display()};
+        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home()};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }
@@ -130,6 +139,19 @@ Window start_editor(Child& editor, Clock::time_point& shown) {
     return 0;
 }
 
+// Processor time of all the process's threads so far, in nanoseconds: the
+// scheduler's own count, finer than the clock ticks of /proc/PID/stat.
+double cpu_ns(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double on_cpu = 0;
+        if (in >> on_cpu) total += on_cpu;
+    }
+    return total;
+}
+
 void report_memory(benchmark::State& state, pid_t pid) {
     state.counters["rss_MB"] = megabytes(pid, "VmRSS:");
     state.counters["peak_rss_MB"] = megabytes(pid, "VmHWM:");
@@ -145,6 +167,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(shown - editor.started()).count());
         report_memory(state, editor.pid());
     }
+    state.SetLabel("goal: under 100 ms, rss under 40 MB");
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -166,6 +189,7 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
     const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_Right),
                               b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
     int n = 0;
+    double cpu_before = cpu_ns(editor.pid());
     for (auto _ : state) {
         bool right = n++ % 2 == 0;
         auto pressed = Clock::now();
@@ -177,6 +201,8 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
             if (Clock::now() > until) return state.SkipWithError("no frame within 2 s of the key");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
     }
+    state.counters["cpu_ms_per_key"] = (cpu_ns(editor.pid()) - cpu_before) / 1e6 / n;
+    state.SetLabel("goal: under 16 ms a frame, cpu_ms_per_key under 0.3");
     report_memory(state, editor.pid());
 }
 BENCHMARK(BM_KeystrokeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -29,28 +29,35 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 }  // namespace
 
 std::string usage_text() {
-    return "usage: mosaiko [--keys TEXT | --keys-file FILE] [--screenshot FILE.png]\n"
-           "               [--dump-screen FILE] [--dump-palette FILE] [--no-driver]\n"
+    return "usage: mosaiko [DIR | --disk DIR] [--keys TEXT | --keys-file FILE]\n"
+           "               [--screenshot FILE.png] [--dump-screen FILE] [--dump-palette FILE]\n"
+           "               [--integer-scale] [--no-driver]\n"
            "       mosaiko convert [options] INPUT... (mosaiko convert --help)\n"
            "       mosaiko --help | --version\n"
            "\n"
            "Without --keys the editor opens in a window. With --keys or --keys-file it\n"
            "runs headless until the program ends or the keys run out (status 3).\n"
+           "DIR is the folder that is the machine's disk: the editor's file names are\n"
+           "relative to it (default: the current directory).\n"
            "In a key script every character is its own key; <Name> names a key:\n"
            "  <Enter> <Esc> <Backspace> <Tab> <lt> <Up> <Down> <Left> <Right>\n"
            "  <F1>..<F10> <Shift-F1>..<Shift-F10> <Alt-A>..<Alt-Z> <Ctrl-Break>\n"
            "  <Ext-XX> (extended key, scan code XX) <Chr-XX> (character code XX)\n"
            "and these host actions act as the window's mouse and undo do:\n"
            "  <Click-I-J> <RightClick-I-J> (grid cell column I, row J, 1 to 16)\n"
-           "  <Drag-I1-J1-I2-J2> <Swatch-N> (colour 0 to 15) <Undo> <Redo>\n"
+           "  <Drag-I1-J1-I2-J2> (more cells may follow) <Swatch-N> (colour 0 to 15)\n"
+           "  <Undo> <Redo>\n"
            "\n"
            "  --screenshot FILE.png   the display when the run ends, at native size\n"
            "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"
            "  --dump-palette FILE     the 16 palette registers when the run ends\n"
+           "  --integer-scale         the window shows the display at a whole multiple\n"
+           "                          of 320 x 200 (Ctrl+F11 switches it in the window)\n"
            "  --no-driver             start the machine without its graphics driver\n"
            "\n"
            "Exit status: 0 after the exit command, 1 without a graphics driver,\n"
-           "255 after Ctrl-Break, 3 when the keys ran out, 2 for a bad command line.\n";
+           "255 after Ctrl-Break, 3 when the keys ran out, 2 for a bad command line\n"
+           "or a disk folder that cannot be used.\n";
 }
 
 bool parse_command_line(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -71,6 +78,19 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
             o.version = true;
         } else if (a == "--no-driver") {
             o.with_driver = false;
+        } else if (a == "--integer-scale") {
+            o.integer_scale = true;
+        } else if (a == "--disk" || !a.starts_with("-")) {
+            if (!o.disk.empty()) {
+                error = "only one disk folder may be given";
+                return false;
+            }
+            if (a == "--disk" && !value(o.disk)) return false;
+            if (a != "--disk") o.disk = a;
+            if (o.disk.empty()) {
+                error = "the disk folder needs a name";
+                return false;
+            }
         } else if (a == "--keys" || a == "--keys-file") {
             if (have_keys) {
                 error = "only one of --keys and --keys-file may be given";

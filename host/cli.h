@@ -16,6 +16,8 @@ struct Options {
     bool with_driver = true;
     std::vector<desk::Input> inputs;  // the script of --keys
     std::string keys_file;            // of --keys-file, checked and read when the run starts
+    bool integer_scale = false;       // the window shows whole multiples of the display
+    std::string disk;                 // the folder that is the machine's disk; empty: here
     RunOutputs outputs;
 };
 

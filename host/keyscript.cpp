@@ -37,11 +37,12 @@ struct NamedKey {
     const char* name;
     Key key;
 };
+// Spelled as the documentation spells them; the parser ignores case.
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", {13, scan::kEnter}}, {"esc", {27, scan::kEsc}},   {"backspace", {8, scan::kBackspace}},
-    {"tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"up", {0, scan::kUp}},
-    {"down", {0, scan::kDown}},   {"left", {0, scan::kLeft}},   {"right", {0, scan::kRight}},
-    {"ctrl-break", {0, 0, true}},
+    {"Enter", {13, scan::kEnter}}, {"Esc", {27, scan::kEsc}},   {"Backspace", {8, scan::kBackspace}},
+    {"Tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"Up", {0, scan::kUp}},
+    {"Down", {0, scan::kDown}},   {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
+    {"Ctrl-Break", {0, 0, true}},
 };
 
 std::string lower(std::string_view s) {
@@ -79,7 +80,7 @@ bool parse_function_key(std::string_view name, Key& key) {
 bool parse_name(std::string_view raw, Key& key, std::string& why) {
     std::string name = lower(raw);
     for (const NamedKey& k : kNamedKeys)
-        if (name == k.name) return key = k.key, true;
+        if (name == lower(k.name)) return key = k.key, true;
     if (parse_function_key(name, key)) return true;
     if (name.size() == 5 && name.starts_with("alt-") && std::isalpha(static_cast<unsigned char>(name[4]))) {
         key = {0, alt_scan_code(name[4])};
@@ -101,7 +102,32 @@ bool parse_name(std::string_view raw, Key& key, std::string& why) {
     return false;
 }
 
+std::string hex_name(const char* prefix, uint8_t code) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("<") + prefix + kDigits[code >> 4] + kDigits[code & 15] + ">";
+}
+
+std::string extended_key_text(uint8_t code) {
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key.ch == 0 && !k.key.brk && k.key.scan == code) return std::string("<") + k.name + ">";
+    if (code >= scan::kF1 && code < scan::kF1 + 10) return "<F" + std::to_string(code - scan::kF1 + 1) + ">";
+    if (code >= scan::kShiftF1 && code < scan::kShiftF1 + 10)
+        return "<Shift-F" + std::to_string(code - scan::kShiftF1 + 1) + ">";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (alt_scan_code(c) == code) return std::string("<Alt-") + c + ">";
+    return hex_name("Ext-", code);
+}
+
 }  // namespace
+
+std::string key_script_text(const Key& key) {
+    if (key.brk) return "<Ctrl-Break>";
+    if (key.ch == 0) return extended_key_text(key.scan);
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key.ch == key.ch) return std::string("<") + k.name + ">";
+    if (key.ch >= 0x20 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+    return hex_name("Chr-", key.ch);
+}
 
 Key key_for_char(unsigned char ch) {
     for (const ScanEntry& e : kScanTable)

@@ -24,6 +24,11 @@ bool parse_key_script(std::string_view text, std::vector<platform::keyboard::Key
 // reason when it names none.
 bool parse_key_name(std::string_view name, platform::keyboard::Key& key, std::string& why);
 
+// The key as a key script writes it, so that parsing the text gives a key
+// the program reads the same way: the character code of a plain key (its
+// scan code is not read), the scan code of an extended one.
+std::string key_script_text(const platform::keyboard::Key& key);
+
 // The key a plain character gives on the PC keyboard (its character code and
 // the scan code of the key that types it).
 platform::keyboard::Key key_for_char(unsigned char ch);

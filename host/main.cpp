@@ -5,6 +5,7 @@
 
 #include "host/cli.h"
 #include "host/convert/convert.h"
+#include "host/disk.h"
 #include "host/keyfile.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
@@ -31,13 +32,21 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
+    // The keys file and the outputs are where the user started, whatever the
+    // disk folder: the file is opened and the outputs' paths made whole first.
+    KeyFile file;
+    if (o.headless && !o.keys_file.empty() && !file.open(o.keys_file, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
+    for (std::string* path : {&o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
+        *path = from_start_directory(*path);
+    if (!enter_disk(o.disk, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
     int status;
     if (o.headless && !o.keys_file.empty()) {
-        KeyFile file;
-        if (!file.open(o.keys_file, error)) {
-            std::cerr << "mosaiko: " << error << "\n";
-            return kUsageStatus;
-        }
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
         status = run_on_desk(file, o.with_driver, desk_options);
@@ -51,7 +60,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         ScriptInputs inputs(std::move(o.inputs));
         status = run_on_desk(inputs, o.with_driver, desk_options);
     } else {
-        status = run_in_window(o.with_driver, error);
+        status = run_in_window({o.with_driver, o.integer_scale}, error);
         if (status < 0) {
             std::cerr << "mosaiko: " << error << "\n";
             return kUsageStatus;
@@ -70,7 +79,13 @@ int mosaiko_main(const std::vector<std::string>& args) {
 #ifdef MOSAIKO_SANITIZE
 // SDL opens libdbus for the desktop's services and unloads it at SDL_Quit,
 // which leaves a buffer of libdbus's own that nothing points at any more.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// SDL's X11 title setter leaves Xlib's UTF-8 text property of a title that
+// is not plain ASCII, a few bytes for each title set (in
+// _Xutf8TextListToTextProperty; the quick stack walk sees only libX11).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

@@ -25,7 +25,17 @@ struct IndexedImage {
     std::array<platform::Rgb, 16> colours{};
 };
 
+// A rectangle of the display's pixels.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
 void render_display(Image& out);
 void render_display_indexed(IndexedImage& out);
+
+// Renders only `area` into `out`, which holds a picture of the display in its
+// present mode (from render_display); a picture of another size is made anew.
+void render_display_area(Image& out, const Area& area);
 
 }  // namespace host

@@ -16,15 +16,16 @@ struct NamedAction {
     const char* name;  // as the documentation spells it
     Action action;
     int numbers;       // how many follow, each after a '-'
+    bool more_cells;   // further cells may follow, two numbers each
     const char* shape; // what to say when they do not
 };
 constexpr NamedAction kActions[] = {
-    {"Click", Action::Click, 2, "wants a cell, -I-J"},
-    {"RightClick", Action::RightClick, 2, "wants a cell, -I-J"},
-    {"Drag", Action::Drag, 4, "wants two cells, -I1-J1-I2-J2"},
-    {"Swatch", Action::Swatch, 1, "wants a colour number, -N"},
-    {"Undo", Action::Undo, 0, "takes no numbers"},
-    {"Redo", Action::Redo, 0, "takes no numbers"},
+    {"Click", Action::Click, 2, false, "wants a cell, -I-J"},
+    {"RightClick", Action::RightClick, 2, false, "wants a cell, -I-J"},
+    {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
+    {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N"},
+    {"Undo", Action::Undo, 0, false, "takes no numbers"},
+    {"Redo", Action::Redo, 0, false, "takes no numbers"},
 };
 
 constexpr int kLastColour = 15;
@@ -35,9 +36,10 @@ bool same_word(std::string_view a, std::string_view b) {
            });
 }
 
-// "-3-4" into {3, 4}; false when it is not `count` decimal numbers.
-bool parse_numbers(std::string_view text, int count, std::vector<int>& out) {
-    for (int k = 0; k < count; ++k) {
+// "-3-4" into {3, 4}; false when it is not `count` decimal numbers (with
+// `more_cells`, at least `count` and a whole number of cells).
+bool parse_numbers(std::string_view text, int count, bool more_cells, std::vector<int>& out) {
+    for (int k = 0; k < count || (more_cells && !text.empty()); ++k) {
         if (text.empty() || text[0] != '-') return false;
         text.remove_prefix(1);
         int v = 0;
@@ -46,41 +48,57 @@ bool parse_numbers(std::string_view text, int count, std::vector<int>& out) {
         out.push_back(v);
         text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     }
-    return text.empty();
+    return text.empty() && out.size() % 2 == static_cast<std::size_t>(count) % 2;
 }
 
 bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 && j <= desk::kGridCells; }
 
 }  // namespace
 
-ActionName parse_action_name(std::string_view name, desk::Input& input, std::string& why) {
+ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& out, std::string& why) {
     for (const NamedAction& a : kActions) {
         std::string_view word(a.name);
         if (name.size() < word.size() || !same_word(name.substr(0, word.size()), word)) continue;
         std::string_view rest = name.substr(word.size());
         if (!rest.empty() && rest[0] != '-') continue;
         std::vector<int> n;
-        if (!parse_numbers(rest, a.numbers, n)) {
+        if (!parse_numbers(rest, a.numbers, a.more_cells, n)) {
             why = a.shape;
             return ActionName::Bad;
         }
-        input = {a.action};
+        desk::Input input{a.action};
         if (a.action == Action::Swatch) {
             if (n[0] > kLastColour) return why = "wants a colour from 0 to 15", ActionName::Bad;
             input.colour = n[0];
+            out.push_back(input);
             return ActionName::Action;
         }
-        if (a.numbers >= 2) {
-            if (!is_cell(n[0], n[1]) || (a.numbers == 4 && !is_cell(n[2], n[3])))
-                return why = "wants cells with column and row from 1 to 16", ActionName::Bad;
-            input.from = {n[0], n[1]};
-            if (a.numbers == 4) input.to = {n[2], n[3]};
+        std::vector<Cell> cells;
+        for (std::size_t k = 0; k + 1 < n.size(); k += 2) {
+            if (!is_cell(n[k], n[k + 1])) return why = "wants cells with column and row from 1 to 16", ActionName::Bad;
+            cells.push_back({n[k], n[k + 1]});
         }
+        if (cells.size() > 2) {
+            // A drag the window followed through more cells: one stroke, as it was.
+            out.push_back({Action::DragStart, {}, cells[0]});
+            for (std::size_t k = 1; k < cells.size(); ++k) out.push_back({Action::DragTo, {}, {}, cells[k]});
+            out.push_back({Action::DragEnd});
+            return ActionName::Action;
+        }
+        if (!cells.empty()) input.from = cells[0];
+        if (cells.size() == 2) input.to = cells[1];
         if (a.action == Action::Undo) input.key = desk::kUndoKey;
         if (a.action == Action::Redo) input.key = desk::kRedoKey;
+        out.push_back(input);
         return ActionName::Action;
     }
     return ActionName::NotAction;
+}
+
+std::string drag_path_text(const std::vector<desk::Cell>& cells) {
+    std::string text = "<Drag";
+    for (Cell c : cells) text += "-" + std::to_string(c.i) + "-" + std::to_string(c.j);
+    return text + ">";
 }
 
 std::string action_text(const desk::Input& input) {

@@ -1,9 +1,11 @@
 // The key-script names of the host's actions: <Click-I-J>, <RightClick-I-J>,
-// <Drag-I1-J1-I2-J2>, <Swatch-N>, <Undo> and <Redo>, in any case.
+// <Drag-I1-J1-I2-J2> (more cells may follow), <Swatch-N>, <Undo> and
+// <Redo>, in any case.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/desk/input.h"
 
@@ -11,13 +13,18 @@ namespace host {
 
 enum class ActionName { NotAction, Action, Bad };
 
-// Reads a name (without its brackets). NotAction: the name is no host
-// action's, so it may be a key's; Bad: it is one with wrong numbers, `why`
-// says what is wrong.
-ActionName parse_action_name(std::string_view name, desk::Input& input, std::string& why);
+// Reads a name (without its brackets) and appends its inputs: one, or for a
+// drag through more than two cells the stroke that passes them in turn.
+// NotAction: the name is no host action's, so it may be a key's; Bad: it is
+// one with wrong numbers, `why` says what is wrong.
+ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& out, std::string& why);
 
 // The script text of a host action that has a name (not of keys, nor of the
 // parts of a drag the window follows): "<Click-3-4>" and the like.
 std::string action_text(const desk::Input& input);
+
+// A drag through these cells in turn, as the window followed it:
+// "<Drag-1-1-2-1-2-2>". Two cells are a straight drag.
+std::string drag_path_text(const std::vector<desk::Cell>& cells);
 
 }  // namespace host

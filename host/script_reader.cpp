@@ -31,14 +31,17 @@ bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     in_name_ = false;
     std::string why;
     desk::Input input;
-    switch (parse_action_name(name_, input, why)) {
+    std::vector<desk::Input> actions;
+    switch (parse_action_name(name_, actions, why)) {
         case ActionName::Action:
             if (keys_only_) {
                 why = "is a host action, not a key";
                 break;
             }
-            if (input.action == desk::Action::Undo || input.action == desk::Action::Redo) names_undo_ = true;
-            out.push_back(input);
+            for (const desk::Input& a : actions) {
+                if (a.action == desk::Action::Undo || a.action == desk::Action::Redo) names_undo_ = true;
+                out.push_back(a);
+            }
             return true;
         case ActionName::NotAction:
             if (parse_key_name(name_, input.key, why)) {

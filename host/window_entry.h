@@ -7,12 +7,18 @@
 
 namespace host {
 
+// What the command line asks of the window.
+struct WindowOptions {
+    bool with_driver = true;
+    bool integer_scale = false;
+};
+
 // Runs the editor in a window until it ends; returns the exit status, or -1
 // with a reason when the module cannot be loaded or no window can be opened.
-int run_in_window(bool with_driver, std::string& error);
+int run_in_window(const WindowOptions& options, std::string& error);
 
 // The module's entry point, by name, and its type.
 constexpr const char* kWindowEntryName = "mosaiko_run_window";
-using WindowEntry = int (*)(bool with_driver, std::string* error);
+using WindowEntry = int (*)(const WindowOptions* options, std::string* error);
 
 }  // namespace host

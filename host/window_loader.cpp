@@ -23,7 +23,7 @@ std::string program_folder() {
 
 }  // namespace
 
-int run_in_window(bool with_driver, std::string& error) {
+int run_in_window(const WindowOptions& options, std::string& error) {
     std::string module = program_folder() + "/" + MOSAIKO_WINDOW_MODULE;
     // The module is never closed: SDL may keep threads of its own to the end.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -38,7 +38,7 @@ int run_in_window(bool with_driver, std::string& error) {
         error = "the window module " + module + " has no entry " + kWindowEntryName;
         return -1;
     }
-    return entry(with_driver, &error);
+    return entry(&options, &error);
 }
 
 }  // namespace host

@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# xfonts-base: the window's dialogs (SDL's X11 message box) need the X
+# server's core fonts, which the private Xvfb of the tests has only with it.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 web_tests=tests/web
 

@@ -1,93 +1,197 @@
-// The window module: the window is the machine's keyboard, and it shows the
-// display whenever the program waits for a key.
+// The window module: the window is the machine's keyboard and mouse, through
+// the desk, and it shows the display whenever the program waits for a key.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "editor/command/mosaiko1.h"
-#include "host/pc_keys.h"
+#include "host/desk/desk.h"
+#include "host/desk/geometry.h"
+#include "host/disk.h"
+#include "host/display_changes.h"
+#include "host/journal.h"
+#include "host/keyscript.h"
 #include "host/render.h"
 #include "host/runner.h"
+#include "host/script_actions.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
+#include "host/window/window_title.h"
 #include "host/window/window_view.h"
 #include "platform/display.h"
+#include "platform/dos/doswatch.h"
+#include "platform/halt.h"
 #include "platform/keyboard.h"
 #include "platform/scancode.h"
-#include "platform/halt.h"
 
 namespace host {
 namespace {
 
 using platform::keyboard::Key;
+using Clock = WindowTitle::Clock;
 
 constexpr Key kExitCommand{0, platform::scan::kAltQ};
 constexpr Key kCtrlBreak{0, 0, true};
-constexpr SDL_Keycode kScreenshotKey = SDLK_F12;
 
-class WindowKeys : public platform::keyboard::KeySource {
+// What the user asks of the window itself, not of the program.
+enum class Request { Screenshot, Close, FullScreen, IntegerScale };
+
+enum class Mods { Any, None, Ctrl, CtrlShift, Alt };
+
+bool mods_match(Mods want, Uint16 mod) {
+    bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
+    switch (want) {
+        case Mods::Any: return true;
+        case Mods::None: return !ctrl && !alt && !shift;
+        case Mods::Ctrl: return ctrl && !alt && !shift;
+        case Mods::CtrlShift: return ctrl && !alt && shift;
+        case Mods::Alt: return alt && !ctrl;
+    }
+    return false;
+}
+
+template <class T>
+struct KeyRow {
+    SDL_Keycode key;
+    Mods mods;
+    T what;
+};
+
+template <class T, std::size_t N>
+std::optional<T> look_up(const KeyRow<T> (&rows)[N], const SDL_KeyboardEvent& key) {
+    for (const KeyRow<T>& k : rows)
+        if (k.key == key.keysym.sym && mods_match(k.mods, key.keysym.mod)) return k.what;
+    return std::nullopt;
+}
+
+// The keys the window keeps for itself; the PC never sees them.
+constexpr KeyRow<Request> kHostKeys[] = {
+    {SDLK_F12, Mods::Any, Request::Screenshot},
+    {SDLK_F11, Mods::None, Request::FullScreen},
+    {SDLK_RETURN, Mods::Alt, Request::FullScreen},
+    {SDLK_KP_ENTER, Mods::Alt, Request::FullScreen},
+    {SDLK_F11, Mods::Ctrl, Request::IntegerScale},
+};
+
+// The keys that are host actions of the desk (which types them as the PC's
+// Ctrl-Z and Ctrl-Y where the program is not at its command loop).
+constexpr KeyRow<desk::Action> kDeskKeys[] = {
+    {SDLK_z, Mods::Ctrl, desk::Action::Undo},
+    {SDLK_y, Mods::Ctrl, desk::Action::Redo},
+    {SDLK_z, Mods::CtrlShift, desk::Action::Redo},
+};
+
+// A file the program used, as the title names it: within the disk folder
+// relative to it.
+std::string file_name_for_title(const char* path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    if (p.is_absolute()) {
+        fs::path rel = p.lexically_relative(fs::current_path(ec));
+        if (!ec && !rel.empty() && *rel.begin() != "..") p = rel;
+    }
+    return p.lexically_normal().string();
+}
+
+// The window is where the user's keys, clicks and requests come from: it
+// hands them to the desk in the order they came, writing each to the journal
+// as it goes, and shows the display whenever the program waits for a key.
+class WindowInputs : public desk::InputSource {
 public:
-    explicit WindowKeys(WindowView& view) : view_(view) {}
+    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal)
+        : view_(view), title_(title), journal_(journal) {
+        platform::dos::set_file_watcher(&WindowInputs::file_used, this);
+    }
+    ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
+    WindowInputs(const WindowInputs&) = delete;
+    WindowInputs& operator=(const WindowInputs&) = delete;
 
-    void fill(bool wait) override {
-        // Back at the command loop, so an exit question asked for a close
-        // has been answered.
-        if (editor::AWAITINGCOMMAND) exit_asked_ = false;
-        if (deferred_) run(*std::exchange(deferred_, std::nullopt));
+    void say(const std::string& news) { title_.say(news, Clock::now()); }
+
+    void more(desk::Desk& desk, bool wait) override {
+        desk_ = &desk;
+        // Back at the command loop: whatever a close asked has been answered.
+        if (editor::AWAITINGCOMMAND) close_asked_ = false;
+        const unsigned before = added_;
         pump();
-        while (wait && platform::keyboard::empty()) {
-            show_if_changed();
+        while (wait && added_ == before) {
+            show();
             SDL_Event event;
-            if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
+            if (!next_event(event)) continue;
             handle(event);
             pump();
         }
     }
 
 private:
-    // What the user asks of the window itself, not of the program.
-    enum class Request { Screenshot, Close };
+    // Waits for an event, or until the title is due to change by itself.
+    bool next_event(SDL_Event& event) {
+        int ms = title_.ms_until_change(Clock::now());
+        if (ms >= 0) return SDL_WaitEventTimeout(&event, ms) != 0;
+        if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
+        return true;
+    }
 
-    // Everything that is queued, then whatever a last key stroke still holds;
-    // stops at a request that must wait for the keys before it.
+    // Everything that is queued, then whatever a last key stroke still holds.
     void pump() {
         SDL_Event event;
-        while (!deferred_ && SDL_PollEvent(&event) != 0) handle(event);
-        push(translator_.flush());
+        while (SDL_PollEvent(&event) != 0) handle(event);
+        give(translator_.flush());
     }
 
-    // A request acts on the program as it is after the keys typed before it,
-    // so while those are still in the buffer it waits for the next fill,
-    // which comes once the program has read them all.
+    // A request that reads or answers the program acts on it as it is after
+    // everything given before it; the others act at once.
     void request(Request r) {
-        push(translator_.flush());
-        if (platform::keyboard::empty()) run(r);
-        else deferred_ = r;
-    }
-
-    void run(Request r) {
-        if (r == Request::Screenshot) screenshot();
-        else close_requested();
+        give(translator_.flush());
+        switch (r) {
+            case Request::Screenshot:
+                return then([this] { screenshot(); });
+            case Request::Close:
+                return then([this] { close_requested(); });
+            case Request::FullScreen:
+                return view_.toggle_fullscreen();
+            case Request::IntegerScale:
+                return view_.toggle_integer_scale();
+        }
     }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == kScreenshotKey) {
-                    if (!event.key.repeat) request(Request::Screenshot);
+                if (auto r = look_up(kHostKeys, event.key)) {
+                    if (!event.key.repeat) request(*r);
                     return;
                 }
-                push(translator_.key_down(event.key.keysym.sym, event.key.keysym.mod));
+                if (auto a = look_up(kDeskKeys, event.key)) {
+                    give(translator_.flush());
+                    act({*a, *a == desk::Action::Undo ? desk::kUndoKey : desk::kRedoKey});
+                    return;
+                }
+                give(translator_.key_down(event.key.keysym.sym, event.key.keysym.mod));
                 return;
             case SDL_TEXTINPUT:
-                push(translator_.text(event.text.text));
+                give(translator_.text(event.text.text));
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+                return pressed(event.button);
+            case SDL_MOUSEMOTION:
+                return moved(event.motion.x, event.motion.y);
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) stroke_ended();
                 return;
             case SDL_WINDOWEVENT:
-                stale_ = true;  // exposed, resized or moved: draw it anew
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                    view_.invalidate();
                 return;
             case SDL_QUIT:
                 request(Request::Close);
@@ -97,43 +201,131 @@ private:
         }
     }
 
+    // What the pointer is on: a grid cell, a swatch, or nothing the mouse
+    // acts on (which includes all of the text screen).
+    desk::Place place_at(int x, int y) const {
+        int px = 0, py = 0;
+        if (picture_.width != platform::kGraphicsWidth || !view_.picture_pixel(x, y, px, py)) return {};
+        return desk::place_at(px, py);
+    }
+
+    // A left press on a cell starts a stroke, which paints as it goes; a
+    // press that never leaves its cell is a click.
+    void pressed(const SDL_MouseButtonEvent& button) {
+        desk::Place place = place_at(button.x, button.y);
+        if (button.button == SDL_BUTTON_RIGHT && place.kind == desk::Place::Kind::Cell)
+            return act({desk::Action::RightClick, {}, place.cell});
+        if (button.button != SDL_BUTTON_LEFT || stroke_.size() > 0) return;
+        if (place.kind == desk::Place::Kind::Swatch) return act({desk::Action::Swatch, {}, {}, {}, place.swatch});
+        if (place.kind != desk::Place::Kind::Cell) return;
+        give(translator_.flush());
+        stroke_ = {place.cell};
+        add({desk::Action::DragStart, {}, place.cell});
+    }
+
+    void moved(int x, int y) {
+        if (stroke_.empty()) return;
+        desk::Place place = place_at(x, y);
+        if (place.kind != desk::Place::Kind::Cell || place.cell == stroke_.back()) return;
+        stroke_.push_back(place.cell);
+        add({desk::Action::DragTo, {}, {}, place.cell});
+    }
+
+    // The journal holds the stroke once it is whole: a click, or the cells
+    // the pointer passed, which a replay strokes through as one.
+    void stroke_ended() {
+        if (stroke_.empty()) return;
+        add({desk::Action::DragEnd});
+        record(stroke_.size() == 1 ? action_text({desk::Action::Click, {}, stroke_[0]}) : drag_path_text(stroke_));
+        stroke_.clear();
+    }
+
     // A first close at the command loop asks the exit question as Alt-Q
-    // does, so the picture can still be saved; any other ends the program.
+    // does, so the picture can still be saved. At any other question or
+    // prompt the program cannot be asked, so the window asks in a dialog of
+    // its own. A close while either is still open ends the program at once.
     void close_requested() {
-        if (editor::AWAITINGCOMMAND && !exit_asked_) {
-            exit_asked_ = true;
-            platform::keyboard::push(kExitCommand);
+        if (close_asked_) return end_now();
+        if (editor::AWAITINGCOMMAND) {
+            give(kExitCommand);
+            close_asked_ = true;
+            return;
+        }
+        if (view_.ask_to_end()) return end_now();
+        close_asked_ = true;
+    }
+
+    void end_now() { give(kCtrlBreak); }
+
+    void give(const KeyTranslator::Keys& keys) {
+        for (const Key& key : keys) give(key);
+    }
+
+    // Every key goes into the journal as it is given to the program.
+    // Ctrl-Break acts at once, as the PC's BIOS emptied its buffer for it.
+    void give(const Key& key) {
+        record(key_script_text(key));
+        close_asked_ = false;  // an answer to whatever was asked
+        if (key.brk) {
+            desk_->break_now();
+            ++added_;
         } else {
-            push({kCtrlBreak});
+            add({desk::Action::Key, key});
         }
     }
 
-    static void push(const KeyTranslator::Keys& keys) {
-        for (const Key& key : keys) pc_keys::type_key(key);
+    // A host action that is whole when it is given.
+    void act(const desk::Input& input) {
+        record(action_text(input));
+        add(input);
     }
 
-    // Compares the whole display, since the program may write screen memory
-    // directly as well as through the driver and the BIOS.
-    void show_if_changed() {
-        bool changed = platform::display_changed(shown_);
-        if (!changed && !stale_) return;
-        render_display(picture_);
-        view_.present(picture_);
-        stale_ = false;
+    void add(const desk::Input& input) {
+        desk_->add(input);
+        ++added_;
     }
 
-    static void screenshot() {
+    void then(std::function<void()> request) {
+        desk_->then(std::move(request));
+        ++added_;
+    }
+
+    void record(const std::string& script) {
+        journal_.record_script(script);
+        if (std::string failure = journal_.take_failure(); !failure.empty()) say(failure);
+    }
+
+    void show() {
+        view_.set_title(title_.text(Clock::now()));
+        Area changed = changes_.take();
+        if (!changed.empty()) render_display_area(picture_, changed);
+        view_.present(picture_, changed);
+    }
+
+    void screenshot() {
         std::string written, error;
-        if (!save_screenshot(written, error)) std::fprintf(stderr, "mosaiko: %s\n", error.c_str());
+        if (save_screenshot(written, error)) say("F12: " + written);
+        else std::fprintf(stderr, "mosaiko: %s\n", error.c_str());
+    }
+
+    // The DOS layer closed a file the program saved or read.
+    static void file_used(platform::dos::FileEvent event, const char* path, void* self) {
+        auto* inputs = static_cast<WindowInputs*>(self);
+        bool saved = event == platform::dos::FileEvent::Saved;
+        if (saved && inputs->desk_ != nullptr) inputs->desk_->file_saved();
+        inputs->say((saved ? "saved " : "loaded ") + file_name_for_title(path));
     }
 
     WindowView& view_;
+    WindowTitle& title_;
+    Journal& journal_;
+    desk::Desk* desk_ = nullptr;  // set when the desk first asks for inputs
+    unsigned added_ = 0;          // inputs and requests handed to the desk so far
     KeyTranslator translator_;
     Image picture_;
-    platform::DisplaySnapshot shown_;
-    bool stale_ = true;
-    bool exit_asked_ = false;
-    std::optional<Request> deferred_;
+    DisplayChanges changes_;
+    std::vector<desk::Cell> stroke_;  // the cells of the drag under way
+    bool close_asked_ = false;
 };
 
 }  // namespace
@@ -141,9 +333,17 @@ private:
 
 // The module's one entry, which the program looks up by name when it opens
 // the module (see window_entry.h).
-extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(bool with_driver, std::string* error) {
+extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const host::WindowOptions* options,
+                                                                         std::string* error) {
+    host::WindowTitle title(host::disk_label());
     host::WindowView view;
-    if (!view.open(*error)) return -1;
-    host::WindowKeys keys(view);
-    return host::run_editor(keys, with_driver);
+    if (!view.open(title.text(host::WindowTitle::Clock::now()), options->integer_scale, *error)) return -1;
+    host::Journal journal;
+    std::string why;
+    bool journaling = journal.start(host::journal_folder(), why);
+    host::WindowInputs inputs(view, title, journal);
+    if (!journaling) inputs.say("no journal: " + why);
+    host::desk::DeskOptions desk_options;
+    desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };
+    return host::run_on_desk(inputs, options->with_driver, desk_options);
 }

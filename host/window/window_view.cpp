@@ -1,8 +1,10 @@
-// The SDL window, renderer and texture that show the display at 4:3.
+// The SDL window and its surface, which show the display at 4:3.
 #include "host/window/window_view.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +43,11 @@ std::string no_display(const std::string& why) {
 
 std::string failed(const char* doing) { return std::string(doing) + ": " + SDL_GetError() + headless_hint(); }
 
+constexpr const char* kEndTitle = "Mosaiko: end now?";
+constexpr const char* kEndQuestion =
+    "The editor is waiting for an answer.\n\nEnd Mosaiko now? What is not saved is lost.";
+enum EndButton { kGoOn, kEndNow };
+
 }  // namespace
 
 Rect picture_rect(int w, int h) {
@@ -57,6 +64,21 @@ Rect picture_rect(int w, int h) {
     return r;
 }
 
+Rect picture_rect(int w, int h, bool integer_scale) {
+    Rect r = picture_rect(w, h);
+    if (!integer_scale) return r;
+    int k = std::max(1, std::min(r.w / kFrameWidth, r.h / kFrameHeight));
+    return {(w - k * kFrameWidth) / 2, (h - k * kFrameHeight) / 2, k * kFrameWidth, k * kFrameHeight};
+}
+
+// Each edge is where the full picture's scaling puts it, so a part drawn
+// alone meets the parts around it.
+Rect output_rect(const Rect& r, int pw, int ph, const Area& a) {
+    int x0 = r.x + a.x * r.w / pw, x1 = r.x + (a.x + a.w) * r.w / pw;
+    int y0 = r.y + a.y * r.h / ph, y1 = r.y + (a.y + a.h) * r.h / ph;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // SDL on X11 sends the window a wake-up message over a second connection
 // for each event that comes in while it waits; if the window is gone before
 // the X server has delivered the last of those, Xlib reports the error when
@@ -68,20 +90,19 @@ WindowView::~WindowView() {
         for (int round = 0; round < kMaxSettleRounds && SDL_WaitEventTimeout(nullptr, kSettleMs) == 1; ++round)
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (native_ != nullptr) SDL_FreeSurface(native_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
-bool WindowView::open(std::string& error) {
+bool WindowView::open(const std::string& title, bool integer_scale, std::string& error) {
     // Ctrl-C in the terminal ends the process as it does for any other
     // program, rather than turning into a close of the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A 320 x 200 picture needs no graphics card: drawing it on the CPU into
     // the window's own pixels starts faster and takes a tenth of the memory
-    // of loading an OpenGL driver (which also re-creates the window).
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // of loading an OpenGL driver (which also re-creates the window), and
+    // lets a key stroke send the X server only the pixels it changed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An editor waiting for a key is idle: let the screen saver come.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -97,40 +118,103 @@ bool WindowView::open(std::string& error) {
         error = no_display(std::string("SDL's video driver is ") + (driver ? driver : "none"));
         return false;
     }
-    window_ = SDL_CreateWindow("Mosaiko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    title_ = title;
+    integer_scale_ = integer_scale;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = failed("cannot open a window");
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error = failed("cannot draw in the window");
         return false;
     }
     return true;
 }
 
-void WindowView::present(const Image& picture) {
-    if (texture_ == nullptr || texture_w_ != picture.width || texture_h_ != picture.height) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, picture.width,
-                                     picture.height);
-        if (texture_ == nullptr) return;
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        texture_w_ = picture.width;
-        texture_h_ = picture.height;
+void WindowView::present(const Image& picture, const Area& changed) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return;
+    if (screen != screen_ || screen->w != screen_w_ || screen->h != screen_h_) whole_ = true;
+    screen_ = screen;
+    screen_w_ = screen->w;
+    screen_h_ = screen->h;
+    if (native_ == nullptr || native_->w != picture.width || native_->h != picture.height ||
+        native_->format->format != screen->format->format) {
+        if (native_ != nullptr) SDL_FreeSurface(native_);
+        native_ = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, screen->format->BitsPerPixel,
+                                                 screen->format->format);
+        if (native_ == nullptr) return;
+        whole_ = true;
     }
-    SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 3);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    Rect r = picture_rect(w, h);
-    SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    Area a = whole_ ? Area{0, 0, picture.width, picture.height} : changed;
+    if (a.empty()) return;
+    // Into the window's pixel format first, so that the stretch is a plain copy.
+    const int rgb_pitch = picture.width * 3;
+    auto* to = static_cast<uint8_t*>(native_->pixels) + a.y * native_->pitch + a.x * native_->format->BytesPerPixel;
+    SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB24, picture.rgb.data() + a.y * rgb_pitch + a.x * 3, rgb_pitch,
+                      native_->format->format, to, native_->pitch);
+    Rect r = picture_rect(screen->w, screen->h, integer_scale_);
+    Rect o = output_rect(r, picture.width, picture.height, a);
+    SDL_Rect src{a.x, a.y, a.w, a.h}, dst{o.x, o.y, o.w, o.h};
+    if (whole_) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_LowerBlitScaled(native_, &src, screen, &dst);
+    if (whole_) SDL_UpdateWindowSurface(window_);
+    else SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+    whole_ = false;
+}
+
+void WindowView::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    whole_ = true;
+}
+
+void WindowView::toggle_integer_scale() {
+    integer_scale_ = !integer_scale_;
+    whole_ = true;
+}
+
+void WindowView::set_title(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool WindowView::ask_to_end() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kGoOn, "Go on editing"},
+        {0, kEndNow, "End now"},
+    };
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, kEndTitle, kEndQuestion,
+                           static_cast<int>(std::size(buttons)), buttons, nullptr};
+    int pressed = kGoOn;
+    // SDL's own X11 dialog needs the X server's core fonts, which not every
+    // desktop has; without a parent SDL also tries the desktop's dialog tool.
+    bool shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+    if (!shown) {
+        box.window = nullptr;
+        shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+    }
+    if (!shown) return false;
+    whole_ = true;  // the dialog may have covered the window
+    return pressed != kGoOn;  // -1: the dialog itself was closed
+}
+
+bool WindowView::picture_pixel(int x, int y, int& px, int& py) const {
+    if (native_ == nullptr || screen_ == nullptr) return false;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return false;
+    // Window points to output pixels: they differ on high-density screens.
+    long sx = static_cast<long>(x) * screen_w_ / ww, sy = static_cast<long>(y) * screen_h_ / wh;
+    Rect r = picture_rect(screen_w_, screen_h_, integer_scale_);
+    if (sx < r.x || sy < r.y || sx >= r.x + r.w || sy >= r.y + r.h) return false;
+    px = static_cast<int>((sx - r.x) * native_->w / r.w);
+    py = static_cast<int>((sy - r.y) * native_->h / r.h);
+    return true;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // The window and what it shows: the display's picture stretched to the 4:3
-// shape of the PC's monitor, pixels kept square-edged, black bars around.
+// shape of the PC's monitor, pixels kept square-edged, black bars around;
+// in a window or on the whole screen, at any size or at whole multiples.
 #pragma once
 
 #include <string>
@@ -7,8 +8,7 @@
 #include "host/render.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace host {
 
@@ -16,8 +16,18 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The native frame the whole multiples are taken of: the graphics screen.
+constexpr int kFrameWidth = 320, kFrameHeight = 200;
+
 // The largest 4:3 rectangle centred in an output of w x h pixels.
 Rect picture_rect(int w, int h);
+// With `integer_scale`, inside that the largest whole multiple of the
+// 320 x 200 frame, centred (at least the frame itself).
+Rect picture_rect(int w, int h, bool integer_scale);
+
+// Where on the output a rectangle of the picture's pixels lands, for a
+// picture of pw x ph pixels shown in `r`.
+Rect output_rect(const Rect& r, int pw, int ph, const Area& a);
 
 class WindowView {
 public:
@@ -27,15 +37,37 @@ public:
     WindowView& operator=(const WindowView&) = delete;
 
     // Opens the window; false with a reason when there is no display.
-    bool open(std::string& error);
-    // Shows the picture, which is at the display's native resolution.
-    void present(const Image& picture);
+    bool open(const std::string& title, bool integer_scale, std::string& error);
+    // Shows the picture, which is at the display's native resolution; only
+    // `changed` is drawn and sent, unless the window needs all of it.
+    void present(const Image& picture, const Area& changed);
+    // The window has to be drawn anew at the next present (resized, exposed).
+    void invalidate() { whole_ = true; }
+
+    void toggle_fullscreen();
+    void toggle_integer_scale();
+    void set_title(const std::string& title);
+
+    // Asks in a dialog of its own whether to end now, losing what is not
+    // saved. True to end; closing the dialog also ends. False to go on, and
+    // when no dialog could be shown.
+    bool ask_to_end();
+
+    // The picture's pixel under the point (x, y) of the window as events
+    // give it; false off the picture.
+    bool picture_pixel(int x, int y, int& px, int& py) const;
 
 private:
+    Rect shown_rect() const;
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texture_w_ = 0, texture_h_ = 0;
+    SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
+    SDL_Surface* screen_ = nullptr;  // the window's surface last drawn on
+    int screen_w_ = 0, screen_h_ = 0;
+    bool whole_ = true;
+    bool integer_scale_ = false;
+    bool fullscreen_ = false;
+    std::string title_;
 };
 
 }  // namespace host

@@ -11,6 +11,7 @@
 
 #include "platform/dos/doshost.h"
 #include "platform/dos/dosname.h"
+#include "platform/dos/doswatch.h"
 
 namespace platform::dos {
 
@@ -26,6 +27,7 @@ struct Slot {
     bool used = false;
     bool replacing = false;  // opened by REWRITE: the writes go to `temp`
     bool failed = false;     // a write into `temp` failed or came out short
+    bool read = false;       // bytes came in: the host's watcher hears of a read
     int fd = -1;
     uint32_t ticket = 0;
     char target[kHostPathMax] = {};
@@ -64,6 +66,7 @@ void take(File& f, Slot& s, int fd, OpenMode mode, uint16_t recsize, bool text) 
     s.used = true;
     s.fd = fd;
     s.failed = false;
+    s.read = false;
     s.ticket = ++last_ticket;
     if (s.ticket == 0) s.ticket = ++last_ticket;  // 0 is never a valid opening
     f.mode = mode;
@@ -228,6 +231,7 @@ void RESET(File& f, uint16_t recsize) {
         return;
     }
     s->replacing = false;
+    std::strcpy(s->target, name.path);
     take(f, *s, fd, OpenMode::inout, recsize, false);
 }
 
@@ -256,6 +260,7 @@ void BLOCKREAD(File& f, void* buf, uint16_t count, uint16_t& result) {
     int error;
     std::size_t got = detail::read_all(s->fd, buf, std::size_t{count} * f.recsize, error);
     result = static_cast<uint16_t>(got / f.recsize);
+    s->read = s->read || got > 0;
     if (error != 0) fail(kDiskRead);
 }
 
@@ -273,7 +278,9 @@ void READ_RECORD(File& f, void* rec) {
     Slot* s = open_for_reading(f);
     if (s == nullptr) return;
     int error;
-    if (detail::read_all(s->fd, rec, f.recsize, error) < f.recsize) fail(kDiskRead);
+    std::size_t got = detail::read_all(s->fd, rec, f.recsize, error);
+    s->read = s->read || got > 0;
+    if (got < f.recsize) fail(kDiskRead);
 }
 
 void WRITE_RECORD(File& f, const void* rec) {
@@ -292,6 +299,8 @@ void CLOSE(File& f) {
     int16_t code = kOk;
     if (s->replacing) code = finish_replacement(*s);
     else if (detail::close_file(s->fd, false) != 0) code = kDiskWrite;
+    if (code == kOk && (s->replacing || s->read))
+        detail::tell_watcher(s->replacing ? FileEvent::Saved : FileEvent::Read, s->target);
     release(*s);
     f.mode = OpenMode::closed;
     f.handle = -1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +193,12 @@ struct Xlib {
     decltype(&::XSetInputFocus) SetInputFocus;
     decltype(&::XKeysymToKeycode) KeysymToKeycode;
     decltype(&::XSetErrorHandler) SetErrorHandler;
+    decltype(&::XGetWindowProperty) GetWindowProperty;
+    decltype(&::XSelectInput) SelectInput;
+    decltype(&::XPending) Pending;
+    decltype(&::XNextEvent) NextEvent;
+    decltype(&::XMoveResizeWindow) MoveResizeWindow;
+    decltype(&::XChangeProperty) ChangeProperty;
 
     static const Xlib* get() {
         static Xlib lib;
@@ -211,7 +219,10 @@ private:
                sym(Sync, "XSync") && sym(QueryTree, "XQueryTree") && sym(FetchName, "XFetchName") &&
                sym(Free, "XFree") && sym(GetWindowAttributes, "XGetWindowAttributes") &&
                sym(GetImage, "XGetImage") && sym(SetInputFocus, "XSetInputFocus") &&
-               sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler");
+               sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler") &&
+               sym(GetWindowProperty, "XGetWindowProperty") && sym(SelectInput, "XSelectInput") &&
+               sym(Pending, "XPending") && sym(NextEvent, "XNextEvent") &&
+               sym(MoveResizeWindow, "XMoveResizeWindow") && sym(ChangeProperty, "XChangeProperty");
     }
 };
 
@@ -238,8 +249,32 @@ public:
     Display* display() const { return display_; }
     const Xlib& x() const { return *x_; }
 
-    // The shown top-level window of that title; 0 while there is none.
-    Window find_window(const char* title) {
+    // A window's title as the desktop shows it: the UTF-8 name, else the
+    // plain one.
+    std::string title(Window w) {
+        std::string text;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (x_->GetWindowProperty(display_, w, x_->InternAtom(display_, "_NET_WM_NAME", False), 0, 1024, False,
+                                  x_->InternAtom(display_, "UTF8_STRING", False), &type, &format, &count, &after,
+                                  &data) == Success &&
+            data != nullptr && format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        if (data != nullptr) x_->Free(data);
+        if (!text.empty()) return text;
+        char* name = nullptr;
+        if (x_->FetchName(display_, w, &name) != 0 && name != nullptr) {
+            text = name;
+            x_->Free(name);
+        }
+        return text;
+    }
+
+    // The shown top-level window whose title starts with `title`; 0 while
+    // there is none.
+    Window find_window(const std::string& title) {
         Window root_return = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
@@ -248,17 +283,30 @@ public:
         for (unsigned i = 0; i < count && found == 0; ++i) {
             XWindowAttributes a;
             if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-            char* name = nullptr;
-            if (x_->FetchName(display_, children[i], &name) != 0 && name != nullptr) {
-                if (std::strcmp(name, title) == 0) found = children[i];
-                x_->Free(name);
-            }
+            if (this->title(children[i]).starts_with(title)) found = children[i];
         }
         if (children != nullptr) x_->Free(children);
         return found;
     }
 
-    Window wait_for_window(const char* title, std::chrono::milliseconds limit) {
+    // The titles of all shown top-level windows, for a test that did not
+    // find the one it looked for.
+    std::string all_titles() {
+        Window root_return = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::string all;
+        if (x_->QueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) == 0)
+            return all;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+            all += "\"" + title(children[i]) + "\" ";
+        }
+        if (children != nullptr) x_->Free(children);
+        return all;
+    }
+
+    Window wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
         auto until = Clock::now() + limit;
         for (;;) {
             if (Window w = find_window(title)) return w;
@@ -311,7 +359,54 @@ public:
         x_->Flush(display_);
     }
 
+    // The part of a window manager that full screen needs, since the private
+    // server has none: a request to add or remove _NET_WM_STATE_FULLSCREEN
+    // (which a client sends to the root window) is granted by covering the
+    // screen, or by putting the window back where it was. Listening starts
+    // with the first call; each call answers what has come since.
+    void answer_full_screen_requests() {
+        Window root = DefaultRootWindow(display_);
+        if (!listening_) {
+            x_->SelectInput(display_, root, SubstructureNotifyMask);
+            x_->Sync(display_, False);
+            listening_ = true;
+        }
+        Atom state = x_->InternAtom(display_, "_NET_WM_STATE", False);
+        Atom full = x_->InternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        while (x_->Pending(display_) > 0) {
+            XEvent e;
+            x_->NextEvent(display_, &e);
+            if (e.type != ClientMessage || e.xclient.message_type != state ||
+                static_cast<Atom>(e.xclient.data.l[1]) != full)
+                continue;
+            Window w = e.xclient.window;
+            long action = e.xclient.data.l[0];  // 0 remove, 1 add, 2 toggle
+            bool now_full = action == 1 || (action == 2 && !full_screen_.count(w));
+            if (now_full && !full_screen_.count(w)) {
+                XWindowAttributes a;
+                if (x_->GetWindowAttributes(display_, w, &a) == 0) continue;
+                full_screen_[w] = {a.x, a.y, a.width, a.height};
+                x_->MoveResizeWindow(display_, w, 0, 0, static_cast<unsigned>(DisplayWidth(display_, 0)),
+                                     static_cast<unsigned>(DisplayHeight(display_, 0)));
+                x_->ChangeProperty(display_, w, state, XA_ATOM, 32, PropModeReplace,
+                                   reinterpret_cast<unsigned char*>(&full), 1);
+            } else if (!now_full && full_screen_.count(w)) {
+                Geometry g = full_screen_[w];
+                full_screen_.erase(w);
+                x_->MoveResizeWindow(display_, w, g.x, g.y, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
+                x_->ChangeProperty(display_, w, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+            }
+            x_->Flush(display_);
+        }
+    }
+
 private:
+    struct Geometry {
+        int x, y, w, h;
+    };
+    bool listening_ = false;
+    std::map<Window, Geometry> full_screen_;
+
     static void to_rgb(XImage* image, int x, int y, uint8_t* rgb) {
         unsigned long p = XGetPixel(image, x, y);
         rgb[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
