@@ -148,23 +148,30 @@ TEST_F(DosFileTest, NamesThatCannotBeOpenedGiveTheirDosError) {
 
 TEST_F(DosFileTest, HostErrorsMapToIoResults) {
     put("pic", "old");
+    enum Step { reset_open, old_file_open, temp_create };
     struct Case {
-        int open_error, create_error;
+        Step step;
+        int error;
         int16_t expected;
     } cases[] = {
-        {ENOENT, 0, 2},  {EACCES, 0, 5},       {EMFILE, 0, 4},  {ENFILE, 0, 4}, {EIO, 0, 100},
-        {0, EACCES, 5},  {0, EPERM, 5},        {0, EROFS, 5},   {0, EMFILE, 4}, {0, ENFILE, 4},
-        {0, ENOSPC, 101}, {0, ENAMETOOLONG, 3}, {0, ENOTDIR, 3}, {0, EIO, 101},
+        {reset_open, ENOENT, 2},     {reset_open, EACCES, 5},       {reset_open, EMFILE, 4},
+        {reset_open, ENFILE, 4},     {reset_open, EIO, 100},        {old_file_open, EACCES, 5},
+        {old_file_open, EPERM, 5},   {old_file_open, EROFS, 5},     {old_file_open, ETXTBSY, 5},
+        {old_file_open, EMFILE, 4},  {old_file_open, EIO, 5},       {temp_create, EACCES, 5},
+        {temp_create, EPERM, 5},     {temp_create, EROFS, 5},       {temp_create, EMFILE, 4},
+        {temp_create, ENFILE, 4},    {temp_create, ENOSPC, 101},    {temp_create, ENAMETOOLONG, 3},
+        {temp_create, ENOTDIR, 3},   {temp_create, EIO, 101},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("errno ") + std::to_string(c.open_error + c.create_error) +
-                     (c.create_error ? " on create" : " on open"));
+        SCOPED_TRACE(testing::Message() << "errno " << c.error << " at step " << c.step);
         Faults faults;
-        faults.open_error = c.open_error;
-        faults.create_error = c.create_error;
+        (c.step == reset_open ? faults.open_error : c.step == old_file_open ? faults.overwrite_error
+                                                                            : faults.create_error) = c.error;
         set_faults(faults);
         File f;
-        EXPECT_EQ(open(f, "pic", c.create_error != 0), c.expected);
+        // A temporary file that cannot be made beside an old one is no error
+        // (the save goes into the old file): those cases save a new name.
+        EXPECT_EQ(open(f, c.step == temp_create ? "fresh" : "pic", c.step != reset_open), c.expected);
         EXPECT_EQ(f.mode, OpenMode::closed);
         clear_faults();
         EXPECT_EQ(listing(), std::vector<std::string>{"pic"});

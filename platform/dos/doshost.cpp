@@ -79,6 +79,17 @@ int open_existing(const char* path) {
     return fd;
 }
 
+int open_for_overwrite(const char* path) {
+    if (faults.overwrite_error != 0) {
+        errno = faults.overwrite_error;
+        return -1;
+    }
+    int fd;
+    do fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);  // O_NONBLOCK: a FIFO put in its place
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 int create_beside(const char* target, char* temp, std::size_t cap) {
     if (faults.create_error != 0) {
         errno = faults.create_error;
@@ -141,9 +152,15 @@ std::size_t write_all(int fd, const void* buf, std::size_t n, int& error) {
     return done;
 }
 
-int close_file(int fd, bool sync) {
+int sync_file(int fd) {
     int error = 0;
-    if (sync && ::fsync(fd) != 0 && errno != EINVAL) error = errno;  // EINVAL: nothing to flush on this file system
+    if (::fsync(fd) != 0 && errno != EINVAL) error = errno;  // EINVAL: nothing to flush on this file system
+    if (faults.close_error != 0 && error == 0) error = faults.close_error;
+    return error;
+}
+
+int close_file(int fd, bool sync) {
+    int error = sync ? sync_file(fd) : 0;
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;  // after EINTR the descriptor is gone
     if (faults.close_error != 0 && error == 0) error = faults.close_error;
     return error;
