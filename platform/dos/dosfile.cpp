@@ -1,6 +1,7 @@
 // The DOS file procedures: the table of open files, transfers, saves and I/O results.
 #include "platform/dos/dosfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,15 +169,22 @@ void open_for_writing(File& f, uint16_t recsize, bool text) {
     int old_fd = -1;
     if (replaces && (old_fd = open_old_file(s->target)) < 0) return;
 
-    int fd = detail::create_beside(s->target, s->temp, sizeof s->temp);
+    // In place only where the old bytes can be read back for an undo. Another
+    // user's file is written in place when it can be: a new file in its
+    // place would be this process's, which cannot give it back.
+    bool undoable = old_fd >= 0 && (::fcntl(old_fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    bool keep_owner = undoable && st.st_uid != ::geteuid() && ::geteuid() != 0;
+    int fd = keep_owner ? -1 : detail::create_beside(s->target, s->temp, sizeof s->temp);
     if (fd >= 0) {
         if (old_fd >= 0) ::close(old_fd);
         s->saving = Saving::replacing;
         take(f, *s, fd, OpenMode::output, text ? 1 : recsize, text);
         return;
     }
-    if (old_fd < 0) {
-        fail(errno == ENOENT ? kPathNotFound : detail::io_result_of(errno, kDiskWrite));  // a link into a missing directory
+    if (!undoable) {
+        int16_t code = errno == ENOENT ? kPathNotFound : detail::io_result_of(errno, kDiskWrite);  // ENOENT: a link into a missing directory
+        if (old_fd >= 0) ::close(old_fd);
+        fail(code);
         return;
     }
     s->saving = Saving::in_place;

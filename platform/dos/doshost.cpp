@@ -84,10 +84,15 @@ int open_for_overwrite(const char* path) {
         errno = faults.overwrite_error;
         return -1;
     }
-    int fd;
-    do fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);  // O_NONBLOCK: a FIFO put in its place
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    // Read access too where it is given, for a save in place to keep what it
+    // writes over. O_NONBLOCK: a FIFO put in the file's place does not hang.
+    for (int access : {O_RDWR, O_WRONLY}) {
+        int fd;
+        do fd = ::open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EACCES) return fd;
+    }
+    return -1;
 }
 
 int create_beside(const char* target, char* temp, std::size_t cap) {

@@ -10,8 +10,9 @@ namespace platform::dos::detail {
 
 // These give a file descriptor, or -1 with errno set.
 int open_existing(const char* path);  // for reading and writing
-// The old file of a save, for writing, neither truncated nor waited on: the
-// host's own answer to whether this process may write to it.
+// The old file of a save, for writing (and reading, where that is allowed),
+// neither truncated nor waited on: the host's own answer to whether this
+// process may write to it.
 int open_for_overwrite(const char* path);
 // A new, hidden, uniquely named file in the directory of `target`, for
 // writing; its name goes into `temp` (of `cap` bytes). Its permission bits
