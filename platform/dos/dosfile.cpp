@@ -163,7 +163,7 @@ void open_for_writing(File& f, uint16_t recsize, bool text) {
         return;
     }
     std::strcpy(s->target, name.path);
-    struct stat st;
+    struct stat st {};
     bool replaces = false;
     if (name.exists && !find_target(name, *s, st, replaces)) return;
     int old_fd = -1;
