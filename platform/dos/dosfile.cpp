@@ -182,7 +182,8 @@ void open_for_writing(File& f, uint16_t recsize, bool text) {
         return;
     }
     if (!undoable) {
-        int16_t code = errno == ENOENT ? kPathNotFound : detail::io_result_of(errno, kDiskWrite);  // ENOENT: a link into a missing directory
+        // ENOENT here: a dangling link into a directory that is not there.
+        int16_t code = errno == ENOENT ? kPathNotFound : detail::io_result_of(errno, kDiskWrite);
         if (old_fd >= 0) ::close(old_fd);
         fail(code);
         return;
@@ -216,9 +217,9 @@ Slot* open_for_records_out(File& f) {
     return nullptr;
 }
 
-// The end of a REWRITE into a temporary file: it takes the target's place with the old
-// file's permission bits (and owner, where that may be given), or goes away
-// and leaves the old file untouched.
+// The end of a REWRITE into a temporary file: it takes the target's place
+// with the old file's permission bits (and owner, where that may be given),
+// or goes away and leaves the old file untouched.
 int16_t finish_replacement(Slot& s) {
     if (s.failed) {
         detail::close_file(s.fd, false);
