@@ -17,10 +17,7 @@ for target in "$build"/fuzz/*_fuzz; do
     work="$build/fuzz-corpus/$name"
     kept="tests/fuzz/regressions/$name"
     mkdir -p "$work" "$kept"
-    # The sanitizers' quarantine of freed memory grows past libFuzzer's
-    # default 2 GB under the PNG reader's allocations: no leak, so more room.
-    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$kept/" -max_len=4096
-             -rss_limit_mb=4096)
+    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$kept/" -max_len=4096)
     [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="tests/fuzz/$name.dict")
     echo "== $name: ${seconds}s"
     log="$build/fuzz-$name.log"
