@@ -86,9 +86,11 @@ public:
     InPrivateDirectory& operator=(const InPrivateDirectory&) = delete;
 
 private:
+    // Gone at a normal exit; after a finding it stays, with the input in it.
     static std::string make() {
-        char dir[] = "/tmp/mosaiko-fuzz-XXXXXX";
+        static char dir[] = "/tmp/mosaiko-fuzz-XXXXXX";
         if (::mkdtemp(dir) == nullptr) finding("no temporary directory");
+        std::atexit([] { ::rmdir(dir); });
         return dir;
     }
     int home_;
