@@ -6,12 +6,14 @@ TEST_BUILD ?= build-test
 WEB_TREE ?= build-wasm
 WEB_PAGE ?= build-web
 WEB_PORT ?= 8000
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 # The folder `make run` gives the editor as its disk: the user's own, never
 # the checkout. `make run DISK=/some/folder` picks another.
 DISK ?= $(HOME)/Mosaiko
 
-.PHONY: run build test bench bench-web deps web serve-web web-deps clean
+.PHONY: run build test bench bench-web fuzz deps web serve-web web-deps clean
 
 run: build
 	mkdir -p "$(DISK)"
@@ -38,6 +40,15 @@ bench: build
 bench-web: web
 	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/web_bench.mjs
 
+# Every libFuzzer target for FUZZ_SECONDS each (clang, ASan + UBSan); new
+# crashers are kept in tests/fuzz/regressions/ for `make test` to replay.
+fuzz:
+	@./scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DMOSAIKO_FUZZ=ON -DMOSAIKO_TESTS=OFF -DMOSAIKO_BENCH=OFF -DMOSAIKO_WINDOW=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 deps:
 	@./scripts/install-deps.sh
 
@@ -52,4 +63,4 @@ web-deps:
 	@./scripts/install-deps.sh web
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(WEB_TREE) $(WEB_PAGE)
+	rm -rf $(BUILD) $(TEST_BUILD) $(WEB_TREE) $(WEB_PAGE) $(FUZZ_BUILD)

@@ -25,6 +25,15 @@ namespace {
 
 constexpr uint16_t kFileBytes = sizeof BUFFER;
 
+// Whether the picture a header describes lies within the buffer, so that PUT
+// draws it from the bytes that were read: width and height, then the rows of
+// two pixels a byte.
+bool fits_buffer(const int16_t* buffer) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
+    std::size_t width = bytes[0] | bytes[1] << 8, height = bytes[2] | bytes[3] << 8;
+    return width > 0 && height > 0 && 4 + height * ((width + 1) / 2) <= kFileBytes;
+}
+
 }  // namespace
 
 void BINARYMAKE() {
@@ -72,6 +81,11 @@ void GETBINARY() {
         platform::crt::DIRECTVIDEO = true;
         return;
     }
+    if (result.IO != 0) {
+        platform::crt::DIRECTVIDEO = false;
+        editor::GIVEERR(result.IO);
+        return;
+    }
     editor::REBUILDGRID();
     editor::CLRINPUT();
 }
@@ -90,6 +104,7 @@ void CAPTUREGFX() {
 
 LOADRESULT DRAWGFX(uint16_t GOT) {
     if (GOT < kFileBytes) return {kFileBytes - GOT, 0};
+    if (!fits_buffer(BUFFER)) return {0, kBadFormat};
     PUT(editor::kPreviewLeft, editor::kPreviewTop, 2, SEG(BUFFER), OFS(BUFFER));
     return {};
 }

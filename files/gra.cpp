@@ -20,8 +20,6 @@ uint8_t BUFFERT50[140];
 
 namespace {
 
-constexpr int16_t kBadFormat = kInvalidNumber;  // reported as "Bad Format"
-
 // Bytes the picture described by a header takes, header included.
 std::size_t described_bytes(const uint8_t* block) {
     std::size_t bits = block[0] | block[1] << 8, rows = block[2] | block[3] << 8;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos/ioresult.h"
+
 namespace files {
 
 // The picture as the word-array and include commands hold it: [i][j] for
@@ -28,6 +30,10 @@ void PAINTFOTO(const PICTURE PIC);
 constexpr std::size_t INCTEXTBYTES(std::size_t NAMELEN) { return 7 + NAMELEN + 5 + 256 * 3 + 2; }
 std::size_t INCTEXT(std::string_view NAME, const PICTURE PIC, char* OUT, std::size_t CAP);
 
+// The I/O result number of a header that describes no picture the load can
+// draw: reported as "Bad Format".
+constexpr int16_t kBadFormat = platform::dos::kInvalidNumber;
+
 // What a load made of the bytes it read: drawn into the preview (both 0),
 // refused for GAP missing bytes, or refused with the I/O result number IO.
 struct LOADRESULT {
@@ -42,7 +48,8 @@ void CAPTUREGRA();
 LOADRESULT DRAWGRA(const uint8_t* INCOMING, uint16_t GOT);
 
 // .GFX: the preview captured into BUFFER by the driver; and a buffer of which
-// GOT bytes came from a file, drawn into the preview.
+// GOT bytes came from a file, drawn into the preview when its header
+// describes a picture that lies within the buffer.
 void CAPTUREGFX();
 LOADRESULT DRAWGFX(uint16_t GOT);
 

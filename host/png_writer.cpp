@@ -14,34 +14,50 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// The file side of a write: create, hand to libpng, flush.
-bool write_image(const std::string& path, png_image& img, const void* pixels, const void* colourmap,
-                 std::string& error) {
+// Hands the picture to libpng and flushes the stream.
+bool write_stream(std::FILE* out, const std::string& path, png_image& img, const void* pixels,
+                  const void* colourmap, std::string& error) {
     img.version = PNG_IMAGE_VERSION;
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) {
-        error = "cannot create " + path;
-        return false;
-    }
-    if (!png_image_write_to_stdio(&img, f.get(), 0, pixels, 0, colourmap)) {
+    if (!png_image_write_to_stdio(&img, out, 0, pixels, 0, colourmap)) {
         error = "cannot write " + path + ": " + img.message;
         return false;
     }
-    if (std::fflush(f.get()) != 0) {
+    if (std::fflush(out) != 0) {
         error = "cannot write " + path;
         return false;
     }
     return true;
 }
 
-}  // namespace
+// The file side of a write: create, then the stream.
+bool write_image(const std::string& path, png_image& img, const void* pixels, const void* colourmap,
+                 std::string& error) {
+    FilePtr f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        error = "cannot create " + path;
+        return false;
+    }
+    return write_stream(f.get(), path, img, pixels, colourmap, error);
+}
 
-bool write_png(const std::string& path, const Image& image, std::string& error) {
+png_image rgb_header(const Image& image) {
     png_image img{};
     img.width = static_cast<png_uint_32>(image.width);
     img.height = static_cast<png_uint_32>(image.height);
     img.format = PNG_FORMAT_RGB;
+    return img;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
+    png_image img = rgb_header(image);
     return write_image(path, img, image.rgb.data(), nullptr, error);
+}
+
+bool write_png(std::FILE* out, const std::string& path, const Image& image, std::string& error) {
+    png_image img = rgb_header(image);
+    return write_stream(out, path, img, image.rgb.data(), nullptr, error);
 }
 
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {

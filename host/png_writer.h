@@ -1,6 +1,7 @@
 // Writing and reading PNG files.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "host/render.h"
@@ -9,6 +10,8 @@ namespace host {
 
 // Writes the picture as an 8-bit RGB PNG; false with a reason on failure.
 bool write_png(const std::string& path, const Image& image, std::string& error);
+// The same into a stream already open, named `path` in the reason.
+bool write_png(std::FILE* out, const std::string& path, const Image& image, std::string& error);
 
 // Writes colour numbers as a 4-bit palette PNG, palette entry k the colour
 // of number k, with fast compression: a screenshot of the 16-colour display.

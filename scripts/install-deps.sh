@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mosaiko
 # need, when they are missing; with `web`, also what the page's build and its
-# browser tests need (emscripten, Chromium, and puppeteer-core from npm).
+# browser tests need (emscripten, Chromium, and puppeteer-core from npm);
+# with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
+# fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
 # Uses sudo when not run as root.
 set -euo pipefail
@@ -12,19 +14,23 @@ cd "$(dirname "$0")/.."
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
          libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
+fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web
 
 check=false
 want_web=false
+want_fuzz=false
 for arg in "$@"; do
     case $arg in
         --check) check=true ;;
         web) want_web=true ;;
-        *) echo "usage: $0 [--check] [web]" >&2; exit 2 ;;
+        fuzz) want_fuzz=true ;;
+        *) echo "usage: $0 [--check] [web] [fuzz]" >&2; exit 2 ;;
     esac
 done
 
 packages=("${desktop[@]}")
+$want_fuzz && packages+=("${fuzz[@]}")
 if $want_web; then
     packages+=("${web[@]}")
     # The machine's own Node.js may bring npm with it; Debian's npm would

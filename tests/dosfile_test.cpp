@@ -46,6 +46,11 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    static ino_t inode_of(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_ino;
+    }
     static mode_t mode_of(const std::string& path) {
         struct stat st {};
         EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -148,23 +153,30 @@ TEST_F(DosFileTest, NamesThatCannotBeOpenedGiveTheirDosError) {
 
 TEST_F(DosFileTest, HostErrorsMapToIoResults) {
     put("pic", "old");
+    enum Step { reset_open, old_file_open, temp_create };
     struct Case {
-        int open_error, create_error;
+        Step step;
+        int error;
         int16_t expected;
     } cases[] = {
-        {ENOENT, 0, 2},  {EACCES, 0, 5},       {EMFILE, 0, 4},  {ENFILE, 0, 4}, {EIO, 0, 100},
-        {0, EACCES, 5},  {0, EPERM, 5},        {0, EROFS, 5},   {0, EMFILE, 4}, {0, ENFILE, 4},
-        {0, ENOSPC, 101}, {0, ENAMETOOLONG, 3}, {0, ENOTDIR, 3}, {0, EIO, 101},
+        {reset_open, ENOENT, 2},     {reset_open, EACCES, 5},       {reset_open, EMFILE, 4},
+        {reset_open, ENFILE, 4},     {reset_open, EIO, 100},        {old_file_open, EACCES, 5},
+        {old_file_open, EPERM, 5},   {old_file_open, EROFS, 5},     {old_file_open, ETXTBSY, 5},
+        {old_file_open, EMFILE, 4},  {old_file_open, EIO, 5},       {temp_create, EACCES, 5},
+        {temp_create, EPERM, 5},     {temp_create, EROFS, 5},       {temp_create, EMFILE, 4},
+        {temp_create, ENFILE, 4},    {temp_create, ENOSPC, 101},    {temp_create, ENAMETOOLONG, 3},
+        {temp_create, ENOTDIR, 3},   {temp_create, EIO, 101},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("errno ") + std::to_string(c.open_error + c.create_error) +
-                     (c.create_error ? " on create" : " on open"));
+        SCOPED_TRACE(testing::Message() << "errno " << c.error << " at step " << c.step);
         Faults faults;
-        faults.open_error = c.open_error;
-        faults.create_error = c.create_error;
+        (c.step == reset_open ? faults.open_error : c.step == old_file_open ? faults.overwrite_error
+                                                                            : faults.create_error) = c.error;
         set_faults(faults);
         File f;
-        EXPECT_EQ(open(f, "pic", c.create_error != 0), c.expected);
+        // A temporary file that cannot be made beside an old one is no error
+        // (the save goes into the old file): those cases save a new name.
+        EXPECT_EQ(open(f, c.step == temp_create ? "fresh" : "pic", c.step != reset_open), c.expected);
         EXPECT_EQ(f.mode, OpenMode::closed);
         clear_faults();
         EXPECT_EQ(listing(), std::vector<std::string>{"pic"});
@@ -369,21 +381,28 @@ TEST_F(DosFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
         {"disk full in text", write_text, 1, 2, 0, 0, 101},
         {"failed close", blockwrite, 2, -1, EIO, 4, 0},
         {"disk full at the close", write_record, 2, -1, ENOSPC, 0, 0},
+        {"disk full past the old end", blockwrite, 6, 16, 0, 2, 0},
     };
+    // Into a temporary file, and into the old file itself when no temporary
+    // file can be made beside it.
+    for (bool in_place : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << (in_place ? ", in place" : ""));
         put("PIC.GRA", old, 0640);
+        ino_t inode = inode_of("PIC.GRA");
+        Faults faults;
+        faults.create_error = in_place ? EACCES : 0;
+        set_faults(faults);
         File f;
         ASSIGN(f, "pic.gra");
         if (c.op == write_text) REWRITE_TEXT(f);
         else REWRITE(f, c.recsize);
         ASSERT_EQ(IORESULT(), 0);
-        Faults faults;
         faults.write_limit = c.write_limit;
         faults.close_error = c.close_error;
         set_faults(faults);
 
-        const char data[8] = {'n', 'e', 'w', '!', 'n', 'e', 'w', '!'};
+        const char data[24] = "new!new!new!new!new!new";
         uint16_t result = 99;
         if (c.op == blockwrite) BLOCKWRITE(f, data, 4, result);
         if (c.op == write_record) WRITE_RECORD(f, data);
@@ -399,6 +418,73 @@ TEST_F(DosFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
         EXPECT_EQ(get("PIC.GRA"), old);
         EXPECT_EQ(mode_of("PIC.GRA"), 0640u);
         EXPECT_EQ(listing(), std::vector<std::string>{"PIC.GRA"});
+        if (in_place) {
+            EXPECT_EQ(inode_of("PIC.GRA"), inode);
+        }
+    }
+}
+
+TEST_F(DosFileTest, AWritableFileInAFolderThatIsNotIsSavedInPlace) {
+    // The old file is overwritten, then cut to the new length; it keeps its
+    // inode, so its owner, mode and links too.
+    for (const std::string& fresh : {std::string("short"), std::string(300, 'L'), std::string("exactly 14 by")}) {
+        SCOPED_TRACE(fresh.size());
+        put("pic", "old contents!", 0604);
+        fs::create_hard_link("pic", "other name");
+        ino_t inode = inode_of("pic");
+        Faults faults;
+        faults.create_error = EACCES;
+        set_faults(faults);
+        File f;
+        ASSERT_EQ(open(f, "pic", true), 0);
+        uint16_t written = 0;
+        BLOCKWRITE(f, fresh.data(), static_cast<uint16_t>(fresh.size()), written);
+        EXPECT_EQ(written, fresh.size());
+        CLOSE(f);
+        EXPECT_EQ(IORESULT(), 0);
+        clear_faults();
+        EXPECT_EQ(get("pic"), fresh);
+        EXPECT_EQ(get("other name"), fresh);
+        EXPECT_EQ(inode_of("pic"), inode);
+        EXPECT_EQ(mode_of("pic"), 0604u);
+        EXPECT_EQ(listing(), (std::vector<std::string>{"other name", "pic"}));
+        fs::remove("other name");
+    }
+}
+
+TEST_F(DosFileTest, AnUnfinishedSaveInPlaceIsUndoneAtTheEndOfTheRun) {
+    put("pic", "the old picture");
+    Faults faults;
+    faults.create_error = EACCES;
+    set_faults(faults);
+    File f;
+    ASSERT_EQ(open(f, "pic", true), 0);
+    WRITE_TEXT(f, "NEW", 3);  // a record file: nothing written
+    EXPECT_EQ(IORESULT(), kNotOpenForOutput);
+    uint16_t written = 0;
+    BLOCKWRITE(f, "NEW", 3, written);
+    EXPECT_EQ(get("pic"), "NEW old picture");  // in place: no temporary in between
+    close_all_files();
+    clear_faults();
+    EXPECT_EQ(get("pic"), "the old picture");
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), kNotOpen);
+}
+
+TEST_F(DosFileTest, AFileThisProcessMayNotWriteIsNeverReplaced) {
+    // What the host says goes: an owner, ACL or mount that refuses writing
+    // refuses the save, whatever the write bits say.
+    for (int error : {EACCES, EPERM, EROFS}) {
+        SCOPED_TRACE(error);
+        put("pic", "someone else's", 0666);
+        Faults faults;
+        faults.overwrite_error = error;
+        set_faults(faults);
+        File f;
+        EXPECT_EQ(open(f, "pic", true), kAccessDenied);
+        clear_faults();
+        EXPECT_EQ(get("pic"), "someone else's");
+        EXPECT_EQ(listing(), std::vector<std::string>{"pic"});
     }
 }
 
@@ -439,6 +525,45 @@ TEST_F(DosFileTest, ASaveThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(fs::is_symlink("link.gra"));
     EXPECT_EQ(get("real.gra"), "new");
     EXPECT_EQ(mode_of("real.gra"), 0600u);
+}
+
+TEST_F(DosFileTest, ASaveThroughADanglingLinkCreatesTheFileItNames) {
+    fs::create_directory("sub");
+    fs::create_directory("art");
+    fs::create_symlink("real.gra", "link.gra");
+    fs::create_symlink("../art/deep.gra", "sub/up.gra");
+    fs::create_symlink("sub/up.gra", "chain.gra");
+    fs::create_symlink(fs::absolute("art/abs.gra"), "abs.gra");
+    struct Case {
+        const char* typed;
+        const char* link;
+        const char* created;
+    } cases[] = {
+        {"LINK.GRA", "link.gra", "real.gra"},
+        {"chain.gra", "chain.gra", "art/deep.gra"},
+        {"abs.gra", "abs.gra", "art/abs.gra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(save(c.typed, "new"), 0);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.created)));
+        EXPECT_EQ(get(c.link), "new");
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"abs.gra", "art", "chain.gra", "link.gra", "real.gra", "sub"}));
+    EXPECT_EQ(listing("art"), (std::vector<std::string>{"abs.gra", "deep.gra"}));
+}
+
+TEST_F(DosFileTest, ALinkThatCannotBeFollowedIsLeftAlone) {
+    fs::create_symlink("nodir/pic.gra", "into.gra");
+    fs::create_symlink("loop.gra", "loop.gra");
+    for (const char* name : {"into.gra", "loop.gra"}) {
+        SCOPED_TRACE(name);
+        File f;
+        EXPECT_EQ(open(f, name, true), kPathNotFound);
+        EXPECT_TRUE(fs::is_symlink(name));
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"into.gra", "loop.gra"}));
 }
 
 TEST_F(DosFileTest, CloseAllFilesDiscardsUnfinishedSaves) {

@@ -67,6 +67,35 @@ TEST(GfxFile, ShortFileGivesTheGapAndKeepsThePicture) {
     }
 }
 
+TEST(GfxFile, AHeaderThatDoesNotFitTheBufferIsABadFormat) {
+    struct Case {
+        uint16_t width, height;
+        bool loads;
+    } cases[] = {
+        {0, 0, false},    {100, 100, false}, {0, 16, false},   {16, 0, false},
+        {17, 16, false},  {16, 18, false},   {0xFFFF, 1, false}, {1, 0xFFFF, false},
+        {16, 17, true},   {8, 4, true},      {272, 1, true},   {1, 136, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TempDir dir;
+        std::vector<uint8_t> file(140, 0x99);
+        file[0] = c.width & 0xFF, file[1] = c.width >> 8;
+        file[2] = c.height & 0xFF, file[3] = c.height >> 8;
+        dir.write("odd.GFX", file);
+        run_keys("7<Alt-L>odd<Enter>");
+        EXPECT_EQ(preview(1, 1), c.loads ? 9 : 7);
+        EXPECT_EQ(pixel(15, 15), c.loads ? 9 : 7);  // the grid follows the preview
+        if (c.loads) {
+            EXPECT_EQ(count_colour(152, 180, 231, 195, 0), 80 * 16);
+        } else {
+            EXPECT_TRUE(shows_text(60, 24, "Bad Format", 4));
+            EXPECT_EQ(count_colour(181, 11, 196, 26, 0), 255);
+            EXPECT_EQ(count_colour(180, 27, 319, 199, 9), 0);
+        }
+    }
+}
+
 TEST(GfxFile, OverwriteAnsweredNoLeavesFileAndScreen) {
     for (const char* answer : {"n", "q"}) {
         TempDir dir;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,11 +150,18 @@ TEST(GraFile, FailedWriteLeavesTheOldFileAsItWas) {
     dir.write("pic.GRA", old);
     platform::dos::Faults faults;
     faults.write_limit = 60;
-    platform::dos::set_faults(faults);
-    run_keys("5<Alt-R>pic<Enter>y");
-    platform::dos::clear_faults();
-    EXPECT_EQ(dir.read("pic.GRA"), old);
-    EXPECT_TRUE(shows_text(60, 24, "Disk Write", 4));
+    // Into a temporary file, then into the old file itself (no temporary
+    // file can be made): a full disk leaves the old file either way.
+    for (int create_error : {0, EACCES}) {
+        SCOPED_TRACE(create_error);
+        faults.create_error = create_error;
+        platform::dos::set_faults(faults);
+        run_keys("5<Alt-R>pic<Enter>y");
+        platform::dos::clear_faults();
+        EXPECT_EQ(dir.read("pic.GRA"), old);
+        EXPECT_TRUE(shows_text(60, 24, "Disk Write", 4));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
     faults = {};
     faults.create_error = EACCES;
     platform::dos::set_faults(faults);

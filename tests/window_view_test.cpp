@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,13 +39,26 @@ TEST(WindowScreenshot, NameNeverTakesOneThatIsThere) {
     fs::path dir = fs::temp_directory_path() / ("mosaiko-shots-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto make = [&](const char* name) { std::ofstream(dir / name) << "x"; };
+    auto create = [&] {
+        std::string name;
+        int fd = host::create_screenshot_file(dir.string(), name);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return name;
+    };
 
-    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-001.png");
-    make("mosaiko-001.png");
+    EXPECT_EQ(create(), "mosaiko-001.png");
     make("mosaiko-002.png");
-    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-003.png");
+    // Links of the next names, one dangling and one to a file, are names taken:
+    // a screenshot never goes where they point.
+    fs::create_symlink(dir / "elsewhere.png", dir / "mosaiko-003.png");
+    fs::create_symlink(dir / "mosaiko-002.png", dir / "mosaiko-004.png");
+    EXPECT_EQ(create(), "mosaiko-005.png");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "elsewhere.png")));
+    EXPECT_EQ(fs::file_size(dir / "mosaiko-002.png"), 1u);
+    EXPECT_TRUE(fs::is_symlink(dir / "mosaiko-003.png"));
     fs::remove(dir / "mosaiko-001.png");
-    EXPECT_EQ(host::free_screenshot_name(dir.string()), "mosaiko-001.png");
+    EXPECT_EQ(create(), "mosaiko-001.png");
     fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr int kBitsPerPixel = 4;
 constexpr std::size_t kMessageBytes = 200;
+// The most one of libpng's allocations may take. A chunk's header of a few
+// bytes can declare 2 GB of data, which libpng allocates before it reads
+// them; past the cap the allocation fails and the file is refused (or the
+// ancillary chunk skipped). Row buffers are far smaller: the picture's size
+// is checked first.
+constexpr png_alloc_size_t kAllocationMax = 64 << 20;
 
 struct Job {
     char message[kMessageBytes] = "";
@@ -92,8 +99,15 @@ bool encode(Job* job) {
     return true;
 }
 
+png_voidp capped_malloc(png_structp, png_alloc_size_t size) {
+    return size > kAllocationMax ? nullptr : std::malloc(size);
+}
+
+void capped_free(png_structp, png_voidp p) { std::free(p); }
+
 bool decode(Job* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, on_error, on_warning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job, on_error, on_warning, nullptr,
+                                               capped_malloc, capped_free);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {

@@ -6,8 +6,11 @@
 
 namespace host {
 
-// mosaiko-001.png, mosaiko-002.png, ...: the first of these not in `dir`.
-std::string free_screenshot_name(const std::string& dir = ".");
+// Creates the first of mosaiko-001.png, mosaiko-002.png, ... that nothing in
+// `dir` is called, not even a dangling symbolic link: the create is exclusive
+// and never follows a link. Gives the open descriptor and the name, or -1
+// with errno set.
+int create_screenshot_file(const std::string& dir, std::string& name);
 
 // Writes the display; false with a reason when it cannot be written.
 bool save_screenshot(std::string& written, std::string& error);

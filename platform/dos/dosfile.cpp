@@ -1,6 +1,7 @@
 // The DOS file procedures: the table of open files, transfers, saves and I/O results.
 #include "platform/dos/dosfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/dos/doshost.h"
 #include "platform/dos/dosname.h"
 #include "platform/dos/doswatch.h"
+#include "platform/dos/inplace.h"
 
 namespace platform::dos {
 
@@ -20,18 +22,23 @@ namespace {
 using detail::HostName;
 using detail::kHostPathMax;
 
-// What an open file holds on the host. A REWRITE writes into a temporary file
-// beside the target, which takes the target's place only at a clean CLOSE, so
+// How a REWRITE'd file is written. Normally into a temporary file beside the
+// target, which takes the target's place only at a clean CLOSE; where no
+// temporary file can be made, into the old file itself, undoably. Either way
 // a failed save never destroys the file it was meant to replace.
+enum class Saving : uint8_t { none, replacing, in_place };
+
+// What an open file holds on the host.
 struct Slot {
     bool used = false;
-    bool replacing = false;  // opened by REWRITE: the writes go to `temp`
-    bool failed = false;     // a write into `temp` failed or came out short
-    bool read = false;       // bytes came in: the host's watcher hears of a read
-    int fd = -1;
+    Saving saving = Saving::none;
+    bool failed = false;  // a write of the save failed or came out short
+    bool read = false;    // bytes came in: the host's watcher hears of a read
+    int fd = -1;          // for an in-place save, the one in `in_place`
     uint32_t ticket = 0;
     char target[kHostPathMax] = {};
     char temp[kHostPathMax] = {};
+    detail::InPlaceSave in_place;
 };
 
 Slot slots[kMaxOpenFiles];
@@ -78,7 +85,7 @@ void take(File& f, Slot& s, int fd, OpenMode mode, uint16_t recsize, bool text) 
 
 void release(Slot& s) {
     s.used = false;
-    s.replacing = false;
+    s.saving = Saving::none;
     s.fd = -1;
 }
 
@@ -105,6 +112,48 @@ int16_t check_replaceable(const struct stat& st) {
     return kOk;
 }
 
+// The old file of a save, opened for writing: whether this process may write
+// to it is the host's to say, through its owner, mode, ACLs and mounts, not
+// the write bits alone. Gives the descriptor, or -1 after the error.
+int open_old_file(const char* path) {
+    int fd = detail::open_for_overwrite(path);
+    if (fd < 0) {
+        fail(detail::io_result_of(errno, kAccessDenied));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || check_replaceable(st) != kOk) {  // swapped since it was looked at
+        ::close(fd);
+        fail(kAccessDenied);
+        return -1;
+    }
+    return fd;
+}
+
+// Where the save of an existing entry goes: the file a symbolic link points
+// to (or would create), not the link. Gives false after the error.
+bool find_target(const HostName& name, Slot& s, struct stat& st, bool& replaces) {
+    replaces = ::stat(name.path, &st) == 0;
+    if (replaces) {
+        if (int16_t code = check_replaceable(st)) {
+            fail(code);
+            return false;
+        }
+        if (::realpath(name.path, s.target) != nullptr) return true;
+        fail(detail::io_result_of(errno, kDiskWrite));
+        return false;
+    }
+    if (errno != ENOENT) {
+        fail(detail::io_result_of(errno, kDiskWrite));
+        return false;
+    }
+    if (int error = detail::dangling_link_end(name.path, s.target)) {  // ENOENT: a dangling link
+        fail(detail::io_result_of(error, kDiskWrite));
+        return false;
+    }
+    return true;
+}
+
 void open_for_writing(File& f, uint16_t recsize, bool text) {
     static HostName name;
     if (!begin_opening(f, name)) return;
@@ -114,35 +163,40 @@ void open_for_writing(File& f, uint16_t recsize, bool text) {
         return;
     }
     std::strcpy(s->target, name.path);
-    struct stat st;
-    bool replaces = name.exists && ::stat(name.path, &st) == 0;
-    if (name.exists && !replaces && errno != ENOENT) {  // ENOENT: a dangling link, replaced itself
-        fail(detail::io_result_of(errno, kDiskWrite));
+    struct stat st {};
+    bool replaces = false;
+    if (name.exists && !find_target(name, *s, st, replaces)) return;
+    int old_fd = -1;
+    if (replaces && (old_fd = open_old_file(s->target)) < 0) return;
+
+    // In place only where the old bytes can be read back for an undo. Another
+    // user's file is written in place when it can be: a new file in its
+    // place would be this process's, which cannot give it back.
+    bool undoable = old_fd >= 0 && (::fcntl(old_fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    bool keep_owner = undoable && st.st_uid != ::geteuid() && ::geteuid() != 0;
+    int fd = keep_owner ? -1 : detail::create_beside(s->target, s->temp, sizeof s->temp);
+    if (fd >= 0) {
+        if (old_fd >= 0) ::close(old_fd);
+        s->saving = Saving::replacing;
+        take(f, *s, fd, OpenMode::output, text ? 1 : recsize, text);
         return;
     }
-    if (replaces) {
-        if (int16_t code = check_replaceable(st)) {
-            fail(code);
-            return;
-        }
-        // Through a symbolic link the file it points to is replaced, not the link.
-        if (::realpath(name.path, s->target) == nullptr) {
-            fail(detail::io_result_of(errno, kDiskWrite));
-            return;
-        }
-    }
-    int fd = detail::create_beside(s->target, s->temp, sizeof s->temp);
-    if (fd < 0) {
-        fail(detail::io_result_of(errno, kDiskWrite));
+    if (!undoable) {
+        // ENOENT here: a dangling link into a directory that is not there.
+        int16_t code = errno == ENOENT ? kPathNotFound : detail::io_result_of(errno, kDiskWrite);
+        if (old_fd >= 0) ::close(old_fd);
+        fail(code);
         return;
     }
-    s->replacing = true;
-    take(f, *s, fd, OpenMode::output, text ? 1 : recsize, text);
+    s->saving = Saving::in_place;
+    s->in_place.begin(old_fd, st.st_size);
+    take(f, *s, old_fd, OpenMode::output, text ? 1 : recsize, text);
 }
 
-// Bytes into the file; a short write spoils a replacement.
+// Bytes into the file; a short write spoils a save.
 std::size_t put(Slot& s, const void* buf, std::size_t n, int& error) {
-    std::size_t done = detail::write_all(s.fd, buf, n, error);
+    std::size_t done = s.saving == Saving::in_place ? s.in_place.write(buf, n, error)
+                                                    : detail::write_all(s.fd, buf, n, error);
     if (done < n) s.failed = true;
     return done;
 }
@@ -163,9 +217,9 @@ Slot* open_for_records_out(File& f) {
     return nullptr;
 }
 
-// The end of a REWRITE: the temporary takes the target's place with the old
-// file's permission bits (and owner, where that may be given), or goes away
-// and leaves the old file untouched.
+// The end of a REWRITE into a temporary file: it takes the target's place
+// with the old file's permission bits (and owner, where that may be given),
+// or goes away and leaves the old file untouched.
 int16_t finish_replacement(Slot& s) {
     if (s.failed) {
         detail::close_file(s.fd, false);
@@ -192,6 +246,16 @@ int16_t finish_replacement(Slot& s) {
         return code;
     }
     return kOk;
+}
+
+// The end of a REWRITE into the old file: kept if every write went in, put
+// back as it was otherwise.
+int16_t finish_in_place(Slot& s) {
+    if (s.failed) {
+        s.in_place.abandon();
+        return kDiskWrite;
+    }
+    return s.in_place.finish() ? kOk : kDiskWrite;
 }
 
 }  // namespace
@@ -230,7 +294,7 @@ void RESET(File& f, uint16_t recsize) {
         fail(detail::io_result_of(errno, kDiskRead));
         return;
     }
-    s->replacing = false;
+    s->saving = Saving::none;
     std::strcpy(s->target, name.path);
     take(f, *s, fd, OpenMode::inout, recsize, false);
 }
@@ -297,10 +361,11 @@ void CLOSE(File& f) {
         return;
     }
     int16_t code = kOk;
-    if (s->replacing) code = finish_replacement(*s);
+    if (s->saving == Saving::replacing) code = finish_replacement(*s);
+    else if (s->saving == Saving::in_place) code = finish_in_place(*s);
     else if (detail::close_file(s->fd, false) != 0) code = kDiskWrite;
-    if (code == kOk && (s->replacing || s->read))
-        detail::tell_watcher(s->replacing ? FileEvent::Saved : FileEvent::Read, s->target);
+    bool saved = s->saving != Saving::none;
+    if (code == kOk && (saved || s->read)) detail::tell_watcher(saved ? FileEvent::Saved : FileEvent::Read, s->target);
     release(*s);
     f.mode = OpenMode::closed;
     f.handle = -1;
@@ -318,8 +383,12 @@ int16_t& pending_ioresult() { return pending; }
 void close_all_files() {
     for (Slot& s : slots) {
         if (!s.used) continue;
-        detail::close_file(s.fd, false);
-        if (s.replacing) ::unlink(s.temp);
+        if (s.saving == Saving::in_place) {
+            s.in_place.abandon();
+        } else {
+            detail::close_file(s.fd, false);
+            if (s.saving == Saving::replacing) ::unlink(s.temp);
+        }
         release(s);
     }
     pending = kOk;

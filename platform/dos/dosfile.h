@@ -35,7 +35,10 @@ struct File {
 
 void ASSIGN(File& f, const char* name);
 void RESET(File& f, uint16_t recsize);    // recsize 0 means the default, 128
-void REWRITE(File& f, uint16_t recsize);  // the old file is replaced only at a clean CLOSE
+// The old file is replaced only at a clean CLOSE, and only when this process
+// may write to it; when no temporary file can be made beside it, the save
+// goes into the old file itself and is undone if it fails.
+void REWRITE(File& f, uint16_t recsize);
 void REWRITE_TEXT(File& f);
 void WRITE_TEXT(File& f, const char* text, std::size_t len);
 // count and result are in records; a short result at the end of the file or
@@ -58,10 +61,11 @@ void close_all_files();
 
 // A seam for tests: makes the host's creates, opens, writes or closes fail.
 struct Faults {
-    int open_error = 0;     // errno for RESET's open of an existing file
-    int create_error = 0;   // errno for REWRITE's create
-    long write_limit = -1;  // bytes accepted before writes come out short (ENOSPC); -1: no limit
-    int close_error = 0;    // errno for CLOSE
+    int open_error = 0;       // errno for RESET's open of an existing file
+    int overwrite_error = 0;  // errno for REWRITE's open of the old file for writing
+    int create_error = 0;     // errno for REWRITE's create of its temporary file
+    long write_limit = -1;    // bytes accepted before writes come out short (ENOSPC); -1: no limit
+    int close_error = 0;      // errno for CLOSE's flush or close
 };
 void set_faults(const Faults& faults);  // also restarts the count of bytes written
 void clear_faults();

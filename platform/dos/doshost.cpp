@@ -79,6 +79,22 @@ int open_existing(const char* path) {
     return fd;
 }
 
+int open_for_overwrite(const char* path) {
+    if (faults.overwrite_error != 0) {
+        errno = faults.overwrite_error;
+        return -1;
+    }
+    // Read access too where it is given, for a save in place to keep what it
+    // writes over. O_NONBLOCK: a FIFO put in the file's place does not hang.
+    for (int access : {O_RDWR, O_WRONLY}) {
+        int fd;
+        do fd = ::open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EACCES) return fd;
+    }
+    return -1;
+}
+
 int create_beside(const char* target, char* temp, std::size_t cap) {
     if (faults.create_error != 0) {
         errno = faults.create_error;
@@ -141,9 +157,15 @@ std::size_t write_all(int fd, const void* buf, std::size_t n, int& error) {
     return done;
 }
 
-int close_file(int fd, bool sync) {
+int sync_file(int fd) {
     int error = 0;
-    if (sync && ::fsync(fd) != 0 && errno != EINVAL) error = errno;  // EINVAL: nothing to flush on this file system
+    if (::fsync(fd) != 0 && errno != EINVAL) error = errno;  // EINVAL: nothing to flush on this file system
+    if (faults.close_error != 0 && error == 0) error = faults.close_error;
+    return error;
+}
+
+int close_file(int fd, bool sync) {
+    int error = sync ? sync_file(fd) : 0;
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;  // after EINTR the descriptor is gone
     if (faults.close_error != 0 && error == 0) error = faults.close_error;
     return error;

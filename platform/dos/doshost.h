@@ -10,6 +10,10 @@ namespace platform::dos::detail {
 
 // These give a file descriptor, or -1 with errno set.
 int open_existing(const char* path);  // for reading and writing
+// The old file of a save, for writing (and reading, where that is allowed),
+// neither truncated nor waited on: the host's own answer to whether this
+// process may write to it.
+int open_for_overwrite(const char* path);
 // A new, hidden, uniquely named file in the directory of `target`, for
 // writing; its name goes into `temp` (of `cap` bytes). Its permission bits
 // are 0644 less the umask.
@@ -20,6 +24,9 @@ int create_beside(const char* target, char* temp, std::size_t cap);
 // the end of the file).
 std::size_t read_all(int fd, void* buf, std::size_t n, int& error);
 std::size_t write_all(int fd, const void* buf, std::size_t n, int& error);
+
+// Flushes the descriptor to the disk. Gives 0 or the errno.
+int sync_file(int fd);
 
 // Closes the descriptor in any case; with `sync`, flushes it to the disk
 // first. Gives 0 or the errno of the first failure.

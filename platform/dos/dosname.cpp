@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -121,6 +122,35 @@ int16_t resolve_name(const char* typed, HostName& out) {
     }
     path.finish();
     return kOk;
+}
+
+int dangling_link_end(const char* link, char (&out)[kHostPathMax]) {
+    constexpr int kMaxLinks = 40;  // as many as the host follows before ELOOP
+    char here[kHostPathMax], text[kHostPathMax];
+    std::strcpy(here, link);
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st;
+        if (::lstat(here, &st) != 0) {
+            if (errno != ENOENT) return errno;
+            std::strcpy(out, here);
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) return EEXIST;  // it appeared meanwhile: not ours to take
+        ssize_t n = ::readlink(here, text, sizeof text - 1);
+        if (n < 0) return errno;
+        if (n == 0) return ENOENT;
+        text[n] = '\0';
+        if (text[0] == '/') {
+            std::strcpy(here, text);
+            continue;
+        }
+        // A relative link is read from the directory that holds it.
+        const char* slash = std::strrchr(here, '/');
+        int dir_len = slash ? static_cast<int>(slash - here) + 1 : 0;
+        if (static_cast<std::size_t>(dir_len + n) >= sizeof here) return ENAMETOOLONG;
+        std::memmove(here + dir_len, text, static_cast<std::size_t>(n) + 1);
+    }
+    return ELOOP;
 }
 
 }  // namespace platform::dos::detail

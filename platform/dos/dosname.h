@@ -20,4 +20,9 @@ struct HostName {
 // resolved (a missing directory is 3; a missing final component is not an error).
 int16_t resolve_name(const char* typed, HostName& out);
 
+// Where a save through a dangling symbolic link goes, as the host would
+// create it on opening the link: the path in which the chain of links from
+// `link` ends, naming nothing yet. Gives 0 or an errno (ELOOP for a cycle).
+int dangling_link_end(const char* link, char (&out)[kHostPathMax]);
+
 }  // namespace platform::dos::detail

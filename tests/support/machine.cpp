@@ -61,10 +61,7 @@ struct Capture {
     }
 };
 
-}  // namespace
-
-int run_binary(const std::vector<std::string>& args, std::string* err, std::string* out) {
-    std::string cmd = "'" MOSAIKO_BINARY "'";
+int run_command(std::string cmd, const std::vector<std::string>& args, std::string* err, std::string* out) {
     for (const std::string& a : args) {
         std::string quoted;
         for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -77,6 +74,24 @@ int run_binary(const std::vector<std::string>& args, std::string* err, std::stri
     if (err != nullptr) *err = e;
     if (out != nullptr) *out = o;
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+}  // namespace
+
+int run_binary(const std::vector<std::string>& args, std::string* err, std::string* out) {
+    return run_command("'" MOSAIKO_BINARY "'", args, err, out);
+}
+
+int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err) {
+    std::string id = std::to_string(uid);
+    return run_command("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups '" MOSAIKO_BINARY "'", args, err,
+                       nullptr);
+}
+
+void load_screen_dump(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(platform::screen_memory()), platform::kScreenBytes);
+    EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(platform::kScreenBytes)) << path;
 }
 
 TempDir::TempDir() {

@@ -27,6 +27,14 @@ std::string text_row(int row, int from = 1, int to = 80);
 // and collects its standard error (and output, when asked).
 int run_binary(const std::vector<std::string>& args, std::string* err = nullptr, std::string* out = nullptr);
 
+// The same as the user and group `uid` with no other groups (through
+// setpriv, so the caller must be root).
+int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err = nullptr);
+
+// Puts a dump of screen memory (--dump-screen) into this process's machine,
+// for the pixel and text checks.
+void load_screen_dump(const std::string& path);
+
 // A fresh directory that is the current directory for the life of the object.
 class TempDir {
 public:

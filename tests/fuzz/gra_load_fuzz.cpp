@@ -1,0 +1,10 @@
+// Fuzz target: any bytes as a .GRA file, loaded through the editor's own command.
+#include <cstddef>
+#include <cstdint>
+
+#include "support/load_oracle.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz::check_load(fuzz::Load::gra, data, size);
+    return 0;
+}
