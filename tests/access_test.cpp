@@ -18,7 +18,7 @@ using testing_support::TempDir;
 
 namespace {
 
-constexpr unsigned kOtherUid = 65534;
+constexpr unsigned kOtherUid = testing_support::kNobodyUid;
 
 struct stat stat_of(const std::string& path) {
     struct stat st {};

@@ -78,9 +78,18 @@ TEST(DiskFolder, AnUnreadableOneIsRefused) {
     TempDir dir;
     fs::create_directory("locked");
     ::chmod("locked", 0);
-    if (::access("locked", R_OK | X_OK) == 0) GTEST_SKIP() << "running as root: a folder without permissions opens";
     std::string err;
-    EXPECT_EQ(run_binary({"locked", "--keys", ""}, &err), 2);
+    int status;
+    if (::geteuid() != 0) {
+        status = run_binary({"locked", "--keys", ""}, &err);
+    } else {
+        // Root opens any folder; another user does not.
+        if (testing_support::run_binary_as(testing_support::kNobodyUid, {"--version"}) != 0)
+            GTEST_SKIP() << "running as root, and setpriv cannot run the program as another user here";
+        ::chmod(dir.path().c_str(), 0755);
+        status = testing_support::run_binary_as(testing_support::kNobodyUid, {"locked", "--keys", ""}, &err);
+    }
+    EXPECT_EQ(status, 2);
     EXPECT_EQ(err, "mosaiko: cannot use locked as the disk: Permission denied\n");
 }
 

@@ -59,16 +59,12 @@ TEST(KeysFile, AFileThisUserMayNotReadIsOneLine) {
         return;
     }
     // Root reads anything; another user does not.
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "running as root without setpriv";
+    using testing_support::kNobodyUid;
+    if (testing_support::run_binary_as(kNobodyUid, {"--version"}) != 0)
+        GTEST_SKIP() << "running as root, and setpriv cannot run the program as another user here";
     chmod(dir.path().c_str(), 0755);
-    std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups '" MOSAIKO_BINARY "' --keys-file '" +
-                      dir.path() + "/secret.txt' 2>err.txt </dev/null >/dev/null";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in("err.txt");
-    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (err.find("setpriv") != std::string::npos || err.find("mosaiko") == std::string::npos)
-        GTEST_SKIP() << "the program cannot be run as another user here: " << err;
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << err;
+    std::string err;
+    EXPECT_EQ(testing_support::run_binary_as(kNobodyUid, {"--keys-file", "secret.txt"}, &err), 2) << err;
     EXPECT_NE(err.find("secret.txt: Permission denied"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }

@@ -31,6 +31,10 @@ int run_binary(const std::vector<std::string>& args, std::string* err = nullptr,
 // setpriv, so the caller must be root).
 int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err = nullptr);
 
+// A user with no rights of its own here, for the tests that need a
+// permission to be refused while they run as root.
+constexpr unsigned kNobodyUid = 65534;
+
 // Puts a dump of screen memory (--dump-screen) into this process's machine,
 // for the pixel and text checks.
 void load_screen_dump(const std::string& path);
