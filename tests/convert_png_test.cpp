@@ -11,7 +11,7 @@
 
 using namespace host::convert;
 using testing_support::make_png;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 using testing_support::random_sprite;
 using testing_support::Sprite;
 
@@ -30,16 +30,16 @@ bool decode(const std::vector<uint8_t>& png, Picture& out, std::string& why, Png
 }
 
 // The same sprite as PNGs of each kind that carries its colours exactly.
-std::vector<std::pair<const char*, PngSpec>> kinds_of(const Sprite& s) {
+std::vector<std::pair<const char*, PngLayout>> kinds_of(const Sprite& s) {
     const Palette pal = machine_palette();
-    std::vector<std::pair<const char*, PngSpec>> kinds;
+    std::vector<std::pair<const char*, PngLayout>> kinds;
     auto add = [&](const char* name, int type, int depth, bool interlaced, auto sample) {
-        PngSpec spec;
-        spec.colour_type = type;
-        spec.bit_depth = depth;
-        spec.interlaced = interlaced;
-        for (uint8_t c : s.pixels) sample(spec.samples, pal[c]);
-        kinds.push_back({name, spec});
+        PngLayout layout;
+        layout.colour_type = type;
+        layout.bit_depth = depth;
+        layout.interlaced = interlaced;
+        for (uint8_t c : s.pixels) sample(layout.samples, pal[c]);
+        kinds.push_back({name, layout});
     };
     auto rgb8 = [](std::vector<uint8_t>& v, platform::Rgb c) { v.insert(v.end(), {c.r, c.g, c.b}); };
     auto rgba8 = [](std::vector<uint8_t>& v, platform::Rgb c) { v.insert(v.end(), {c.r, c.g, c.b, 255}); };
@@ -49,7 +49,7 @@ std::vector<std::pair<const char*, PngSpec>> kinds_of(const Sprite& s) {
     add("RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, rgba8);
     add("RGB 16", PNG_COLOR_TYPE_RGB, 16, false, rgb16);
     // 256 palette entries, the colours in reverse order: matched by colour, not index
-    PngSpec big;
+    PngLayout big;
     big.colour_type = PNG_COLOR_TYPE_PALETTE;
     big.palette.assign(256 * 3, 0);
     for (int k = 0; k < 16; ++k) {
@@ -92,87 +92,87 @@ TEST(PngIn, SmallPaletteGivesIndexesWhateverTheColours) {
     Sprite s = random_sprite(22);
     for (int depth : {4, 8}) {
         SCOPED_TRACE(depth);
-        PngSpec spec;
-        spec.colour_type = PNG_COLOR_TYPE_PALETTE;
-        spec.bit_depth = depth;
-        spec.palette.assign(16 * 3, 7);  // all entries the same colour
+        PngLayout layout;
+        layout.colour_type = PNG_COLOR_TYPE_PALETTE;
+        layout.bit_depth = depth;
+        layout.palette.assign(16 * 3, 7);  // all entries the same colour
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
-                if (depth == 8) spec.samples.push_back(s.at(x, y));
-                else if (x % 2 == 0) spec.samples.push_back(static_cast<uint8_t>(s.at(x, y) << 4 | s.at(x + 1, y)));
+                if (depth == 8) layout.samples.push_back(s.at(x, y));
+                else if (x % 2 == 0) layout.samples.push_back(static_cast<uint8_t>(s.at(x, y) << 4 | s.at(x + 1, y)));
             }
         Picture p;
         std::string why;
-        ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+        ASSERT_TRUE(decode(make_png(layout), p, why)) << why;
         EXPECT_EQ(p.pixels, picture(s).pixels);
     }
 }
 
 TEST(PngIn, OtherKindsAreMatchedByColour) {
     Sprite s = random_sprite(23);
-    for (auto& [name, spec] : kinds_of(s)) {
+    for (auto& [name, layout] : kinds_of(s)) {
         SCOPED_TRACE(name);
         Picture p;
         std::string why;
-        ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+        ASSERT_TRUE(decode(make_png(layout), p, why)) << why;
         EXPECT_EQ(p.pixels, picture(s).pixels);
     }
 }
 
 TEST(PngIn, GreyMatchesTheGreysOfThePalette) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.width = 4;
-    spec.height = 1;
-    spec.samples = {0x00, 0x55, 0xAA, 0xFF};  // colours 0, 8, 7 and 15 of the machine
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_GRAY;
+    layout.width = 4;
+    layout.height = 1;
+    layout.samples = {0x00, 0x55, 0xAA, 0xFF};  // colours 0, 8, 7 and 15 of the machine
     Picture p;
     std::string why;
-    ASSERT_TRUE(decode(make_png(spec), p, why)) << why;
+    ASSERT_TRUE(decode(make_png(layout), p, why)) << why;
     EXPECT_EQ(p.pixels, (std::vector<uint8_t>{0, 8, 7, 15}));
 }
 
 TEST(PngIn, TransparentPixelsBecomeTheTransparentColour) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.width = 2;
-    spec.height = 1;
-    spec.samples = {1, 2, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // an odd colour, fully transparent
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.width = 2;
+    layout.height = 1;
+    layout.samples = {1, 2, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // an odd colour, fully transparent
     for (int t : {kNoTransparent, 9}) {
         PngReading how = default_reading();
         how.transparent = t;
         Picture p;
         std::string why;
-        ASSERT_TRUE(decode(make_png(spec), p, why, how)) << why;
+        ASSERT_TRUE(decode(make_png(layout), p, why, how)) << why;
         EXPECT_EQ(p.pixels, (std::vector<uint8_t>{static_cast<uint8_t>(t == kNoTransparent ? 0 : t), 15}));
     }
 }
 
 TEST(PngIn, AnUnmatchedColourIsNamedOrTakesTheNearest) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_RGB;
-    spec.width = 3;
-    spec.height = 2;
-    spec.samples = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0xF0, 0x50, 0x50};
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_RGB;
+    layout.width = 3;
+    layout.height = 2;
+    layout.samples = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0xF0, 0x50, 0x50};
     Picture p;
     std::string why;
-    EXPECT_FALSE(decode(make_png(spec), p, why));
+    EXPECT_FALSE(decode(make_png(layout), p, why));
     EXPECT_EQ(why, "pixel (1, 1) has colour #0000A0, which is not in the palette (--nearest takes the nearest)");
     PngReading how = default_reading();
     how.nearest = true;
-    ASSERT_TRUE(decode(make_png(spec), p, why, how)) << why;
+    ASSERT_TRUE(decode(make_png(layout), p, why, how)) << why;
     EXPECT_EQ(p.at(1, 1), 1);   // #0000AA, blue
     EXPECT_EQ(p.at(2, 1), 12);  // #FF5555, light red
 }
 
 TEST(PngIn, MoreThanSixteenColoursIsSaid) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.width = 17;
-    spec.height = 1;
-    for (int k = 0; k < 17; ++k) spec.samples.push_back(static_cast<uint8_t>(k * 13 + 1));
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_GRAY;
+    layout.width = 17;
+    layout.height = 1;
+    for (int k = 0; k < 17; ++k) layout.samples.push_back(static_cast<uint8_t>(k * 13 + 1));
     Picture p;
     std::string why;
-    EXPECT_FALSE(decode(make_png(spec), p, why));
+    EXPECT_FALSE(decode(make_png(layout), p, why));
     EXPECT_EQ(why.rfind("more than 16 colours; pixel (0, 0)", 0), 0u) << why;
 }
 
@@ -202,16 +202,16 @@ TEST(PngIn, BrokenFilesAreRefused) {
 }
 
 TEST(PngIn, TooManyPixelsAreRefusedBeforeTheyAreAllocated) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.width = 64;
-    spec.height = 64;
-    spec.samples.assign(64 * 64, 0);
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_GRAY;
+    layout.width = 64;
+    layout.height = 64;
+    layout.samples.assign(64 * 64, 0);
     PngReading how = default_reading();
     how.max_pixels = 64 * 64 - 1;
     Picture p;
     std::string why;
-    EXPECT_FALSE(decode(make_png(spec), p, why, how));
+    EXPECT_FALSE(decode(make_png(layout), p, why, how));
     EXPECT_EQ(why, "cannot read the PNG: the picture is too large");
 }
 

@@ -86,12 +86,12 @@ TEST(Sheet, SliceNamesCarryRowAndColumnAndKeepEmptyCellsUnlessAsked) {
     TempDir dir;
     std::string err, out;
     dir.write("big.png", make_png([] {
-                  PngSpec spec;
-                  spec.colour_type = 0;  // grey, all black
-                  spec.width = 16 * 11;
-                  spec.height = 16 * 2;
-                  spec.samples.assign(static_cast<std::size_t>(spec.width) * spec.height, 0);
-                  return spec;
+                  PngLayout layout;
+                  layout.colour_type = 0;  // grey, all black
+                  layout.width = 16 * 11;
+                  layout.height = 16 * 2;
+                  layout.samples.assign(static_cast<std::size_t>(layout.width) * layout.height, 0);
+                  return layout;
               }()));
     ASSERT_EQ(run_binary({"convert", "--slice", "big.png", "--to", ".asc"}, &err, &out), 0) << err;
     EXPECT_EQ(out, "mosaiko convert: 22 files converted, 0 failed\n");
@@ -117,13 +117,13 @@ TEST(Sheet, SliceRefusesSheetsThatAreNoGridOfCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         TempDir dir;
-        PngSpec spec;
-        spec.colour_type = 0;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.samples.assign(static_cast<std::size_t>(c.width) * c.height, 0);
-        spec.samples[3] = 0xFF;  // breaks the block at (2, 0) at scale 2
-        dir.write("sheet.png", make_png(spec));
+        PngLayout layout;
+        layout.colour_type = 0;
+        layout.width = c.width;
+        layout.height = c.height;
+        layout.samples.assign(static_cast<std::size_t>(c.width) * c.height, 0);
+        layout.samples[3] = 0xFF;  // breaks the block at (2, 0) at scale 2
+        dir.write("sheet.png", make_png(layout));
         std::vector<std::string> args = {"convert", "--slice", "sheet.png", "--to", "gra"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         std::string err;

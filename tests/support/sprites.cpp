@@ -67,11 +67,11 @@ void append(png_structp png, png_bytep data, png_size_t n) {
 
 }  // namespace
 
-std::vector<uint8_t> make_png(const PngSpec& spec) {
+std::vector<uint8_t> make_png(const PngLayout& layout) {
     std::vector<uint8_t> out;
     std::vector<png_bytep> rows;
-    std::size_t row = spec.samples.size() / spec.height;
-    for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.samples.data() + y * row));
+    std::size_t row = layout.samples.size() / layout.height;
+    for (int y = 0; y < layout.height; ++y) rows.push_back(const_cast<png_bytep>(layout.samples.data() + y * row));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -80,13 +80,13 @@ std::vector<uint8_t> make_png(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, append, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()),
-                     static_cast<int>(spec.palette.size() / 3));
-    if (!spec.alpha.empty()) png_set_tRNS(png, info, spec.alpha.data(), static_cast<int>(spec.alpha.size()), nullptr);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout.palette.data()),
+                     static_cast<int>(layout.palette.size() / 3));
+    if (!layout.alpha.empty()) png_set_tRNS(png, info, layout.alpha.data(), static_cast<int>(layout.alpha.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -95,10 +95,10 @@ std::vector<uint8_t> make_png(const PngSpec& spec) {
 }
 
 std::vector<uint8_t> rgb_png_of(const Sprite& s, const host::convert::Palette& palette) {
-    PngSpec spec;
-    spec.colour_type = PNG_COLOR_TYPE_RGB;
-    for (uint8_t c : s.pixels) spec.samples.insert(spec.samples.end(), {palette[c].r, palette[c].g, palette[c].b});
-    return make_png(spec);
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_RGB;
+    for (uint8_t c : s.pixels) layout.samples.insert(layout.samples.end(), {palette[c].r, palette[c].g, palette[c].b});
+    return make_png(layout);
 }
 
 }  // namespace testing_support

@@ -29,7 +29,7 @@ Sprite sprite_of_png(const std::vector<uint8_t>& png);
 // A PNG of any colour type, bit depth and interlace: `samples` holds each row
 // of width * channels samples, 16-bit samples as two bytes, high first; for
 // palette images, `palette` its RGB triples and `alpha` its tRNS entries.
-struct PngSpec {
+struct PngLayout {
     int width = 16, height = 16;
     int colour_type = 0;  // a PNG_COLOR_TYPE_*
     int bit_depth = 8;
@@ -38,7 +38,7 @@ struct PngSpec {
     std::vector<uint8_t> alpha;
     std::vector<uint8_t> samples;  // already packed when bit_depth < 8
 };
-std::vector<uint8_t> make_png(const PngSpec& spec);
+std::vector<uint8_t> make_png(const PngLayout& layout);
 
 // An 8-bit RGB PNG of the sprite in the machine's colours.
 std::vector<uint8_t> rgb_png_of(const Sprite& s, const host::convert::Palette& palette);
