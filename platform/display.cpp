@@ -1,4 +1,4 @@
-// The display adapter's mode and palette, pixels, and the snapshot viewers compare.
+// The display adapter's mode and palette, and the pixels of the graphics mode.
 #include "platform/display.h"
 
 #include <cstring>
@@ -54,18 +54,6 @@ void set_pixel(int x, int y, int colour) {
     uint8_t& b = screen_memory()[pixel_offset(x, y)];
     uint8_t c = static_cast<uint8_t>(colour & 15);
     b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
-}
-
-bool display_changed(DisplaySnapshot& last) {
-    const uint8_t* mem = screen_memory();
-    if (last.taken && last.mode == g_display.mode && last.palette == g_display.palette &&
-        std::memcmp(last.memory.data(), mem, last.memory.size()) == 0)
-        return false;
-    last.taken = true;
-    last.mode = g_display.mode;
-    last.palette = g_display.palette;
-    std::memcpy(last.memory.data(), mem, last.memory.size());
-    return true;
 }
 
 void reset_display() {

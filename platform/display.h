@@ -35,19 +35,6 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// What a viewer showed last: mode, palette and all of screen memory.
-struct DisplaySnapshot {
-    bool taken = false;
-    VideoMode mode = VideoMode::Text80x25;
-    std::array<uint8_t, 16> palette{};
-    std::array<uint8_t, kScreenBytes> memory{};
-};
-
-// Whether the display differs from the snapshot; takes a new one when it does.
-// The program writes screen memory directly as well as through the driver and
-// the BIOS, as the video adapter shows at once, so a viewer compares it all.
-bool display_changed(DisplaySnapshot& last);
-
 // Byte offset of pixel (x, y) in the interleaved graphics layout.
 constexpr int pixel_offset(int x, int y) { return 0x2000 * (y % 4) + 160 * (y / 4) + x / 2; }
 

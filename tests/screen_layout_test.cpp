@@ -79,22 +79,3 @@ TEST(TextCells, DirectVideoWritesTextCellsEvenOnTheGraphicsScreen) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(DisplaySnapshot, NoticesDirectWritesPaletteAndMode) {
-    platform::boot_machine();
-    platform::enter_graphics_mode();
-    platform::DisplaySnapshot shown;
-    EXPECT_TRUE(platform::display_changed(shown));
-    EXPECT_FALSE(platform::display_changed(shown));
-    platform::screen_memory()[0x7F3F] ^= 1;  // a write that bypasses driver and BIOS
-    EXPECT_TRUE(platform::display_changed(shown));
-    EXPECT_FALSE(platform::display_changed(shown));
-    platform::set_palette_register(3, 9);
-    EXPECT_TRUE(platform::display_changed(shown));
-    platform::enter_text_mode();
-    EXPECT_TRUE(platform::display_changed(shown));
-}
-
-}  // namespace

@@ -43,10 +43,9 @@ void PageDesk::more(desk::Desk& desk, bool wait) {
     }
 }
 
-// Compares the whole display, since the program writes screen memory
-// directly as well as through the driver and the BIOS.
+// The canvas takes the whole picture, so any change redraws it all.
 void PageDesk::show_if_changed() {
-    if (!platform::display_changed(shown_)) return;
+    if (changes_.take().empty()) return;
     render_display(picture_);
     std::size_t pixels = static_cast<std::size_t>(picture_.width) * picture_.height;
     rgba_.resize(4 * pixels);

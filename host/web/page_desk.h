@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/desk/desk.h"
+#include "host/display_changes.h"
 #include "host/render.h"
 #include "platform/display.h"
 
@@ -32,7 +33,7 @@ private:
     void show_if_changed();
 
     desk::Desk desk_;
-    platform::DisplaySnapshot shown_;
+    DisplayChanges changes_;
     Image picture_;
     std::vector<uint8_t> rgba_;
 };
