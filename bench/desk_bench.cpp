@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,9 +92,13 @@ void BM_HundredMegabyteScript(benchmark::State& state) {
         for (std::size_t written = 0; written < 100u * 1000 * 1000; written += block.size()) out << block;
     }
     double mb = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) mb = peak_resident_mb("keys.txt");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["resident_MB"] = mb;
-    state.SetLabel(mb >= 0 && mb < 20 ? "goal: under 20 MB (met)" : "goal: under 20 MB (MISSED)");
+    state.counters["seconds"] = seconds;
+    bool met = mb >= 0 && mb < 20 && seconds < 2;
+    state.SetLabel(met ? "goal: under 2 s and 20 MB (met)" : "goal: under 2 s and 20 MB (MISSED)");
 }
 BENCHMARK(BM_HundredMegabyteScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 

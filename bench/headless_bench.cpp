@@ -3,8 +3,10 @@
 // benchmark's label gives its goal on this machine.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,51 @@ void BM_ProcessStartToExit(benchmark::State& state) {
     state.counters["ratio"] = mosaiko / truth;
 }
 BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Key scripts as files, read by the whole program as a user runs it: the
+// reading costs as much as the keys' own work, or little more.
+std::string script_text(const std::vector<Key>& keys) {
+    std::string text;
+    for (const Key& k : keys) text += host::key_script_text(k);
+    return text + "<Alt-Q>yn";
+}
+
+double run_key_file(benchmark::State& state, const std::string& text) {
+    BenchDir dir;
+    std::ofstream("keys.txt", std::ios::binary) << text;
+    double seconds = 0;
+    for (auto _ : state) {
+        int status = -1;
+        seconds += run_process({MOSAIKO_BINARY, "--keys-file", "keys.txt"}, &status);
+        if (status != 0) state.SkipWithError("the run did not end with the exit command");
+    }
+    return seconds / static_cast<double>(state.iterations());
+}
+
+void BM_ProcessMillionRightKeys(benchmark::State& state) {
+    double seconds = run_key_file(state, script_text(std::vector<Key>(1000000, Key{0, platform::scan::kRight})));
+    state.counters["ms"] = 1000 * seconds;
+    state.SetLabel(seconds < 0.060 ? "goal: under 60 ms (met)" : "goal: under 60 ms (MISSED)");
+}
+BENCHMARK(BM_ProcessMillionRightKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProcessMillionKeysPaintAndMove(benchmark::State& state) {
+    std::vector<Key> keys = paint_and_move(1000000);
+    auto start = std::chrono::steady_clock::now();
+    {
+        host::ScriptKeys source(keys);
+        host::run_editor(source);
+    }
+    double in_process = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = run_key_file(state, script_text(keys));
+    state.counters["ms"] = 1000 * seconds;
+    state.counters["in_process_ms"] = 1000 * in_process;
+    state.counters["ratio"] = seconds / in_process;
+    bool met = seconds < 0.150 && seconds < 1.3 * in_process;
+    state.SetLabel(met ? "goal: under 150 ms and 1.3 x in process (met)"
+                       : "goal: under 150 ms and 1.3 x in process (MISSED)");
+}
+BENCHMARK(BM_ProcessMillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A save and a load through the keys a user types, each on top of the
 // start-up that BM_StartupToFirstKey measures alone. The file of the last

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "host/script_reader.h"
 #include "platform/scancode.h"
@@ -45,12 +48,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Ctrl-Break", {0, 0, true}},
 };
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
 bool parse_hex_byte(std::string_view digits, uint8_t& value) {
     if (digits.size() != 2) return false;
     unsigned v = 0;
@@ -62,38 +59,88 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
     return true;
 }
 
-// F1..F10 and Shift-F1..Shift-F10.
-bool parse_function_key(std::string_view name, Key& key) {
-    uint8_t base = scan::kF1;
-    if (name.starts_with("shift-")) {
-        base = scan::kShiftF1;
-        name.remove_prefix(6);
+constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Longer than any name of one key: a longer name is none of them.
+constexpr std::size_t kLongestFixedName = 16;
+
+// Every name of one key (the named keys, F1..F10, Shift-F1..Shift-F10,
+// Alt-A..Alt-Z), in lower case, in an open-addressed hash table built once.
+// A key script names most of its keys, so a lookup folds and hashes the
+// name in one pass and builds no string.
+class FixedNames {
+public:
+    FixedNames() {
+        for (const NamedKey& k : kNamedKeys) add(k.name, k.key);
+        for (int n = 1; n <= 10; ++n) {
+            add("F" + std::to_string(n), {0, static_cast<uint8_t>(scan::kF1 + n - 1)});
+            add("Shift-F" + std::to_string(n), {0, static_cast<uint8_t>(scan::kShiftF1 + n - 1)});
+        }
+        for (char c = 'A'; c <= 'Z'; ++c) add(std::string("Alt-") + c, {0, alt_scan_code(c)});
     }
-    if (name.size() < 2 || name[0] != 'f') return false;
-    std::string_view num = name.substr(1);
-    if (num != "10" && (num.size() != 1 || num[0] < '1' || num[0] > '9')) return false;
-    int n = num == "10" ? 10 : num[0] - '0';
-    key = {0, static_cast<uint8_t>(base + n - 1)};
+
+    bool find(std::string_view name, Key& key) const {
+        if (name.empty() || name.size() > kLongestFixedName) return false;
+        char folded[kLongestFixedName];
+        uint32_t h = kHashStart;
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            folded[k] = fold(name[k]);
+            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
+        }
+        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
+            const Entry& e = slots_[slot];
+            if (e.length == 0) return false;
+            if (e.length == name.size() && std::memcmp(e.name, folded, name.size()) == 0) return key = e.key, true;
+        }
+    }
+
+private:
+    // FNV-1a.
+    static constexpr uint32_t kHashStart = 2166136261u, kHashStep = 16777619u;
+    static constexpr std::size_t kSlots = 256;  // several times the names, so probes stay short
+    struct Entry {
+        char name[kLongestFixedName];
+        std::size_t length = 0;
+        Key key;
+    };
+
+    void add(std::string_view name, Key key) {
+        if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
+        uint32_t h = kHashStart;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * kHashStep;
+        std::size_t slot = h % kSlots;
+        while (slots_[slot].length != 0) slot = (slot + 1) % kSlots;
+        Entry& e = slots_[slot];
+        for (std::size_t k = 0; k < name.size(); ++k) e.name[k] = fold(name[k]);
+        e.length = name.size();
+        e.key = key;
+    }
+
+    Entry slots_[kSlots];
+};
+
+const FixedNames& fixed_names() {
+    static const FixedNames table;
+    return table;
+}
+
+bool starts_with_word(std::string_view name, std::string_view lower_prefix) {
+    if (name.size() < lower_prefix.size()) return false;
+    for (std::size_t k = 0; k < lower_prefix.size(); ++k)
+        if (fold(name[k]) != lower_prefix[k]) return false;
     return true;
 }
 
-bool parse_name(std::string_view raw, Key& key, std::string& why) {
-    std::string name = lower(raw);
-    for (const NamedKey& k : kNamedKeys)
-        if (name == lower(k.name)) return key = k.key, true;
-    if (parse_function_key(name, key)) return true;
-    if (name.size() == 5 && name.starts_with("alt-") && std::isalpha(static_cast<unsigned char>(name[4]))) {
-        key = {0, alt_scan_code(name[4])};
-        return true;
-    }
+bool parse_name(std::string_view name, Key& key, std::string& why) {
+    if (fixed_names().find(name, key)) return true;
     uint8_t code = 0;
-    if (name.starts_with("ext-")) {
-        if (!parse_hex_byte(std::string_view(name).substr(4), code)) return why = "wants two hexadecimal digits", false;
+    if (starts_with_word(name, "ext-")) {
+        if (!parse_hex_byte(name.substr(4), code)) return why = "wants two hexadecimal digits", false;
         key = {0, code};
         return true;
     }
-    if (name.starts_with("chr-")) {
-        if (!parse_hex_byte(std::string_view(name).substr(4), code)) return why = "wants two hexadecimal digits", false;
+    if (starts_with_word(name, "chr-")) {
+        if (!parse_hex_byte(name.substr(4), code)) return why = "wants two hexadecimal digits", false;
         if (code == 0) return why = "is not a plain key (a zero code starts an extended key; use <Ext-XX>)", false;
         key = key_for_char(code);
         return true;
@@ -141,6 +188,8 @@ uint8_t alt_scan_code(char letter) {
     if (c < 'a' || c > 'z') return 0;
     return key_for_char(static_cast<unsigned char>(c)).scan;
 }
+
+bool find_fixed_key_name(std::string_view name, Key& key) { return fixed_names().find(name, key); }
 
 bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
 

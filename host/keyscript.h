@@ -20,6 +20,11 @@ struct KeyScriptError {
 bool parse_key_script(std::string_view text, std::vector<platform::keyboard::Key>& keys,
                       KeyScriptError& error);
 
+// The key of a name that stands for one key and nothing else (Enter, F5,
+// Alt-R, ...), in any case: the quick look-up a key script makes first for
+// every name, building nothing. False for any other name.
+bool find_fixed_key_name(std::string_view name, platform::keyboard::Key& key);
+
 // The key of a name written between < and >, in any case; false with the
 // reason when it names none.
 bool parse_key_name(std::string_view name, platform::keyboard::Key& key, std::string& why);

@@ -13,7 +13,7 @@ using desk::Action;
 using desk::Cell;
 
 struct NamedAction {
-    const char* name;  // as the documentation spells it
+    std::string_view name;  // as the documentation spells it
     Action action;
     int numbers;       // how many follow, each after a '-'
     bool more_cells;   // further cells may follow, two numbers each
@@ -30,10 +30,11 @@ constexpr NamedAction kActions[] = {
 
 constexpr int kLastColour = 15;
 
+constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
 }
 
 // "-3-4" into {3, 4}; false when it is not `count` decimal numbers (with
@@ -57,8 +58,10 @@ bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 &&
 
 ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& out, std::string& why) {
     for (const NamedAction& a : kActions) {
-        std::string_view word(a.name);
-        if (name.size() < word.size() || !same_word(name.substr(0, word.size()), word)) continue;
+        std::string_view word = a.name;
+        if (name.size() < word.size() || fold(name[0]) != fold(word[0]) ||
+            !same_word(name.substr(0, word.size()), word))
+            continue;
         std::string_view rest = name.substr(word.size());
         if (!rest.empty() && rest[0] != '-') continue;
         std::vector<int> n;

@@ -29,8 +29,13 @@ bool ScriptReader::unclosed() {
 
 bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     in_name_ = false;
-    std::string why;
     desk::Input input;
+    // Most names are of one key; no host action has such a name.
+    if (find_fixed_key_name(name_, input.key)) {
+        out.push_back(input);
+        return true;
+    }
+    std::string why;
     std::vector<desk::Input> actions;
     switch (parse_action_name(name_, actions, why)) {
         case ActionName::Action:

@@ -35,8 +35,12 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// Byte offset of pixel (x, y) in the interleaved graphics layout.
-constexpr int pixel_offset(int x, int y) { return 0x2000 * (y % 4) + 160 * (y / 4) + x / 2; }
+// Byte offset of pixel (x, y), on the screen, in the interleaved graphics
+// layout. Worked in unsigned arithmetic, which the drawing loops need fast.
+constexpr int pixel_offset(int x, int y) {
+    const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+    return static_cast<int>(0x2000u * (uy & 3u) + 160u * (uy >> 2) + (ux >> 1));
+}
 
 int get_pixel(int x, int y);              // colour number, 0 off the screen
 void set_pixel(int x, int y, int colour); // ignores points off the screen

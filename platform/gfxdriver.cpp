@@ -38,6 +38,19 @@ void fill_row(int y, int x1, int x2, uint8_t colour) {
     if (x1 < x2) std::memset(line + x1 / 2, colour * 0x11, static_cast<std::size_t>(x2 - x1 + 1) / 2);
 }
 
+// Rows y1 to y2 of column x, all on the screen: one nibble a row. The
+// cursor box is four of these and two single rows, drawn twice a move.
+void fill_column(int x, int y1, int y2, uint8_t colour) {
+    uint8_t* memory = screen_memory();
+    const bool low = x & 1;
+    const uint8_t keep = low ? 0xF0 : 0x0F;
+    const uint8_t put = low ? colour : static_cast<uint8_t>(colour << 4);
+    for (auto y = static_cast<unsigned>(y1); y <= static_cast<unsigned>(y2); ++y) {
+        uint8_t& b = memory[pixel_offset(x, static_cast<int>(y))];
+        b = static_cast<uint8_t>((b & keep) | put);
+    }
+}
+
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
@@ -46,7 +59,9 @@ void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     x2 = std::min(x2, kGraphicsWidth - 1);
     y2 = std::min(y2, kGraphicsHeight - 1);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) fill_row(y, x1, x2, static_cast<uint8_t>(colour & 0x0F));
+    const auto c = static_cast<uint8_t>(colour & 0x0F);
+    if (x1 == x2) return fill_column(x1, y1, y2, c);
+    for (int y = y1; y <= y2; ++y) fill_row(y, x1, x2, c);
 }
 
 void draw_box(int x1, int y1, int x2, int y2, int colour) {

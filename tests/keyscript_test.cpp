@@ -53,6 +53,8 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
         {"ab<Foo>", 3, "<Foo>"},     {"<Alt-1>", 1, "<Alt-1>"},   {"x<Ext-3>", 2, "<Ext-3>"},
         {"<Ext-GG>", 1, "<Ext-GG>"}, {"<F11>", 1, "<F11>"},       {"12<Enter", 3, "'<'"},
         {"<Chr-00>", 1, "<Chr-00>"}, {std::string("ab\0c", 4), 3, "NUL"},
+        {"<>", 1, "<>"},             {"<Alt->", 1, "<Alt->"},     {"<Shift-F11>", 1, "<Shift-F11>"},
+        {"<Enterprise>", 1, "<Enterprise>"},
     };
     for (const Case& c : cases) {
         std::vector<Key> keys;
