@@ -10,9 +10,10 @@ using namespace platform;
 
 namespace {
 
-// Bytes of screen memory in one row of what is shown: 160 hold a row of 320
-// graphics pixels or 80 text cells (character and attribute).
-constexpr int kRowBytes = 160;
+// Bytes of screen memory in one row of what is shown: a line of graphics
+// pixels, which is as long as a row of text cells (character and attribute).
+constexpr int kRowBytes = kGraphicsLineBytes;
+static_assert(kRowBytes == 2 * kTextColumns);
 
 struct Layout {
     int rows;            // rows of screen memory shown

@@ -3,25 +3,24 @@
 
 #include <cstring>
 
+#include "platform/display.h"
 #include "platform/memory.h"
 
 namespace packpic {
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+using platform::kGraphicsHeight;
+using platform::kGraphicsWidth;
+
 constexpr std::size_t kHeaderBytes = 4;
 
-// Screen lines are interleaved over four banks of 2000h bytes, 160 bytes a line.
-constexpr std::size_t kBankBytes = 0x2000;
-constexpr std::size_t kLineBytes = 160;
-constexpr std::size_t kPastLastBank = 0x8000;
-constexpr std::size_t kBackToFirstBank = 0x7F60;  // 4 banks less one line
+// From a line to the next one down: one bank on, or from the last bank back
+// to the first bank's next line.
+constexpr auto kBankBytes = static_cast<std::size_t>(platform::kGraphicsBankBytes);
+constexpr std::size_t kPastLastBank = kBankBytes * platform::kGraphicsBanks;
+constexpr std::size_t kBackToFirstBank = kPastLastBank - platform::kGraphicsLineBytes;
 
-constexpr std::size_t byte_of(int x, int y) {
-    return kBankBytes * static_cast<std::size_t>(y % 4) + kLineBytes * static_cast<std::size_t>(y / 4) +
-           static_cast<std::size_t>(x / 2);
-}
+constexpr std::size_t byte_of(int x, int y) { return static_cast<std::size_t>(platform::pixel_offset(x, y)); }
 
 // A capture starting at an odd column reads one byte past the rectangle. When
 // the rectangle ends at x = 319 that byte lies past the end of the line; we
@@ -30,7 +29,7 @@ constexpr std::size_t byte_of(int x, int y) {
 // padding is always "the nibble that follows the rectangle in screen memory".
 // The last byte of the last line is far from the end of screen memory, so the
 // read never leaves it.
-static_assert(byte_of(kScreenWidth - 1, kScreenHeight - 1) + 1 < platform::kScreenBytes);
+static_assert(byte_of(kGraphicsWidth - 1, kGraphicsHeight - 1) + 1 < platform::kScreenBytes);
 
 constexpr std::size_t next_line(std::size_t at) {
     at += kBankBytes;
@@ -125,8 +124,8 @@ void draw_rows_odd(const Draw& d) {
 
 bool GETPIC(uint8_t* BUFFER, std::size_t SIZE, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
     if (BUFFER == nullptr) return false;
-    if (X1 < 0 || X1 > X2 || X2 >= kScreenWidth) return false;
-    if (Y1 < 0 || Y1 > Y2 || Y2 >= kScreenHeight) return false;
+    if (X1 < 0 || X1 > X2 || X2 >= kGraphicsWidth) return false;
+    if (Y1 < 0 || Y1 > Y2 || Y2 >= kGraphicsHeight) return false;
     const unsigned rows = static_cast<unsigned>(Y2 - Y1 + 1);
     const unsigned bits = 4u * static_cast<unsigned>(X2 - X1 + 1);
     const std::size_t row_len = row_bytes(bits);
@@ -148,7 +147,7 @@ bool PICFITS(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
     if (bits == 0 || rows == 0) return false;
     if (kHeaderBytes + static_cast<std::size_t>(rows) * row_bytes(bits) > SIZE) return false;
     const long pixels = (static_cast<long>(bits) + 3) / 4;
-    return X >= 0 && Y >= 0 && X + pixels <= kScreenWidth && Y + static_cast<long>(rows) <= kScreenHeight;
+    return X >= 0 && Y >= 0 && X + pixels <= kGraphicsWidth && Y + static_cast<long>(rows) <= kGraphicsHeight;
 }
 
 bool PUTPIC(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {

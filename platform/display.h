@@ -35,11 +35,19 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// Byte offset of pixel (x, y), on the screen, in the interleaved graphics
-// layout. Worked in unsigned arithmetic, which the drawing loops need fast.
+// The graphics layout: two pixels a byte, the left one in the high nibble;
+// line y lies in bank y % 4, as line y / 4 of that bank.
+constexpr int kGraphicsBanks = 4;
+constexpr int kGraphicsBankBytes = 0x2000;
+constexpr int kGraphicsLineBytes = kGraphicsWidth / 2;
+
+// Byte offset of pixel (x, y), on the screen. Worked in unsigned arithmetic,
+// which the drawing loops need fast.
 constexpr int pixel_offset(int x, int y) {
     const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
-    return static_cast<int>(0x2000u * (uy & 3u) + 160u * (uy >> 2) + (ux >> 1));
+    constexpr auto banks = static_cast<unsigned>(kGraphicsBanks);
+    return static_cast<int>(static_cast<unsigned>(kGraphicsBankBytes) * (uy % banks) +
+                            static_cast<unsigned>(kGraphicsLineBytes) * (uy / banks) + ux / 2);
 }
 
 int get_pixel(int x, int y);              // colour number, 0 off the screen
