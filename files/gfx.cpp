@@ -9,6 +9,7 @@
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 #include "platform/dos/dosfile.h"
+#include "platform/picture_block.h"
 #include "platform/memory.h"
 
 namespace files {
@@ -30,8 +31,8 @@ constexpr uint16_t kFileBytes = sizeof BUFFER;
 // two pixels a byte.
 bool fits_buffer(const int16_t* buffer) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
-    std::size_t width = bytes[0] | bytes[1] << 8, height = bytes[2] | bytes[3] << 8;
-    return width > 0 && height > 0 && 4 + height * ((width + 1) / 2) <= kFileBytes;
+    const platform::PictureHeader h = platform::read_picture_header(bytes);
+    return h.across > 0 && h.rows > 0 && platform::picture_block_bytes(h.across, h.rows) <= kFileBytes;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "packpic/tgraph50.h"
 #include "platform/console.h"
 #include "platform/dos/dosfile.h"
+#include "platform/picture_block.h"
 
 namespace files {
 
@@ -22,8 +23,8 @@ namespace {
 
 // Bytes the picture described by a header takes, header included.
 std::size_t described_bytes(const uint8_t* block) {
-    std::size_t bits = block[0] | block[1] << 8, rows = block[2] | block[3] << 8;
-    return 4 + rows * ((bits + 7) / 8);
+    const platform::PictureHeader h = platform::read_picture_header(block);
+    return platform::kPictureHeaderBytes + h.rows * platform::packed_row_bytes(h.across);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "platform/picture_block.h"
 
 namespace packpic {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 using platform::kGraphicsHeight;
 using platform::kGraphicsWidth;
 
-constexpr std::size_t kHeaderBytes = 4;
+using platform::kPictureHeaderBytes;
+using platform::packed_row_bytes;
 
 // From a line to the next one down: one bank on, or from the last bank back
 // to the first bank's next line.
@@ -37,14 +39,6 @@ constexpr std::size_t next_line(std::size_t at) {
     return at;
 }
 
-constexpr std::size_t row_bytes(unsigned bits) { return (bits + 7) / 8; }
-
-unsigned get16(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
-
-void put16(uint8_t* p, unsigned v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 void merge(uint8_t& screen, unsigned bits, uint8_t mask) {
     screen = static_cast<uint8_t>((screen & ~mask) | (bits & mask));
@@ -128,36 +122,35 @@ bool GETPIC(uint8_t* BUFFER, std::size_t SIZE, int16_t X1, int16_t Y1, int16_t X
     if (Y1 < 0 || Y1 > Y2 || Y2 >= kGraphicsHeight) return false;
     const unsigned rows = static_cast<unsigned>(Y2 - Y1 + 1);
     const unsigned bits = 4u * static_cast<unsigned>(X2 - X1 + 1);
-    const std::size_t row_len = row_bytes(bits);
-    if (kHeaderBytes + rows * row_len > SIZE) return false;
+    const std::size_t row_len = packed_row_bytes(bits);
+    if (kPictureHeaderBytes + rows * row_len > SIZE) return false;
 
-    put16(BUFFER, bits);
-    put16(BUFFER + 2, rows);
+    platform::write_picture_header(BUFFER, bits, rows);
     const std::size_t at = byte_of(X1, Y1);
     if (X1 % 2 == 0)
-        copy_rows_even(BUFFER + kHeaderBytes, row_len, rows, at);
+        copy_rows_even(BUFFER + kPictureHeaderBytes, row_len, rows, at);
     else
-        copy_rows_odd(BUFFER + kHeaderBytes, row_len, rows, at);
+        copy_rows_odd(BUFFER + kPictureHeaderBytes, row_len, rows, at);
     return true;
 }
 
 bool PICFITS(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
-    if (BUFFER == nullptr || SIZE < kHeaderBytes) return false;
-    const unsigned bits = get16(BUFFER), rows = get16(BUFFER + 2);
+    if (BUFFER == nullptr || SIZE < kPictureHeaderBytes) return false;
+    const auto [bits, rows] = platform::read_picture_header(BUFFER);
     if (bits == 0 || rows == 0) return false;
-    if (kHeaderBytes + static_cast<std::size_t>(rows) * row_bytes(bits) > SIZE) return false;
+    if (kPictureHeaderBytes + static_cast<std::size_t>(rows) * packed_row_bytes(bits) > SIZE) return false;
     const long pixels = (static_cast<long>(bits) + 3) / 4;
     return X >= 0 && Y >= 0 && X + pixels <= kGraphicsWidth && Y + static_cast<long>(rows) <= kGraphicsHeight;
 }
 
 bool PUTPIC(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
     if (!PICFITS(BUFFER, SIZE, X, Y)) return false;
-    const unsigned bits = get16(BUFFER), rows = get16(BUFFER + 2);
+    const auto [bits, rows] = platform::read_picture_header(BUFFER);
     const unsigned shift = (X % 2 == 0) ? 0 : 4;
-    const std::size_t span = row_bytes(bits + shift);
+    const std::size_t span = packed_row_bytes(bits + shift);
     Draw d{};
-    d.row = BUFFER + kHeaderBytes;
-    d.row_len = row_bytes(bits);
+    d.row = BUFFER + kPictureHeaderBytes;
+    d.row_len = packed_row_bytes(bits);
     d.span = span;
     d.rows = rows;
     d.left = static_cast<uint8_t>(0xFF >> shift);

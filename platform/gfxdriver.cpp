@@ -15,6 +15,7 @@
 
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "platform/picture_block.h"
 
 namespace platform::gfxdriver {
 namespace {
@@ -77,19 +78,19 @@ void line(int x1, int y1, int x2, int y2) {
     if (x1 == x2 || y1 == y2) fill_rect(x1, y1, x2, y2, g_state.colour);
 }
 
-std::size_t picture_bytes(int w, int h) { return 4 + static_cast<std::size_t>(h) * ((w + 1) / 2); }
+std::size_t picture_bytes(int w, int h) {
+    return picture_block_bytes(static_cast<std::size_t>(w), static_cast<std::size_t>(h));
+}
 
 void get(int x1, int y1, int x2, int y2, uint16_t seg, uint16_t ofs) {
     if (x1 > x2 || y1 > y2) return;
     int w = x2 - x1 + 1, h = y2 - y1 + 1;
     uint8_t* buf = resolve(seg, ofs, picture_bytes(w, h));
     if (buf == nullptr) return;
-    buf[0] = w & 0xFF;
-    buf[1] = (w >> 8) & 0xFF;
-    buf[2] = h & 0xFF;
-    buf[3] = (h >> 8) & 0xFF;
-    uint8_t* row = buf + 4;
-    for (int j = 0; j < h; ++j, row += (w + 1) / 2) {
+    write_picture_header(buf, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    uint8_t* row = buf + kPictureHeaderBytes;
+    const std::size_t row_bytes = picture_row_bytes(static_cast<std::size_t>(w));
+    for (int j = 0; j < h; ++j, row += row_bytes) {
         for (int i = 0; i < w; i += 2) {
             int left = get_pixel(x1 + i, y1 + j);
             int right = i + 1 < w ? get_pixel(x1 + i + 1, y1 + j) : 0;
@@ -111,12 +112,14 @@ int combine(int way, int screen, int picture) {
 
 void put(int x, int y, int way, uint16_t seg, uint16_t ofs) {
     if (combine(way, 0, 0) < 0) return;
-    const uint8_t* buf = resolve(seg, ofs, 4);
+    const uint8_t* buf = resolve(seg, ofs, kPictureHeaderBytes);
     if (buf == nullptr) return;
-    int w = buf[0] | buf[1] << 8, h = buf[2] | buf[3] << 8;
+    const PictureHeader header = read_picture_header(buf);
+    const int w = static_cast<int>(header.across), h = static_cast<int>(header.rows);
     if (w == 0 || h == 0 || resolve(seg, ofs, picture_bytes(w, h)) == nullptr) return;
-    const uint8_t* row = buf + 4;
-    for (int j = 0; j < h; ++j, row += (w + 1) / 2) {
+    const uint8_t* row = buf + kPictureHeaderBytes;
+    const std::size_t row_bytes = picture_row_bytes(header.across);
+    for (int j = 0; j < h; ++j, row += row_bytes) {
         for (int i = 0; i < w; ++i) {
             int px = x + i, py = y + j;
             if (px < 0 || px >= kGraphicsWidth || py < 0 || py >= kGraphicsHeight) continue;

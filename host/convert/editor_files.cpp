@@ -12,6 +12,7 @@
 #include "host/convert/inc_reader.h"
 #include "platform/display.h"
 #include "platform/machine.h"
+#include "platform/picture_block.h"
 
 namespace host::convert {
 namespace {
@@ -25,9 +26,9 @@ std::string too_short(std::size_t missing) { return "too short by " + std::to_st
 
 // The two header words of a .GRA (bits by rows) or a .GFX (pixels by pixels).
 std::string bad_header(const char* kind, const char* unit, const uint8_t* block) {
-    unsigned across = block[0] | block[1] << 8, down = block[2] | block[3] << 8;
-    return std::string("a ") + kind + " header (" + std::to_string(across) + " " + unit + " by " +
-           std::to_string(down) + " rows) that does not describe a picture the editor would load";
+    const platform::PictureHeader h = platform::read_picture_header(block);
+    return std::string("a ") + kind + " header (" + std::to_string(h.across) + " " + unit + " by " +
+           std::to_string(h.rows) + " rows) that does not describe a picture the editor would load";
 }
 
 bool refused(const files::LOADRESULT& r, const char* kind, const char* unit, const uint8_t* block, std::string& why) {
