@@ -48,12 +48,9 @@ void SAVEPIX() {
 
 void PULLPIX() {
     editor::STR14 name;
-    platform::crt::DIRECTVIDEO = false;
-    editor::WRITEAT(60, 23, -1, "Name?");
-    platform::crt::GOTOXY(60, 24);
-    editor::READNAME(name);
+    ASKNAME(name, ".GRA");
+    // Blanked before the file is opened, unlike a save's prompt.
     editor::CLRINPUT();
-    editor::DEFAULTEXT(name, ".GRA");
     File f;
     if (!OPENBYTES(f, name, false)) return;
     // Read beside the block, so that a file refused below leaves it as it was.
