@@ -94,7 +94,7 @@ void PAINTFOTO(const PICTURE PIC) {
             int16_t v = PIC[i][j];
             gfxservice::SETCOLOR(v, 1);
             gfxservice::POINT(editor::PREVIEWX(i), editor::PREVIEWY(j));
-            gfxservice::FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
+            gfxservice::FILLBOX(editor::cell_first(i), editor::cell_first(j), editor::cell_last(i), editor::cell_last(j), v);
         }
     }
 }

@@ -14,8 +14,8 @@ using namespace platform::crt;
 
 void ASKNAME(editor::STR14& FNAME, const char* EXT) {
     DIRECTVIDEO = false;
-    editor::WRITEAT(60, 23, -1, "Name?");
-    GOTOXY(60, 24);
+    editor::WRITEAT(editor::kMessageColumn, editor::kMessageRow, -1, "Name?");
+    GOTOXY(editor::kMessageColumn, editor::kMessageEntryRow);
     editor::READNAME(FNAME);
     editor::DEFAULTEXT(FNAME, EXT);
 }
@@ -51,7 +51,7 @@ void READPREVIEW(PICTURE PIC) {
 }
 
 void SAYGAP(int MISSING) {
-    GOTOXY(60, 23);
+    GOTOXY(editor::kMessageColumn, editor::kMessageRow);
     WRITE("Gap is ");
     WRITEINT(MISSING);
 }

@@ -76,7 +76,7 @@ void GETBINARY() {
     }
     LOADRESULT result = DRAWGFX(got);
     if (result.GAP != 0) {
-        platform::crt::GOTOXY(60, 23);
+        platform::crt::GOTOXY(editor::kMessageColumn, editor::kMessageRow);
         platform::crt::DIRECTVIDEO = false;
         SAYGAP(result.GAP);
         platform::crt::DIRECTVIDEO = true;
@@ -93,10 +93,10 @@ void GETBINARY() {
 
 void SAMPLEPUTS() {
     CAPTUREGFX();
-    PUT(181, 30, 1, SEG(BUFFER), OFS(BUFFER));
-    PUT(181, 50, 3, SEG(BUFFER), OFS(BUFFER));
-    PUT(181, 70, 4, SEG(BUFFER), OFS(BUFFER));
-    PUT(181, 90, 5, SEG(BUFFER), OFS(BUFFER));
+    PUT(editor::kPreviewLeft, editor::sample_copy_top(0), 1, SEG(BUFFER), OFS(BUFFER));
+    PUT(editor::kPreviewLeft, editor::sample_copy_top(1), 3, SEG(BUFFER), OFS(BUFFER));
+    PUT(editor::kPreviewLeft, editor::sample_copy_top(2), 4, SEG(BUFFER), OFS(BUFFER));
+    PUT(editor::kPreviewLeft, editor::sample_copy_top(3), 5, SEG(BUFFER), OFS(BUFFER));
 }
 
 void CAPTUREGFX() {

@@ -54,10 +54,10 @@ void CHANGECOLOR(int16_t INDEX) {
 
 void COLORFOTO() {
     DIRECTVIDEO = false;
-    WRITEAT(20, 24, 5, "Color?");
+    WRITEAT(kQuestionColumn, kQuestionRow, 5, "Color?");
     char first = 0, second = 0;
     if (!ask(first, leaves_colour)) return;
-    WRITEAT(20, 24, -1, "Value?");
+    WRITEAT(kQuestionColumn, kQuestionRow, -1, "Value?");
     if (!ask(second, leaves_value)) return;
     gfxservice::SETPALETTE(CHARTOINT(first), CHARTOINT(second));
     CLRINPUT();

@@ -12,7 +12,7 @@ using namespace platform::crt;
 
 void QUITFOTO() {
     DIRECTVIDEO = false;
-    WRITEAT(60, 24, 4, "exit Y ?");
+    WRITEAT(kMessageColumn, kMessageEntryRow, 4, "exit Y ?");
     ANS = READKEY();
     if (UPCASE(ANS) != 'Y') {
         DIRECTVIDEO = true;
@@ -20,7 +20,7 @@ void QUITFOTO() {
     }
     do {
         CLRINPUT();
-        WRITEAT(20, 24, 7, "SaveY ?");
+        WRITEAT(kQuestionColumn, kQuestionRow, 7, "SaveY ?");
         CH = READKEY();
         if (UPCASE(CH) == 'Y') files::WRITEFOTO();
         else ANS = 'N';

@@ -29,7 +29,7 @@ constexpr const char* kOtherMessage = "Dos Error";
 constexpr const char* kNineBlanks = "         ";
 // The question's text: in the narrow font on the graphics screen, plain on the text screen.
 void say_at_message_row(const char* text) {
-    GOTOXY(60, 23);
+    GOTOXY(kMessageColumn, kMessageRow);
     if (TEXTSCREEN) WRITE(text);
     else WRITE_FNT(text);
 }
@@ -73,13 +73,13 @@ STR10 ERRMSG(int16_t PROBLEM) {
 
 void GIVEERR(const int16_t& PROBLEM) {
     STR10 message = ERRMSG(PROBLEM);
-    GOTOXY(60, 24);
+    GOTOXY(kMessageColumn, kMessageEntryRow);
     TEXTCOLOR(4);
     WRITE_FNT(message.view());
     WAITKEY();
-    GOTOXY(60, 23);
+    GOTOXY(kMessageColumn, kMessageRow);
     WRITE_FNT(kNineBlanks);
-    GOTOXY(60, 24);
+    GOTOXY(kMessageColumn, kMessageEntryRow);
     WRITE_FNT(kMessageBlanks);
 }
 

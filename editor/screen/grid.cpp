@@ -35,9 +35,10 @@ void move(uint16_t& coord, int step) {
 
 void DRAWGRID() {
     SETCOLOR(14, 1);
-    DRAWBOX(10, 10, 170, 170, 14);
-    for (int16_t k = 1; k <= 15; ++k) LINE(10 * k + 10, 10, 10 * k + 10, 170);
-    for (int16_t k = 1; k <= 15; ++k) LINE(10, 10 * k + 10, 170, 10 * k + 10);
+    const int16_t first = grid_line(1), last = grid_line(17);
+    DRAWBOX(first, first, last, last, 14);
+    for (int16_t k = 1; k <= 15; ++k) LINE(grid_line(k + 1), first, grid_line(k + 1), last);
+    for (int16_t k = 1; k <= 15; ++k) LINE(first, grid_line(k + 1), last, grid_line(k + 1));
     DRAWBOX(kPreviewLeft - 1, kPreviewTop - 1, kPreviewRight + 1, kPreviewBottom + 1, 14);
     for (int16_t k = 0; k <= 15; ++k) FILLBOX(SWATCHLEFT(k), kSwatchTop, SWATCHRIGHT(k), kSwatchBottom, k);
     DRAWBOX(SWATCHLEFT(0), kSwatchTop, SWATCHRIGHT(0), kSwatchBottom, 15);
@@ -54,10 +55,10 @@ void DOCOLOR(int16_t TCOLOR) {
 }
 
 void CLEARGRID() {
-    FILLBOX(180, 30, 196, 106, 0);
+    FILLBOX(kSampleLeft, kSampleTop, kSampleRight, kSampleBottom, 0);
     for (int16_t i = 1; i <= 16; ++i) {
         for (int16_t j = 1; j <= 16; ++j) {
-            FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, 0);
+            FILLBOX(cell_first(i), cell_first(j), cell_last(i), cell_last(j), 0);
             SETCOLOR(0, 1);
             POINT(PREVIEWX(i), PREVIEWY(j));
         }
@@ -73,7 +74,7 @@ void REBUILDGRID() {
     for (int16_t i = 1; i <= 16; ++i) {
         for (int16_t j = 1; j <= 16; ++j) {
             int16_t v = static_cast<int16_t>(PGETCOLOR(PREVIEWX(i), PREVIEWY(j)));
-            FILLBOX(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9, v);
+            FILLBOX(cell_first(i), cell_first(j), cell_last(i), cell_last(j), v);
         }
     }
 }

@@ -89,8 +89,8 @@ void LISTCMD() {
 
 void CLRINPUT() {
     DIRECTVIDEO = false;
-    WRITEAT(60, 23, -1, kMessageBlanks);
-    WRITEAT(60, 24, -1, kMessageBlanks);
+    WRITEAT(kMessageColumn, kMessageRow, -1, kMessageBlanks);
+    WRITEAT(kMessageColumn, kMessageEntryRow, -1, kMessageBlanks);
 }
 
 }  // namespace editor

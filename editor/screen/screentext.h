@@ -8,7 +8,14 @@
 
 namespace editor {
 
-// A blank line of the message area, which is ten columns wide.
+// The message area: ten columns from kMessageColumn on two rows, the report
+// or prompt above and the typed name below.
+constexpr int kMessageColumn = 60, kMessageRow = 23, kMessageEntryRow = 24;
+
+// Where the palette and exit commands ask their questions.
+constexpr int kQuestionColumn = 20, kQuestionRow = 24;
+
+// A blank line of the message area.
 constexpr const char* kMessageBlanks = "          ";
 
 // Points the BIOS's font for codes 128 to 255 at MOS000.
