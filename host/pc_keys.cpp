@@ -93,9 +93,4 @@ std::optional<Key> chord_key(char layout_char, Modifiers m) {
     return std::nullopt;
 }
 
-void type_key(const Key& key) {
-    if (key.brk) platform::keyboard::reset();
-    platform::keyboard::push(key);
-}
-
 }  // namespace host::pc_keys

@@ -38,8 +38,4 @@ std::optional<platform::keyboard::Key> named_key(Named key, Modifiers m);
 // and for a plain or shifted key, which types its character instead.
 std::optional<platform::keyboard::Key> chord_key(char layout_char, Modifiers m);
 
-// Puts a typed key into the BIOS buffer. Ctrl-Break empties the buffer
-// first, as the PC's BIOS did, so it acts at once.
-void type_key(const platform::keyboard::Key& key);
-
 }  // namespace host::pc_keys

@@ -20,7 +20,6 @@ class ScriptKeys : public platform::keyboard::KeySource {
 public:
     explicit ScriptKeys(std::vector<platform::keyboard::Key> keys) : keys_(std::move(keys)) {}
     void fill(bool wait) override;
-    std::size_t remaining() const { return keys_.size() - next_; }
 
 private:
     std::vector<platform::keyboard::Key> keys_;

@@ -150,7 +150,6 @@ DriverState& state() { return g_state; }
 
 void install() { g_state = DriverState{true}; }
 void uninstall() { g_state = DriverState{false}; }
-bool installed() { return g_state.installed; }
 
 bool handle(Registers& r) {
     if (!g_state.installed || r.ah() != kDriverGroup) return false;

@@ -39,7 +39,6 @@ DriverState& state();
 
 void install();
 void uninstall();
-bool installed();
 
 // Handles the call when it is one of the driver's; false leaves it to the BIOS.
 bool handle(Registers& regs);

@@ -25,7 +25,6 @@ void push(Key key) {
     ++g_count;
 }
 
-bool full() { return g_count == kCapacity; }
 bool empty() { return g_count == 0; }
 Key peek() { return g_ring[g_head]; }
 

@@ -25,7 +25,6 @@ public:
 void set_source(KeySource* source);  // nullptr: no more keys will come
 
 void push(Key key);      // a key that finds the buffer full is lost, as on the PC
-bool full();
 bool empty();
 Key peek();              // the oldest key; only when !empty()
 Key pop();

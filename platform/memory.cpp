@@ -59,12 +59,6 @@ uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len) {
     return b.base + ofs;
 }
 
-std::size_t bytes_from(uint16_t seg, uint16_t ofs) {
-    SegmentTable::Block b = lookup(seg);
-    if (b.base == nullptr || ofs > b.size) return 0;
-    return b.size - ofs;
-}
-
 void reset_memory() {
     std::memset(g_vectors, 0, sizeof g_vectors);
     g_table.count = 0;

@@ -37,9 +37,6 @@ uint16_t segment_of(const void* block, std::size_t size);
 // the block mapped at seg. len may be 0 to ask only for the start.
 uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len);
 
-// Bytes available from seg:ofs to the end of its block (0 when unmapped).
-std::size_t bytes_from(uint16_t seg, uint16_t ofs);
-
 // The segment and offset of a block, as the program hands them to the driver: every mapped block starts at offset 0.
 template <typename T>
 uint16_t SEG(const T& block) { return segment_of(&block, sizeof(T)); }

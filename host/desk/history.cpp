@@ -78,19 +78,14 @@ bool History::record() {
         return true;
     }
     if (here_ == live_ || !differ_in_steps(here_, live_)) return false;
-    while (deltas_.size() > position_) {
-        delta_bytes_ -= deltas_.back().runs.size();
-        deltas_.pop_back();
-    }
+    while (deltas_.size() > position_) deltas_.pop_back();
     Delta delta;
     make_delta(delta);
     delta.runs.shrink_to_fit();
-    delta_bytes_ += delta.runs.size();
     deltas_.push_back(std::move(delta));
     ++position_;
     here_.swap(live_);
     if (deltas_.size() > max_steps_) {
-        delta_bytes_ -= deltas_.front().runs.size();
         deltas_.pop_front();
         --position_;
     }

@@ -29,8 +29,6 @@ public:
 
     std::size_t undo_steps() const { return position_; }
     std::size_t redo_steps() const { return deltas_.size() - position_; }
-    // Bytes held by the differences (the two full images aside).
-    std::size_t delta_bytes() const { return delta_bytes_; }
 
 private:
     struct Delta {
@@ -44,7 +42,6 @@ private:
     StateImage live_;   // scratch: the machine as it is now
     std::deque<Delta> deltas_;  // deltas_[k] turns step k into k + 1 and back
     std::size_t position_ = 0;
-    std::size_t delta_bytes_ = 0;
 };
 
 }  // namespace host::desk
