@@ -3,9 +3,11 @@
 // for the same keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -551,6 +553,92 @@ TEST_F(WindowDeskE2E, UndoAfterASaveLeavesTheFileAndSaysSo) {
     while ((title = x_.title(window_)).find("undo does not unsave files") == std::string::npos && Clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_NE(title.find("undo does not unsave files"), std::string::npos) << title;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own pixels, whole, against what a full redraw of the same
+// display paints: every pixel, not only the centres of the stretched ones.
+::testing::AssertionResult same_window(const host::Image& got, const host::Image& full) {
+    if (got.width != full.width || got.height != full.height)
+        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", the full redraw's "
+                                             << full.width << "x" << full.height;
+    long differ = 0;
+    int first_x = -1, first_y = -1;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            std::size_t i = 3 * (static_cast<std::size_t>(y) * full.width + x);
+            if (std::equal(&got.rgb[i], &got.rgb[i] + 3, &full.rgb[i])) continue;
+            if (differ++ == 0) first_x = x, first_y = y;
+        }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from the full redraw's, the first at (" << first_x
+                                         << ", " << first_y << ")";
+}
+
+class WindowRedrawE2E : public WindowE2E {
+protected:
+    // Ctrl+F11 draws the whole window anew in the other scaling; waiting for
+    // the picture to show that way waits for that redraw.
+    void toggle_scale(const host::Image& picture) {
+        ASSERT_NO_FATAL_FAILURE(type({"ctrl+F11"}));
+        integer_scale_ = !integer_scale_;
+        ASSERT_TRUE(shows(picture)) << (integer_scale_ ? "whole multiples" : "4:3");
+    }
+
+    host::Image grab() {
+        host::Image window;
+        EXPECT_TRUE(x_.grab(window_, window));
+        return window;
+    }
+};
+
+// Keys that change a little of the screen (a cell, the cursor, the preview)
+// or much of it (the sample area, a blank), and a palette rotation, after
+// which all of it is drawn.
+struct RandomKey {
+    const char* typed;   // as xdotool names it
+    const char* script;  // as a key script names it
+};
+constexpr RandomKey kRandomKeys[] = {
+    {"Right", "<Right>"}, {"Left", "<Left>"}, {"Up", "<Up>"}, {"Down", "<Down>"}, {"Right", "<Right>"},
+    {"Down", "<Down>"},   {"0", "0"},         {"3", "3"},     {"5", "5"},       {"9", "9"},
+    {"a", "a"},           {"c", "c"},         {"f", "f"},     {"alt+p", "<Alt-P>"}, {"alt+b", "<Alt-B>"},
+    {"F1", "<F1>"},
+};
+
+TEST_F(WindowRedrawE2E, AfterAnyKeysTheWindowEqualsItsOwnFullRedrawInBothScalings) {
+    constexpr int kRuns = 6, kLongestRun = 12;
+    std::mt19937 random(16);
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    std::string script;
+    for (bool integer : {false, true}) {
+        if (integer_scale_ != integer) {
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(headless(script)));
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<std::string> typed;
+            std::string keys;
+            int n = std::uniform_int_distribution<int>(1, kLongestRun)(random);
+            for (int k = 0; k < n; ++k) {
+                const RandomKey& key =
+                    kRandomKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kRandomKeys) - 1)(random)];
+                typed.push_back(key.typed);
+                keys += key.script;
+            }
+            SCOPED_TRACE((integer ? "whole multiples, after " : "4:3, after ") + script + " then " + keys);
+            ASSERT_NO_FATAL_FAILURE(type(typed));
+            script += keys;
+            host::Image want = headless(script);
+            ASSERT_TRUE(shows(want));
+            host::Image partial = grab();
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(want));
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(want));
+            EXPECT_TRUE(same_window(partial, grab()));
+        }
+    }
 }
 
 }  // namespace
