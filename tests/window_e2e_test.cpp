@@ -98,7 +98,8 @@ protected:
     Child::Options in_display(const fs::path& cwd) const {
         Child::Options o;
         o.cwd = cwd.string();
-        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string()};
+        // A UTF-8 locale, as a desktop has, for the title's dashes.
+        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string(), "LC_ALL=C.UTF-8"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }
@@ -115,8 +116,9 @@ protected:
         std::vector<std::string> argv = {MOSAIKO_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         ASSERT_TRUE(editor_.start(argv, o));
-        window_ = x_.wait_for_window(kTitle, 10s);
-        ASSERT_NE(window_, 0u) << "no window titled " << kTitle << "; it said: " << read_text(dir_ / "output.txt");
+        window_ = x_.wait_for_window(title_start_, 10s);
+        ASSERT_NE(window_, 0u) << "no window titled " << title_start_ << " among " << x_.all_titles()
+                               << "; it said: " << read_text(dir_ / "output.txt");
         x_.focus(window_);
         ASSERT_TRUE(shows(headless(""))) << "the first frame";
     }
@@ -162,7 +164,7 @@ protected:
         for (;;) {
             host::Image window;
             bool grabbed = x_.grab(window_, window);
-            if (!grabbed) window_ = x_.find_window(kTitle);  // SDL may have made it anew
+            if (!grabbed) window_ = x_.find_window(title_start_);  // SDL may have made it anew
             ::testing::AssertionResult r = grabbed ? window_matches(window, picture, integer_scale)
                                                    : ::testing::AssertionFailure() << "cannot read the window";
             if (r || Clock::now() > until) return r;
@@ -188,6 +190,7 @@ protected:
     Child editor_;
     Window window_ = 0;
     bool integer_scale_ = false;  // the editor was started with --integer-scale
+    std::string title_start_ = kTitle;  // how the editor's window title starts
 };
 
 TEST_F(WindowE2E, PaintsSavesAndQuitsLikeTheHeadlessRunner) {
@@ -638,6 +641,51 @@ TEST_F(WindowRedrawE2E, AfterAnyKeysTheWindowEqualsItsOwnFullRedrawInBothScaling
             ASSERT_NO_FATAL_FAILURE(toggle_scale(want));
             EXPECT_TRUE(same_window(partial, grab()));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The title as a window manager shows it, in the locale the editor runs in.
+class WindowLocaleE2E : public WindowE2E {
+protected:
+    void start_window_manager() {
+        std::string openbox = xsession::find_program("openbox");
+        if (openbox.empty()) GTEST_SKIP() << "openbox is not installed (the install script lists it)";
+        ASSERT_TRUE(window_manager_.start({openbox, "--sm-disable"}, in_display(dir_)));
+        auto until = Clock::now() + 10s;
+        while (!x_.window_manager_runs() && Clock::now() < until) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(x_.window_manager_runs()) << "openbox did not start";
+    }
+
+    Child window_manager_;
+};
+
+TEST_F(WindowLocaleE2E, TheWindowManagerShowsTheTitleInUtf8OrInAsciiWhereTheLocaleHasNoUtf8) {
+    ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    const std::string disk = "d\xC3\xADsk";  // "dísk"
+    fs::create_directory(dir_ / disk);
+    struct Case {
+        const char* locale;
+        std::string title;
+    } cases[] = {
+        {"LC_ALL=C.UTF-8", "Mosaiko \xE2\x80\x94 " + (dir_ / disk).string()},
+        {"LC_ALL=C", "Mosaiko - " + (dir_ / "d?sk").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        title_start_ = c.title;
+        ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / disk).string()}, {c.locale}));
+        std::string shown;
+        auto until = Clock::now() + 5s;
+        while ((shown = x_.text_property(window_, "_NET_WM_VISIBLE_NAME")) != c.title && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(shown, c.title) << "what openbox shows";
+        EXPECT_EQ(x_.text_property(window_, "_NET_WM_NAME"), c.title) << "the name in UTF-8";
+        EXPECT_EQ(x_.text_property(window_, "WM_NAME"), c.title) << "the name in the locale's character set";
+        editor_.stop();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "host/window/window_locale.h"
+
 namespace host {
 namespace {
 
@@ -144,6 +146,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
         error = no_display("DISPLAY is not set");
         return false;
     }
+    ascii_titles_ = !use_the_desktops_character_set();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = failed("cannot start the video system");
         return false;
@@ -154,7 +157,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
     }
     title_ = title;
     integer_scale_ = integer_scale;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    window_ = SDL_CreateWindow(shown_title(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = failed("cannot open a window");
@@ -214,7 +217,11 @@ void WindowView::toggle_integer_scale() {
 void WindowView::set_title(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowTitle(window_, shown_title(title).c_str());
+}
+
+std::string WindowView::shown_title(const std::string& title) const {
+    return ascii_titles_ ? ascii_title(title) : title;
 }
 
 bool WindowView::ask_to_end() {

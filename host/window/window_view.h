@@ -70,6 +70,8 @@ public:
 
 private:
     Rect shown_rect() const;
+    // The title as the desktop can take it.
+    std::string shown_title(const std::string& title) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
@@ -78,6 +80,7 @@ private:
     bool whole_ = true;
     bool integer_scale_ = false;
     bool fullscreen_ = false;
+    bool ascii_titles_ = false;  // the locale's character set is not UTF-8
     std::string title_;
 };
 
