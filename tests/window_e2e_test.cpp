@@ -370,6 +370,17 @@ TEST_F(WindowTitleE2E, NamesTheDiskFolderAndForAWhileWhatWasSavedLoadedOrTaken) 
     EXPECT_TRUE(title_says(base, 6s)) << "the news goes after a few seconds";
 }
 
+TEST_F(WindowTitleE2E, AScreenshotThatCannotBeWrittenSaysWhyAndTheEditorGoesOn) {
+    fs::create_directory(dir_ / "disk");
+    ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / "disk").string()}));
+    fs::remove(dir_ / "disk");  // the folder went away, as a stick pulled out does
+    ASSERT_NO_FATAL_FAILURE(type({"F12"}));
+    EXPECT_TRUE(title_says(kTitle + (dir_ / "disk").string() + " \xE2\x80\x94 F12 failed: cannot create a " +
+                           "screenshot in the disk folder: No such file or directory"));
+    ASSERT_NO_FATAL_FAILURE(type({"5"}));
+    EXPECT_TRUE(shows(headless("5")));
+}
+
 TEST_F(WindowE2E, JournalHoldsEveryKeyAndReplaysTheSession) {
     ASSERT_NO_FATAL_FAILURE(start_editor());
     ASSERT_NO_FATAL_FAILURE(type({"Right", "5", "alt+r", "p", "i", "c", "Return", "F12", "less"}));
