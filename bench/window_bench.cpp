@@ -68,7 +68,8 @@ struct Bench {
     Child::Options in_display() const {
         Child::Options o;
         o.cwd = std::filesystem::temp_directory_path().string();
-        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home()};
+        // A desktop's UTF-8 locale: the window then sets its title through it.
+        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home(), "LC_ALL=C.UTF-8"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

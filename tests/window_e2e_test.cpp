@@ -3,9 +3,11 @@
 // for the same keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,8 @@ protected:
     Child::Options in_display(const fs::path& cwd) const {
         Child::Options o;
         o.cwd = cwd.string();
-        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string()};
+        // A UTF-8 locale, as a desktop has, for the title's dashes.
+        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string(), "LC_ALL=C.UTF-8"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }
@@ -113,8 +116,9 @@ protected:
         std::vector<std::string> argv = {MOSAIKO_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         ASSERT_TRUE(editor_.start(argv, o));
-        window_ = x_.wait_for_window(kTitle, 10s);
-        ASSERT_NE(window_, 0u) << "no window titled " << kTitle << "; it said: " << read_text(dir_ / "output.txt");
+        window_ = x_.wait_for_window(title_start_, 10s);
+        ASSERT_NE(window_, 0u) << "no window titled " << title_start_ << " among " << x_.all_titles()
+                               << "; it said: " << read_text(dir_ / "output.txt");
         x_.focus(window_);
         ASSERT_TRUE(shows(headless(""))) << "the first frame";
     }
@@ -160,7 +164,7 @@ protected:
         for (;;) {
             host::Image window;
             bool grabbed = x_.grab(window_, window);
-            if (!grabbed) window_ = x_.find_window(kTitle);  // SDL may have made it anew
+            if (!grabbed) window_ = x_.find_window(title_start_);  // SDL may have made it anew
             ::testing::AssertionResult r = grabbed ? window_matches(window, picture, integer_scale)
                                                    : ::testing::AssertionFailure() << "cannot read the window";
             if (r || Clock::now() > until) return r;
@@ -186,6 +190,7 @@ protected:
     Child editor_;
     Window window_ = 0;
     bool integer_scale_ = false;  // the editor was started with --integer-scale
+    std::string title_start_ = kTitle;  // how the editor's window title starts
 };
 
 TEST_F(WindowE2E, PaintsSavesAndQuitsLikeTheHeadlessRunner) {
@@ -363,6 +368,17 @@ TEST_F(WindowTitleE2E, NamesTheDiskFolderAndForAWhileWhatWasSavedLoadedOrTaken) 
     EXPECT_TRUE(title_says(base + " \xE2\x80\x94 F12: mosaiko-001.png"));
     EXPECT_TRUE(fs::exists(dir_ / "disk" / "mosaiko-001.png")) << "screenshots go on the disk";
     EXPECT_TRUE(title_says(base, 6s)) << "the news goes after a few seconds";
+}
+
+TEST_F(WindowTitleE2E, AScreenshotThatCannotBeWrittenSaysWhyAndTheEditorGoesOn) {
+    fs::create_directory(dir_ / "disk");
+    ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / "disk").string()}));
+    fs::remove(dir_ / "disk");  // the folder went away, as a stick pulled out does
+    ASSERT_NO_FATAL_FAILURE(type({"F12"}));
+    EXPECT_TRUE(title_says(kTitle + (dir_ / "disk").string() + " \xE2\x80\x94 F12 failed: cannot create a " +
+                           "screenshot in the disk folder: No such file or directory"));
+    ASSERT_NO_FATAL_FAILURE(type({"5"}));
+    EXPECT_TRUE(shows(headless("5")));
 }
 
 TEST_F(WindowE2E, JournalHoldsEveryKeyAndReplaysTheSession) {
@@ -551,6 +567,137 @@ TEST_F(WindowDeskE2E, UndoAfterASaveLeavesTheFileAndSaysSo) {
     while ((title = x_.title(window_)).find("undo does not unsave files") == std::string::npos && Clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_NE(title.find("undo does not unsave files"), std::string::npos) << title;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own pixels, whole, against what a full redraw of the same
+// display paints: every pixel, not only the centres of the stretched ones.
+::testing::AssertionResult same_window(const host::Image& got, const host::Image& full) {
+    if (got.width != full.width || got.height != full.height)
+        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", the full redraw's "
+                                             << full.width << "x" << full.height;
+    long differ = 0;
+    int first_x = -1, first_y = -1;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            std::size_t i = 3 * (static_cast<std::size_t>(y) * full.width + x);
+            if (std::equal(&got.rgb[i], &got.rgb[i] + 3, &full.rgb[i])) continue;
+            if (differ++ == 0) first_x = x, first_y = y;
+        }
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ from the full redraw's, the first at (" << first_x
+                                         << ", " << first_y << ")";
+}
+
+class WindowRedrawE2E : public WindowE2E {
+protected:
+    // Ctrl+F11 draws the whole window anew in the other scaling; waiting for
+    // the picture to show that way waits for that redraw.
+    void toggle_scale(const host::Image& picture) {
+        ASSERT_NO_FATAL_FAILURE(type({"ctrl+F11"}));
+        integer_scale_ = !integer_scale_;
+        ASSERT_TRUE(shows(picture)) << (integer_scale_ ? "whole multiples" : "4:3");
+    }
+
+    host::Image grab() {
+        host::Image window;
+        EXPECT_TRUE(x_.grab(window_, window));
+        return window;
+    }
+};
+
+// Keys that change a little of the screen (a cell, the cursor, the preview)
+// or much of it (the sample area, a blank), and a palette rotation, after
+// which all of it is drawn.
+struct RandomKey {
+    const char* typed;   // as xdotool names it
+    const char* script;  // as a key script names it
+};
+constexpr RandomKey kRandomKeys[] = {
+    {"Right", "<Right>"}, {"Left", "<Left>"}, {"Up", "<Up>"}, {"Down", "<Down>"}, {"Right", "<Right>"},
+    {"Down", "<Down>"},   {"0", "0"},         {"3", "3"},     {"5", "5"},       {"9", "9"},
+    {"a", "a"},           {"c", "c"},         {"f", "f"},     {"alt+p", "<Alt-P>"}, {"alt+b", "<Alt-B>"},
+    {"F1", "<F1>"},
+};
+
+TEST_F(WindowRedrawE2E, AfterAnyKeysTheWindowEqualsItsOwnFullRedrawInBothScalings) {
+    constexpr int kRuns = 6, kLongestRun = 12;
+    std::mt19937 random(16);
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    std::string script;
+    for (bool integer : {false, true}) {
+        if (integer_scale_ != integer) {
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(headless(script)));
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<std::string> typed;
+            std::string keys;
+            int n = std::uniform_int_distribution<int>(1, kLongestRun)(random);
+            for (int k = 0; k < n; ++k) {
+                const RandomKey& key =
+                    kRandomKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kRandomKeys) - 1)(random)];
+                typed.push_back(key.typed);
+                keys += key.script;
+            }
+            SCOPED_TRACE((integer ? "whole multiples, after " : "4:3, after ") + script + " then " + keys);
+            ASSERT_NO_FATAL_FAILURE(type(typed));
+            script += keys;
+            host::Image want = headless(script);
+            ASSERT_TRUE(shows(want));
+            host::Image partial = grab();
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(want));
+            ASSERT_NO_FATAL_FAILURE(toggle_scale(want));
+            EXPECT_TRUE(same_window(partial, grab()));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The title as a window manager shows it, in the locale the editor runs in.
+class WindowLocaleE2E : public WindowE2E {
+protected:
+    void start_window_manager() {
+        std::string openbox = xsession::find_program("openbox");
+        if (openbox.empty()) GTEST_SKIP() << "openbox is not installed (the install script lists it)";
+        ASSERT_TRUE(window_manager_.start({openbox, "--sm-disable"}, in_display(dir_)));
+        auto until = Clock::now() + 10s;
+        while (!x_.window_manager_runs() && Clock::now() < until) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(x_.window_manager_runs()) << "openbox did not start";
+    }
+
+    Child window_manager_;
+};
+
+TEST_F(WindowLocaleE2E, TheWindowManagerShowsTheTitleInUtf8OrInAsciiWhereTheLocaleHasNoUtf8) {
+    ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    const std::string disk = "d\xC3\xADsk";  // "dísk"
+    fs::create_directory(dir_ / disk);
+    struct Case {
+        const char* locale;
+        std::string title;
+    } cases[] = {
+        {"LC_ALL=C.UTF-8", "Mosaiko \xE2\x80\x94 " + (dir_ / disk).string()},
+        {"LC_ALL=C", "Mosaiko - " + (dir_ / "d?sk").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        title_start_ = c.title;
+        ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / disk).string()}, {c.locale}));
+        std::string shown;
+        auto until = Clock::now() + 5s;
+        while ((shown = x_.text_property(window_, "_NET_WM_VISIBLE_NAME")) != c.title && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(shown, c.title) << "what openbox shows";
+        EXPECT_EQ(x_.text_property(window_, "_NET_WM_NAME"), c.title) << "the name in UTF-8";
+        EXPECT_EQ(x_.text_property(window_, "WM_NAME"), c.title) << "the name in the locale's character set";
+        editor_.stop();
+    }
 }
 
 }  // namespace

@@ -304,8 +304,9 @@ private:
 
     void screenshot() {
         std::string written, error;
-        if (save_screenshot(written, error)) say("F12: " + written);
-        else std::fprintf(stderr, "mosaiko: %s\n", error.c_str());
+        if (save_screenshot(written, error)) return say("F12: " + written);
+        say("F12 failed: " + error);
+        std::fprintf(stderr, "mosaiko: %s\n", error.c_str());
     }
 
     // The DOS layer closed a file the program saved or read.

@@ -39,7 +39,7 @@ int create_screenshot_file(const std::string& dir, std::string& name) {
 bool save_screenshot(std::string& written, std::string& error) {
     int fd = create_screenshot_file(".", written);
     if (fd < 0) {
-        error = std::string("cannot create a screenshot in the current directory: ") + std::strerror(errno);
+        error = std::string("cannot create a screenshot in the disk folder: ") + std::strerror(errno);
         return false;
     }
     std::FILE* out = ::fdopen(fd, "wb");

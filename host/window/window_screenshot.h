@@ -1,5 +1,6 @@
 // The window's screenshot key: the display as a PNG at its native
-// resolution, in the current directory, under a name not yet taken.
+// resolution, in the disk folder (the current directory), under a name not
+// yet taken.
 #pragma once
 
 #include <string>

@@ -4,9 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <iterator>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "host/window/window_locale.h"
 
 namespace host {
 namespace {
@@ -48,6 +52,12 @@ constexpr const char* kEndQuestion =
     "The editor is waiting for an answer.\n\nEnd Mosaiko now? What is not saved is lost.";
 enum EndButton { kGoOn, kEndNow };
 
+// The first output pixel (from the start of `shown`) whose picture pixel is
+// `from` or later: the least X with X * pixels / shown >= from.
+int first_showing(int from, int shown, int pixels) {
+    return static_cast<int>((static_cast<long>(from) * shown + pixels - 1) / pixels);
+}
+
 }  // namespace
 
 Rect picture_rect(int w, int h) {
@@ -71,12 +81,38 @@ Rect picture_rect(int w, int h, bool integer_scale) {
     return {(w - k * kFrameWidth) / 2, (h - k * kFrameHeight) / 2, k * kFrameWidth, k * kFrameHeight};
 }
 
-// Each edge is where the full picture's scaling puts it, so a part drawn
-// alone meets the parts around it.
 Rect output_rect(const Rect& r, int pw, int ph, const Area& a) {
-    int x0 = r.x + a.x * r.w / pw, x1 = r.x + (a.x + a.w) * r.w / pw;
-    int y0 = r.y + a.y * r.h / ph, y1 = r.y + (a.y + a.h) * r.h / ph;
+    int x0 = r.x + first_showing(a.x, r.w, pw), x1 = r.x + first_showing(a.x + a.w, r.w, pw);
+    int y0 = r.y + first_showing(a.y, r.h, ph), y1 = r.y + first_showing(a.y + a.h, r.h, ph);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// SDL's own scaled blit maps each rectangle it is given on its own, so a
+// part drawn alone would take its pixels from other rows and columns than
+// the whole picture does (at 3.6 output rows a picture row they differ):
+// the mapping is applied here, the same for any part.
+void paint_scaled(SDL_Surface* picture, SDL_Surface* output, const Rect& r, const Rect& o) {
+    if (o.w <= 0 || o.h <= 0 || r.w <= 0 || r.h <= 0) return;
+    const int bytes = output->format->BytesPerPixel;
+    std::vector<int> from_column(static_cast<std::size_t>(o.w));
+    for (int i = 0; i < o.w; ++i)
+        from_column[i] = static_cast<int>(static_cast<long>(o.x + i - r.x) * picture->w / r.w) * bytes;
+    if (SDL_MUSTLOCK(output)) SDL_LockSurface(output);
+    const auto* from = static_cast<const uint8_t*>(picture->pixels);
+    auto* to = static_cast<uint8_t*>(output->pixels) + static_cast<long>(o.x) * bytes;
+    int last_row = -1;
+    for (int y = o.y; y < o.y + o.h; ++y) {
+        int row = static_cast<int>(static_cast<long>(y - r.y) * picture->h / r.h);
+        uint8_t* line = to + static_cast<long>(y) * output->pitch;
+        if (row == last_row) {
+            std::memcpy(line, line - output->pitch, static_cast<std::size_t>(o.w) * bytes);
+            continue;
+        }
+        const uint8_t* source = from + static_cast<long>(row) * picture->pitch;
+        for (int i = 0; i < o.w; ++i) std::memcpy(line + i * bytes, source + from_column[i], bytes);
+        last_row = row;
+    }
+    if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
 }
 
 // SDL on X11 sends the window a wake-up message over a second connection
@@ -110,6 +146,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
         error = no_display("DISPLAY is not set");
         return false;
     }
+    ascii_titles_ = !use_the_desktops_character_set();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = failed("cannot start the video system");
         return false;
@@ -120,7 +157,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
     }
     title_ = title;
     integer_scale_ = integer_scale;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    window_ = SDL_CreateWindow(shown_title(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = failed("cannot open a window");
@@ -158,11 +195,11 @@ void WindowView::present(const Image& picture, const Area& changed) {
                       native_->format->format, to, native_->pitch);
     Rect r = picture_rect(screen->w, screen->h, integer_scale_);
     Rect o = output_rect(r, picture.width, picture.height, a);
-    SDL_Rect src{a.x, a.y, a.w, a.h}, dst{o.x, o.y, o.w, o.h};
     if (whole_) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    SDL_LowerBlitScaled(native_, &src, screen, &dst);
+    paint_scaled(native_, screen, r, o);
+    SDL_Rect dst{o.x, o.y, o.w, o.h};
     if (whole_) SDL_UpdateWindowSurface(window_);
-    else SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+    else if (o.w > 0 && o.h > 0) SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
     whole_ = false;
 }
 
@@ -180,7 +217,11 @@ void WindowView::toggle_integer_scale() {
 void WindowView::set_title(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowTitle(window_, shown_title(title).c_str());
+}
+
+std::string WindowView::shown_title(const std::string& title) const {
+    return ascii_titles_ ? ascii_title(title) : title;
 }
 
 bool WindowView::ask_to_end() {

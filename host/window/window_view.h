@@ -25,9 +25,20 @@ Rect picture_rect(int w, int h);
 // 320 x 200 frame, centred (at least the frame itself).
 Rect picture_rect(int w, int h, bool integer_scale);
 
-// Where on the output a rectangle of the picture's pixels lands, for a
-// picture of pw x ph pixels shown in `r`.
+// A picture of pw x ph pixels shown in `r`: the output pixel at column X
+// and row Y of `r` shows the picture's pixel (X * pw / r.w, Y * ph / r.h),
+// however much of the picture is drawn at a time (and the mouse points at
+// the pixel shown under it).
+//
+// The output pixels that show a rectangle of the picture's pixels: whole
+// output rows and columns, exactly those whose picture pixel is in `a`
+// (empty when the picture is shrunk and none of them is shown).
 Rect output_rect(const Rect& r, int pw, int ph, const Area& a);
+
+// Paints the output pixels of `o` (within `r`) from `picture`, each from the
+// picture pixel the mapping above gives it. Both surfaces have one pixel
+// format; the picture fills `r`.
+void paint_scaled(SDL_Surface* picture, SDL_Surface* output, const Rect& r, const Rect& o);
 
 class WindowView {
 public:
@@ -59,6 +70,8 @@ public:
 
 private:
     Rect shown_rect() const;
+    // The title as the desktop can take it.
+    std::string shown_title(const std::string& title) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
@@ -67,6 +80,7 @@ private:
     bool whole_ = true;
     bool integer_scale_ = false;
     bool fullscreen_ = false;
+    bool ascii_titles_ = false;  // the locale's character set is not UTF-8
     std::string title_;
 };
 

@@ -273,37 +273,52 @@ public:
     }
 
     // The shown top-level window whose title starts with `title`; 0 while
-    // there is none.
+    // there is none. Under a window manager the top-level windows are its
+    // frames, and the program's windows are inside them.
     Window find_window(const std::string& title) {
-        Window root_return = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
         Window found = 0;
-        if (x_->QueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) == 0)
-            return 0;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            XWindowAttributes a;
-            if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-            if (this->title(children[i]).starts_with(title)) found = children[i];
-        }
-        if (children != nullptr) x_->Free(children);
+        each_shown_window([&](Window w, const std::string& t) {
+            if (found == 0 && t.starts_with(title)) found = w;
+        });
         return found;
     }
 
     // The titles of all shown top-level windows, for a test that did not
     // find the one it looked for.
     std::string all_titles() {
-        Window root_return = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
         std::string all;
-        if (x_->QueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) == 0)
-            return all;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-            all += "\"" + title(children[i]) + "\" ";
-        }
-        if (children != nullptr) x_->Free(children);
+        each_shown_window([&](Window, const std::string& t) { all += "\"" + t + "\" "; });
         return all;
+    }
+
+    // A property of a window as text (UTF8_STRING or STRING); empty when
+    // the window has none.
+    std::string text_property(Window w, const char* name) {
+        std::string text;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (x_->GetWindowProperty(display_, w, x_->InternAtom(display_, name, False), 0, 1024, False,
+                                  AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        if (data != nullptr) x_->Free(data);
+        return text;
+    }
+
+    // Whether a window manager runs: it names its own window on the root.
+    bool window_manager_runs() {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = x_->GetWindowProperty(display_, DefaultRootWindow(display_),
+                                           x_->InternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                     count == 1;
+        if (data != nullptr) x_->Free(data);
+        return found;
     }
 
     Window wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
@@ -401,6 +416,26 @@ public:
     }
 
 private:
+    // Calls visit(window, title) for each shown top-level window with a
+    // title, and for the shown windows with titles inside those without
+    // (a window manager's frames).
+    template <class Visit>
+    void each_shown_window(Visit visit, Window parent = 0, int depth = 0) {
+        Window root_return = 0, parent_return = 0, *children = nullptr;
+        unsigned count = 0;
+        if (parent == 0) parent = DefaultRootWindow(display_);
+        if (x_->QueryTree(display_, parent, &root_return, &parent_return, &children, &count) == 0) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (x_->GetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+            std::string t = title(children[i]);
+            if (!t.empty()) visit(children[i], t);
+            else if (depth < kFrameDepth) each_shown_window(visit, children[i], depth + 1);
+        }
+        if (children != nullptr) x_->Free(children);
+    }
+    static constexpr int kFrameDepth = 2;
+
     struct Geometry {
         int x, y, w, h;
     };
