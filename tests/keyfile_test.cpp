@@ -107,6 +107,18 @@ TEST(KeysFile, ALongFileRunsAsTheShortOneItComesTo) {
     EXPECT_EQ(by_long, by_short);
 }
 
+// A journal of a session that dragged through many cells, read in the
+// file's pieces, checked and then run.
+TEST(KeysFile, ALongDragRunsAsItsStraightParts) {
+    TempDir dir;
+    std::string path = "<Drag", parts;
+    for (int k = 1; k <= 16; ++k) path += "-" + std::to_string(k) + "-" + std::to_string(k);
+    for (int k = 1; k < 16; ++k)
+        parts += "<Drag-" + std::to_string(k) + "-" + std::to_string(k) + "-" + std::to_string(k + 1) + "-" +
+                 std::to_string(k + 1) + ">";
+    EXPECT_EQ(screen_after(dir, "7" + path + ">"), screen_after(dir, "7" + parts));
+}
+
 TEST(KeysFile, APipeIsReadAsAFileIs) {
     TempDir dir;
     std::string cmd = "printf '5<Click-3-2>' | '" MOSAIKO_BINARY "' --keys-file /dev/stdin --dump-screen p.bin";
