@@ -301,3 +301,86 @@ TEST(SessionPicture, IsWhatTheSaveWouldWriteAndLeavesTheMachineAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `mosaiko recover` over a state folder of its own: the sessions by the time
+// they were last written, a free name in any case, and every refusal one
+// line with its status.
+class RecoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        if (state) saved_state_ = state;
+        had_state_ = state != nullptr;
+        ::setenv("XDG_STATE_HOME", (fs::path(dir_.path()) / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_state_) ::setenv("XDG_STATE_HOME", saved_state_.c_str(), 1);
+        else ::unsetenv("XDG_STATE_HOME");
+    }
+    // A session that ended `age` seconds ago, with a picture of `fill` bytes.
+    void session(const std::string& name, int age, int fill, std::size_t picture_bytes = host::kSessionPictureBytes) {
+        fs::path folder = fs::path(dir_.path()) / "state" / "mosaiko";
+        fs::create_directories(folder);
+        std::ofstream(folder / name) << "5";
+        if (picture_bytes > 0)
+            std::ofstream(host::picture_path_of((folder / name).string()), std::ios::binary)
+                << std::string(picture_bytes, static_cast<char>(fill));
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+    }
+    testing_support::TempDir dir_;
+    std::string saved_state_;
+    bool had_state_ = false;
+};
+
+TEST_F(RecoverTest, WritesTheChosenSessionsPictureUnderAFreeName) {
+    session("session-20300101T000000Z-1.keys", 100, 'o');  // named later, written earlier
+    session("session-20200101T000000Z-2.keys", 10, 'n');
+    std::ofstream("RESCUE01.gra") << "a picture of the user's";
+    std::string out, err;
+    EXPECT_EQ(testing_support::run_binary({"recover"}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 1 recovered as rescue02.GRA\n");
+    std::vector<uint8_t> got = dir_.read("rescue02.GRA");
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'n')) << "the .GRA part alone";
+    EXPECT_EQ(testing_support::run_binary({"recover", "--session", "2", "."}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 2 recovered as ./rescue03.GRA\n");
+    got = dir_.read("rescue03.GRA");
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'o'));
+    EXPECT_EQ(testing_support::run_binary({"recover", "--list"}, &err, &out), 0) << err;
+    EXPECT_NE(out.find("  1  "), std::string::npos);
+    EXPECT_LT(out.find("T000000Z-2.keys"), out.find("T000000Z-1.keys")) << out;
+}
+
+TEST_F(RecoverTest, WhatCannotBeRecoveredIsOneLineAndItsStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        bool sessions;
+        int status;
+        const char* mentions;
+    } cases[] = {
+        {{"recover"}, false, 1, "no sessions in"},
+        {{"recover", "--session", "0"}, true, 2, "--session wants a number from 1"},
+        {{"recover", "--session", "3"}, true, 1, "there is no session 3; 2 are kept"},
+        {{"recover", "--session", "2"}, true, 1, "left no picture"},
+        {{"recover", "missing"}, true, 1, "cannot write a picture in missing"},
+        {{"recover", "--list", "."}, true, 2, "--list takes no session"},
+        {{"recover", "a", "b"}, true, 2, "only one folder"},
+        {{"recover", "--frob"}, true, 2, "unknown option --frob"},
+    };
+    for (const Case& c : cases) {
+        if (c.sessions) {
+            session("session-1.keys", 10, 'a');
+            session("session-2.keys", 20, 'b', 139);  // not a whole picture
+        }
+        std::string err;
+        EXPECT_EQ(testing_support::run_binary(c.args, &err), c.status) << c.mentions;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "rescue01.GRA")) << "nothing written";
+}
+
+}  // namespace

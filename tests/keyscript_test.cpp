@@ -74,6 +74,7 @@ TEST(CommandLine, BadOptionsAndKeysStopBeforeTheEditorStarts) {
         {{"--keys", "ab<Nope>", "--dump-screen", "s.bin"}, "position 3"},
         {{"--keys-file", "missing.txt"}, "missing.txt"},
         {{"--keys", "a", "--keys-file", "k.txt"}, "only one"},
+        {{"--stop-before-exit"}, "--stop-before-exit needs --keys or --keys-file"},
     };
     for (const Case& c : cases) {
         std::string err;
