@@ -31,8 +31,9 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 std::string usage_text() {
     return "usage: mosaiko [DIR | --disk DIR] [--keys TEXT | --keys-file FILE]\n"
            "               [--screenshot FILE.png] [--dump-screen FILE] [--dump-palette FILE]\n"
-           "               [--integer-scale] [--no-driver]\n"
+           "               [--stop-before-exit] [--integer-scale] [--no-driver]\n"
            "       mosaiko convert [options] INPUT... (mosaiko convert --help)\n"
+           "       mosaiko recover [--session N] [DIR] | --list (mosaiko recover --help)\n"
            "       mosaiko --help | --version\n"
            "\n"
            "Without --keys the editor opens in a window. With --keys or --keys-file it\n"
@@ -45,19 +46,23 @@ std::string usage_text() {
            "  <Ext-XX> (extended key, scan code XX) <Chr-XX> (character code XX)\n"
            "and these host actions act as the window's mouse and undo do:\n"
            "  <Click-I-J> <RightClick-I-J> (grid cell column I, row J, 1 to 16)\n"
-           "  <Drag-I1-J1-I2-J2> (more cells may follow) <Swatch-N> (colour 0 to 15)\n"
+           "  <Drag-I1-J1-I2-J2> (up to 1024 cells may follow) <Swatch-N> (colour 0 to 15)\n"
            "  <Undo> <Redo>\n"
            "\n"
            "  --screenshot FILE.png   the display when the run ends, at native size\n"
            "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"
            "  --dump-palette FILE     the 16 palette registers when the run ends\n"
+           "  --stop-before-exit      end where the program last waited for a command,\n"
+           "                          before the keys that ended it (for a journal)\n"
            "  --integer-scale         the window shows the display at a whole multiple\n"
            "                          of 320 x 200 (Ctrl+F11 switches it in the window)\n"
            "  --no-driver             start the machine without its graphics driver\n"
            "\n"
            "Exit status: 0 after the exit command, 1 without a graphics driver,\n"
-           "255 after Ctrl-Break, 3 when the keys ran out, 2 for a bad command line\n"
-           "or a disk folder that cannot be used.\n";
+           "255 after Ctrl-Break, 3 when the keys ran out (or --stop-before-exit\n"
+           "stopped), 2 for a bad command line, keys file or disk folder (the editor\n"
+           "does not start), 4 when an output could not be written, 5 when the keys\n"
+           "file changed or could no longer be read while it ran.\n";
 }
 
 bool parse_command_line(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -80,6 +85,8 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
             o.with_driver = false;
         } else if (a == "--integer-scale") {
             o.integer_scale = true;
+        } else if (a == "--stop-before-exit") {
+            o.stop_before_exit = true;
         } else if (a == "--disk" || !a.starts_with("-")) {
             if (!o.disk.empty()) {
                 error = "only one disk folder may be given";
@@ -114,6 +121,10 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
                 return false;
             }
         }
+    }
+    if (o.stop_before_exit && !o.headless) {
+        error = "--stop-before-exit needs --keys or --keys-file";
+        return false;
     }
     return true;
 }

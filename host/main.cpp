@@ -6,18 +6,35 @@
 #include "host/cli.h"
 #include "host/convert/convert.h"
 #include "host/disk.h"
+#include "host/desk/savestate.h"
 #include "host/keyfile.h"
+#include "host/recover.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
 
 namespace host {
 namespace {
 
-// The run itself ended, but a screenshot or dump it asked for could not be written.
-constexpr int kOutputFailedStatus = 4;
+// A headless run, which with `stop_before_exit` ends where the program last
+// waited for a command: the machine goes back there, as an undo would, and
+// the run counts as one whose keys ran out.
+int run_headless(desk::InputSource& source, bool with_driver, desk::DeskOptions options, bool stop_before_exit) {
+    desk::StateImage last_command;
+    bool waited = false;
+    if (stop_before_exit)
+        options.at_command = [&] {
+            desk::capture_state(last_command);
+            waited = true;
+        };
+    int status = run_on_desk(source, with_driver, options);
+    if (!waited) return status;
+    desk::restore_state(last_command);
+    return kSwitchedOffStatus;
+}
 
 int mosaiko_main(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "convert") return convert::convert_main({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "recover") return recover_main({args.begin() + 1, args.end()});
     Options o;
     std::string error;
     if (!parse_command_line(args, o, error)) {
@@ -49,16 +66,16 @@ int mosaiko_main(const std::vector<std::string>& args) {
     if (o.headless && !o.keys_file.empty()) {
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
-        status = run_on_desk(file, o.with_driver, desk_options);
+        status = run_headless(file, o.with_driver, desk_options, o.stop_before_exit);
         if (!file.late_error().empty()) {
             std::cerr << "mosaiko: " << file.late_error() << "\n";
-            status = kUsageStatus;
+            status = kKeysFileChangedStatus;
         }
     } else if (o.headless) {
         desk::DeskOptions desk_options;
         desk_options.undo = names_undo(o.inputs);
         ScriptInputs inputs(std::move(o.inputs));
-        status = run_on_desk(inputs, o.with_driver, desk_options);
+        status = run_headless(inputs, o.with_driver, desk_options, o.stop_before_exit);
     } else {
         status = run_in_window({o.with_driver, o.integer_scale}, error);
         if (status < 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -76,6 +77,8 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
             out.push_back(input);
             return ActionName::Action;
         }
+        if (n.size() / 2 > kMostDragCells)
+            return why = "passes more than " + std::to_string(kMostDragCells) + " cells", ActionName::Bad;
         std::vector<Cell> cells;
         for (std::size_t k = 0; k + 1 < n.size(); k += 2) {
             if (!is_cell(n[k], n[k + 1])) return why = "wants cells with column and row from 1 to 16", ActionName::Bad;

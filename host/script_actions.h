@@ -3,6 +3,7 @@
 // <Redo>, in any case.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "host/desk/input.h"
 
 namespace host {
+
+// The most cells one drag passes through; the window journals a longer one
+// as drags of this many cells, one after another.
+constexpr std::size_t kMostDragCells = 1024;
+// The longest name of a host action: a drag of the most cells, each "-16-16".
+constexpr std::size_t kLongestActionName = sizeof "Drag" - 1 + kMostDragCells * (sizeof "-16-16" - 1);
 
 enum class ActionName { NotAction, Action, Bad };
 

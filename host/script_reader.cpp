@@ -2,8 +2,7 @@
 #include "host/script_reader.h"
 
 #include <array>
-
-#include "host/script_actions.h"
+#include <string>
 
 namespace host {
 namespace {
@@ -29,6 +28,11 @@ bool ScriptReader::unclosed() {
 
 bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     in_name_ = false;
+    if (name_too_long_) {
+        error_ = {name_at_, "key name too long: '<' starts a name of more than " + std::to_string(kLongestKeyName) +
+                                " characters (write <lt> for the character <)"};
+        return false;
+    }
     desk::Input input;
     // Most names are of one key; no host action has such a name.
     if (find_fixed_key_name(name_, input.key)) {
@@ -74,7 +78,7 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
             if (c == '>') {
                 if (!name_ended(out)) return false;
             } else if (name_.size() == kLongestKeyName) {
-                return unclosed();
+                name_too_long_ = true;  // said at its '>', or as unclosed when none comes
             } else {
                 name_.push_back(c);
             }
@@ -82,6 +86,7 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
         }
         if (c == '<') {
             in_name_ = true;
+            name_too_long_ = false;
             name_at_ = taken_;
             name_.clear();
             continue;

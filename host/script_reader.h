@@ -10,11 +10,13 @@
 
 #include "host/desk/input.h"
 #include "host/keyscript.h"
+#include "host/script_actions.h"
 
 namespace host {
 
-// No key or action name is longer; a '<' without a '>' this far on starts none.
-constexpr std::size_t kLongestKeyName = 64;
+// No key or action name is longer (a drag through the most cells is the
+// longest); a longer one is refused once its '>' comes, without being held.
+constexpr std::size_t kLongestKeyName = kLongestActionName;
 
 class ScriptReader {
 public:
@@ -38,6 +40,7 @@ private:
     bool keys_only_;
     std::size_t taken_ = 0;    // characters of the text read so far
     bool in_name_ = false;
+    bool name_too_long_ = false;  // the open name went past kLongestKeyName
     std::size_t name_at_ = 0;  // position of the '<' that opened it, from 1
     std::string name_;
     KeyScriptError error_;

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +17,8 @@
 #include <string>
 
 #include "support/machine.h"
+
+extern char** environ;
 
 namespace {
 
@@ -105,6 +112,76 @@ TEST(KeysFile, ALongFileRunsAsTheShortOneItComesTo) {
     std::vector<uint8_t> by_long = screen_after(dir, long_script + "7<Click-3-2><Undo>");
     std::vector<uint8_t> by_short = screen_after(dir, "<Left><Right>7");
     EXPECT_EQ(by_long, by_short);
+}
+
+// A journal of a session that dragged through many cells, read in the
+// file's pieces, checked and then run.
+TEST(KeysFile, ALongDragRunsAsItsStraightParts) {
+    TempDir dir;
+    std::string path = "<Drag", parts;
+    for (int k = 1; k <= 16; ++k) path += "-" + std::to_string(k) + "-" + std::to_string(k);
+    for (int k = 1; k < 16; ++k)
+        parts += "<Drag-" + std::to_string(k) + "-" + std::to_string(k) + "-" + std::to_string(k + 1) + "-" +
+                 std::to_string(k + 1) + ">";
+    EXPECT_EQ(screen_after(dir, "7" + path + ">"), screen_after(dir, "7" + parts));
+}
+
+// Where the process `pid` has read the file `path` up to; -1 when it has it not open.
+long read_position(pid_t pid, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(e.path(), link_ec) != fs::path(path)) continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + e.path().filename().string());
+        std::string key;
+        long pos = -1;
+        info >> key >> pos;
+        return key == "pos:" ? pos : -1;
+    }
+    return -1;
+}
+
+// The second reading meets a fault the first did not: the run ends there,
+// with a status of its own, not the one for "the editor does not start".
+TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
+    TempDir dir;
+    const std::string path = dir.path() + "/keys.txt";
+    write_text(path, std::string(1000000, '~'));
+    std::string out = dir.path() + "/said.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = {MOSAIKO_BINARY, "--keys-file", path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MOSAIKO_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The check reads the whole file at once; the run takes a piece at a
+    // time, as the program reads keys, and stays a while at the first.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool running = false;
+    while (!running && std::chrono::steady_clock::now() < until) {
+        long first = read_position(pid, path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        running = first == 65536 && read_position(pid, path) == 65536;
+    }
+    EXPECT_TRUE(running) << "the run never stayed at its first piece";
+    {
+        std::fstream change(path, std::ios::in | std::ios::out | std::ios::binary);
+        change.seekp(900000);
+        change << "<Nope>";
+    }
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 5);
+    std::ifstream said(out);
+    std::string line;
+    std::getline(said, line);
+    EXPECT_NE(line.find("changed while it ran, position 900001: <Nope>"), std::string::npos) << line;
 }
 
 TEST(KeysFile, APipeIsReadAsAFileIs) {

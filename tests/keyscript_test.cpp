@@ -76,6 +76,7 @@ TEST(CommandLine, BadOptionsAndKeysStopBeforeTheEditorStarts) {
         {{"--keys", "ab<Nope>", "--dump-screen", "s.bin"}, "position 3"},
         {{"--keys-file", "missing.txt"}, "missing.txt"},
         {{"--keys", "a", "--keys-file", "k.txt"}, "only one"},
+        {{"--stop-before-exit"}, "--stop-before-exit needs --keys or --keys-file"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -204,11 +205,57 @@ TEST(KeyScript, ReadInPiecesAsWhole) {
     EXPECT_TRUE(reader.read("xyz", inputs));
     EXPECT_FALSE(reader.read("<Nope>", inputs));
     EXPECT_EQ(reader.error().position, 4u);
-    // A '<' with no '>' within the longest name is an unclosed name.
-    host::ScriptReader open;
-    EXPECT_FALSE(open.read("a<" + std::string(host::kLongestKeyName + 1, 'x') + ">", inputs));
-    EXPECT_EQ(open.error().position, 2u);
-    EXPECT_NE(open.error().message.find("no closing"), std::string::npos);
+}
+
+// A name longer than any is said to be too long when its '>' comes, and
+// unclosed only when none does, in whatever pieces it is read.
+TEST(KeyScript, ANameTooLongIsSaidSoAndOneNeverClosedIsSaidUnclosed) {
+    const std::string long_name = std::string(host::kLongestKeyName + 1, 'x');
+    struct Case {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"a<" + long_name + ">b", "key name too long"},
+        {"a<" + long_name + long_name + ">", "key name too long"},
+        {"a<" + long_name, "no closing '>'"},
+        {"a<Enter", "no closing '>'"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {c.text.size(), std::size_t{7}}) {
+            host::ScriptReader reader;
+            std::vector<Input> inputs;
+            bool ok = true;
+            for (std::size_t at = 0; ok && at < c.text.size(); at += piece)
+                ok = reader.read(std::string_view(c.text).substr(at, piece), inputs);
+            EXPECT_FALSE(ok && reader.finish()) << c.says;
+            EXPECT_EQ(reader.error().position, 2u) << c.says;
+            EXPECT_NE(reader.error().message.find(c.says), std::string::npos) << reader.error().message;
+        }
+    }
+}
+
+// The window journals a drag through every cell the pointer was on: the
+// longest it writes reads back as that stroke, and one cell more is refused.
+TEST(KeyScript, ReadsEveryDragTheWindowWrites) {
+    std::vector<host::desk::Cell> cells;
+    for (std::size_t k = 0; k < host::kMostDragCells; ++k)
+        cells.push_back({k % 2 ? 16 : 10 + static_cast<int>(k % 7), 16 - static_cast<int>(k % 3)});
+    for (std::size_t count : {std::size_t{14}, std::size_t{16}, host::kMostDragCells}) {
+        std::vector<host::desk::Cell> some(cells.begin(), cells.begin() + static_cast<long>(count));
+        std::string text = host::drag_path_text(some);
+        std::vector<Input> inputs;
+        KeyScriptError e;
+        ASSERT_TRUE(host::parse_key_script(text, inputs, e)) << count << " cells: " << e.message;
+        ASSERT_EQ(inputs.size(), count + 1) << "a start, a move to each further cell, an end";
+        EXPECT_EQ(inputs.front().action, Action::DragStart);
+        EXPECT_TRUE(inputs[count - 1].to == some.back());
+        EXPECT_EQ(inputs.back().action, Action::DragEnd);
+    }
+    std::vector<host::desk::Cell> too_many(host::kMostDragCells + 1, host::desk::Cell{1, 2});
+    std::vector<Input> inputs;
+    KeyScriptError e;
+    EXPECT_FALSE(host::parse_key_script(host::drag_path_text(too_many), inputs, e));
+    EXPECT_NE(e.message.find("more than 1024 cells"), std::string::npos) << e.message;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -327,11 +328,12 @@ TEST(WindowWithoutDisplay, ExitsWithOneLineNamingTheHeadlessWay) {
 
 namespace {
 
-// The journal files of the sessions run with the fixture's state folder.
+// The journals of the sessions run with the fixture's state folder.
 std::vector<fs::path> journals(const fs::path& dir) {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir / "state" / "mosaiko", ec)) found.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir / "state" / "mosaiko", ec))
+        if (e.path().extension() == ".keys") found.push_back(e.path());
     return found;
 }
 
@@ -698,6 +700,101 @@ TEST_F(WindowLocaleE2E, TheWindowManagerShowsTheTitleInUtf8OrInAsciiWhereTheLoca
         EXPECT_EQ(x_.text_property(window_, "WM_NAME"), c.title) << "the name in the locale's character set";
         editor_.stop();
     }
+}
+
+// However a session ends, `mosaiko recover` gives back the picture as it
+// stood after its last command, as the save would have written it; and its
+// journal replays to that point.
+TEST_F(WindowE2E, RecoverGivesBackThePictureOfASessionKilledBrokenOrLeftWithoutSaving) {
+    struct Case {
+        const char* ending;
+        std::vector<std::string> keys;  // the ending, typed; none: killed
+        int status;
+        const char* journal_ends;
+    } cases[] = {
+        {"killed", {}, 128 + SIGKILL, "3a<Down>"},
+        {"Ctrl-Break", {"ctrl+Pause"}, 255, "<Ctrl-Break>"},
+        {"exit without saving", {"alt+q", "y", "n"}, 0, "<Alt-Q>yn"},
+    };
+    const std::string work = "5<Right>7<Alt-D>3a<Down>";
+    fs::path saved = dir_ / "saved";
+    fs::create_directory(saved);
+    Child::Options plain;
+    plain.cwd = saved.string();
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", work + "<Alt-R>x<Enter>"}, plain), 3);
+    const std::string want = read_text(saved / "x.GRA");
+    ASSERT_EQ(want.size(), 140u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        fs::remove_all(dir_ / "state");
+        ASSERT_NO_FATAL_FAILURE(start_editor());
+        ASSERT_NO_FATAL_FAILURE(type({"5", "Right", "7", "alt+d", "3", "a", "Down"}));
+        ASSERT_TRUE(shows(headless(work)));
+        int status = -1;
+        if (c.keys.empty()) {
+            ::kill(editor_.pid(), SIGKILL);
+            ASSERT_TRUE(editor_.wait(5s, status));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(type(c.keys));
+            status = exit_status(5s);
+        }
+        EXPECT_EQ(status, c.status);
+        std::vector<fs::path> found = journals(dir_);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TRUE(read_text(found[0]).ends_with(c.journal_ends)) << read_text(found[0]);
+
+        fs::path rescue = dir_ / "rescue";
+        fs::remove_all(rescue);
+        fs::create_directory(rescue);
+        Child::Options o = in_display(dir_);
+        o.output = (dir_ / "recover.txt").string();
+        ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover", rescue.string()}, o), 0) << read_text(dir_ / "recover.txt");
+        EXPECT_EQ(read_text(dir_ / "recover.txt"), "session 1 recovered as " + (rescue / "rescue01.GRA").string() + "\n");
+        EXPECT_EQ(read_text(rescue / "rescue01.GRA"), want) << "the picture the save would have written";
+        o.cwd = rescue.string();
+        ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover"}, o), 0);
+        EXPECT_EQ(read_text(dir_ / "recover.txt"), "session 1 recovered as rescue02.GRA\n") << "the next free name";
+        ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover", "--list"}, o), 0);
+        std::string listed = read_text(dir_ / "recover.txt");
+        EXPECT_TRUE(listed.starts_with("  1  ") && listed.find(" ended    picture ") != std::string::npos) << listed;
+
+        // The whole history, replayed up to where the session last waited for a command.
+        fs::path replay = dir_ / "replay";
+        fs::remove_all(replay);
+        fs::create_directory(replay);
+        Child::Options r;
+        r.cwd = replay.string();
+        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string(), "--stop-before-exit", "--dump-screen",
+                                 "replayed.bin", "--dump-palette", "replayed.pal"},
+                                r),
+                  3);
+        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", work, "--dump-screen", "want.bin", "--dump-palette", "want.pal"}, r),
+                  3);
+        EXPECT_EQ(read_text(replay / "replayed.bin"), read_text(replay / "want.bin"));
+        EXPECT_EQ(read_text(replay / "replayed.pal"), read_text(replay / "want.pal"));
+        editor_.stop();
+    }
+}
+
+TEST_F(WindowDeskE2E, ALongDragIsJournalledSoThatItReplays) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"6"}));
+    std::vector<std::vector<std::string>> steps = {move_to(1, 1), {"mousedown", "1"}};
+    std::string want = "6<Drag-1-1";
+    for (int k = 2; k <= 16; ++k) {
+        steps.push_back(move_to(k, k));
+        want += "-" + std::to_string(k) + "-" + std::to_string(k);
+    }
+    steps.push_back({"mouseup", "1"});
+    ASSERT_NO_FATAL_FAILURE(pointer(steps));
+    want += ">";
+    EXPECT_TRUE(shows(headless(want)));
+    EXPECT_EQ(journal(), want);
+    std::vector<fs::path> found = journals(dir_);
+    ASSERT_EQ(found.size(), 1u);
+    Child::Options o;
+    o.cwd = dir_.string();
+    EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string()}, o), 3) << "the journal reads back";
 }
 
 }  // namespace

@@ -42,7 +42,10 @@ void Desk::fill(bool wait) {
             typing_.pop_front();
             return;
         }
-        if (options_.undo && !in_stroke_ && at_command_loop()) history_.record();
+        if (!in_stroke_ && at_command_loop()) {
+            if (options_.undo) history_.record();
+            if (options_.at_command) options_.at_command();
+        }
         if (queue_.empty()) {
             source_.more(*this, wait);
             if (queue_.empty()) return;  // nothing came, and none was waited for

@@ -48,6 +48,9 @@ struct DeskOptions {
     std::size_t undo_steps = kUndoSteps;
     // Told kUndoKeepsFiles the first time an undo goes back over a save.
     std::function<void(const char*)> notice;
+    // Called whenever the program waits for a command, after the undo step
+    // is taken (possibly more than once a wait; the machine may be read).
+    std::function<void()> at_command;
 };
 
 class Desk : public platform::keyboard::KeySource {

@@ -21,6 +21,7 @@
 #include "host/render.h"
 #include "host/runner.h"
 #include "host/script_actions.h"
+#include "host/session_picture.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
@@ -227,6 +228,14 @@ private:
         if (stroke_.empty()) return;
         desk::Place place = place_at(x, y);
         if (place.kind != desk::Place::Kind::Cell || place.cell == stroke_.back()) return;
+        if (stroke_.size() == kMostDragCells) {
+            // The longest drag a journal holds: the stroke goes on as another
+            // from this cell, here as in a replay.
+            desk::Cell last = stroke_.back();
+            stroke_ended();
+            stroke_ = {last};
+            add({desk::Action::DragStart, {}, last});
+        }
         stroke_.push_back(place.cell);
         add({desk::Action::DragTo, {}, {}, place.cell});
     }
@@ -346,5 +355,16 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     if (!journaling) inputs.say("no journal: " + why);
     host::desk::DeskOptions desk_options;
     desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };
+    // The picture as a save would write it now, kept whenever a command changed it.
+    host::SessionPicture kept{}, now{};
+    bool have_kept = false;
+    if (journaling)
+        desk_options.at_command = [&] {
+            if (!host::capture_session_picture(now) || (have_kept && now == kept)) return;
+            kept = now;
+            have_kept = true;
+            journal.keep_picture(kept);
+            if (std::string failure = journal.take_failure(); !failure.empty()) inputs.say(failure);
+        };
     return host::run_on_desk(inputs, options->with_driver, desk_options);
 }

@@ -1,11 +1,12 @@
 // Fuzz target: any text as a whole key script (host::parse_key_script). What
 // the parser gives must agree with the text, and with the same text read in
 // pieces: one key a character outside names, and an error that is the first
-// fault, at a '<' or a NUL.
+// fault, at a '<' or a NUL; a name too long or unclosed is one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::vector<platform::keyboard::Key> unused;
         host::KeyScriptError none;
         if (!host::parse_key_script(before, unused, none)) finding("the text before a bad name does not parse");
+        // Too long only when its '>' comes past the longest name; unclosed only when none comes.
+        std::size_t close = text.find('>', error.position);
+        if (error.message.find("too long") != std::string::npos &&
+            (close == std::string_view::npos || close - error.position <= host::kLongestKeyName))
+            finding("a name said to be too long is not");
+        if (error.message.find("no closing") != std::string::npos && close != std::string_view::npos)
+            finding("a name said to be unclosed has its '>'");
     } else if (at == '\0') {
         // Before a NUL a name may still be open, but nothing has gone wrong.
         host::ScriptReader reader(true);
