@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/shown.h"
+
 namespace host::convert {
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
@@ -39,10 +41,6 @@ private:
 // A path as a disk that folds case may take it: made whole, without "." and
 // "..", in lower case. Two outputs with one key would be one file.
 std::string clash_key(const std::string& path);
-
-// A name as a message shows it: control characters and backslashes escaped,
-// so that no name can break a line or forge one.
-std::string shown(const std::string& name);
 
 // Whether two paths name one existing file.
 bool same_file(const std::string& a, const std::string& b);
