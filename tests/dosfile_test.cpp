@@ -517,7 +517,8 @@ TEST_F(DosFileTest, TheTemporaryFileIsNeverMoreOpenThanTheFileItReplaces) {
         std::vector<std::string> names = listing();
         ASSERT_EQ(names.size(), 2u);
         for (const std::string& name : names) {
-            if (name != "pic") EXPECT_EQ(mode_of(name) & ~mode, 0u) << name << ": " << std::oct << mode_of(name);
+            if (name == "pic") continue;
+            EXPECT_EQ(mode_of(name) & ~mode, 0u) << name << ": " << std::oct << mode_of(name);
         }
         CLOSE(f);
         EXPECT_EQ(IORESULT(), 0);
