@@ -114,7 +114,16 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
             for (const ValueOption& v : kOutputOptions) {
                 if (a != v.name) continue;
                 known = true;
-                if (!value(o.outputs.*v.target)) return false;
+                std::string& target = o.outputs.*v.target;
+                if (!target.empty()) {
+                    error = "option " + a + " may be given only once";
+                    return false;
+                }
+                if (!value(target)) return false;
+                if (target.empty()) {
+                    error = "option " + a + " needs a file name";
+                    return false;
+                }
             }
             if (!known) {
                 error = "unknown option " + a;

@@ -1,4 +1,5 @@
 // mosaiko's entry point: the command line, then a headless run, the window or the converter.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ int mosaiko_main(const std::vector<std::string>& args) {
     }
     for (std::string* path : {&o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
         *path = from_start_directory(*path);
+    if (!check_outputs(o.outputs, from_start_directory(o.keys_file), error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
     if (!enter_disk(o.disk, error)) {
         std::cerr << "mosaiko: " << error << "\n";
         return kUsageStatus;
@@ -107,6 +112,9 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 int main(int argc, char** argv) {
+    // A file-size limit then makes a write fail with EFBIG, as a full disk
+    // does, instead of killing the process with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     return host::mosaiko_main(args);
 }

@@ -4,7 +4,12 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include "host/shown.h"
+#include "platform/dos/replace.h"
 
 namespace host {
 namespace {
@@ -73,7 +78,22 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image, std::
     img.format = PNG_FORMAT_RGB_COLORMAP;  // 16 entries: libpng packs two pixels a byte
     img.colormap_entries = 16;
     img.flags = PNG_IMAGE_FLAG_FAST;
-    return write_image(path, img, image.index.data(), colourmap, error);
+    img.version = PNG_IMAGE_VERSION;
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    if (png_image_write_get_memory_size(img, size, 0, image.index.data(), 0, colourmap)) {
+        bytes.resize(size);
+        if (!png_image_write_to_memory(&img, bytes.data(), &size, 0, image.index.data(), 0, colourmap)) size = 0;
+    }
+    if (size == 0) {
+        error = "cannot write " + shown(path) + ": " + img.message;
+        return false;
+    }
+    if (int e = platform::dos::replace_file(path.c_str(), bytes.data(), size)) {
+        error = "cannot write " + shown(path) + ": " + std::strerror(e);
+        return false;
+    }
+    return true;
 }
 
 bool read_png(const std::string& path, Image& image, std::string& error) {

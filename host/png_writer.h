@@ -15,6 +15,7 @@ bool write_png(std::FILE* out, const std::string& path, const Image& image, std:
 
 // Writes colour numbers as a 4-bit palette PNG, palette entry k the colour
 // of number k, with fast compression: a screenshot of the 16-colour display.
+// The file is replaced whole, as the editor saves one.
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
 
 // Reads an 8-bit RGB or RGBA PNG into an RGB picture (for tests and tools).

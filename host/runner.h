@@ -54,7 +54,12 @@ struct RunOutputs {
     std::string dump_palette;  // 16 bytes, the palette registers
 };
 
-// Writes the requested outputs; false with a reason when one cannot be written.
+// Whether the outputs may be written when the run ends: none is the keys
+// file (under any name) or another output's file; false with a reason.
+bool check_outputs(const RunOutputs& outputs, const std::string& keys_file, std::string& error);
+
+// Writes the requested outputs, each replaced whole; false with a reason
+// when one cannot be written.
 bool write_outputs(const RunOutputs& outputs, std::string& error);
 
 }  // namespace host

@@ -122,4 +122,50 @@ TEST_F(OtherUser, SavesReplaceOnlyWhatTheUserMayWrite) {
     }
 }
 
+// The converter judges a replacement by the same procedure as the editor.
+TEST_F(OtherUser, ConverterOutputsReplaceOnlyWhatTheUserMayWriteAndKeepTheirOwner) {
+    const std::vector<uint8_t> old(300, 0x42);
+    {
+        TempDir plain;
+        testing_support::run_keys("5<Alt-R>pic<Enter>");
+        dir_.write("out/pic.GRA", plain.read("pic.GRA"));
+    }
+    std::string source = dir_.path() + "/out/pic.GRA";
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        unsigned runner;  // who converts
+        unsigned file_owner;
+        mode_t file_mode;
+        bool replaced;
+        bool in_place;
+    } cases[] = {
+        {"another user's readable file", kOtherUid, 0, 0644, false, false},
+        {"own read-only file", kOtherUid, kOtherUid, 0444, false, false},
+        {"another user's writable file", kOtherUid, 0, 0666, true, true},
+        {"root over a user's file", 0, kOtherUid, 0640, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = dir_.path() + "/w";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), 0777);
+        std::string file = folder / "pic.GFX";
+        dir_.write("w/pic.GFX", old);
+        ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_owner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.file_mode), 0);
+        struct stat before = stat_of(file);
+        std::vector<std::string> args = {"convert", source, file};
+        int status = c.runner == 0 ? testing_support::run_binary(args) : run_binary_as(c.runner, args);
+        EXPECT_EQ(status, c.replaced ? 0 : 1);
+        EXPECT_EQ(dir_.read("w/pic.GFX") == old, !c.replaced);
+        struct stat after = stat_of(file);
+        EXPECT_EQ(after.st_uid, c.file_owner);
+        EXPECT_EQ(after.st_mode & 07777, c.file_mode);
+        EXPECT_EQ(after.st_ino == before.st_ino, !c.replaced || c.in_place);
+        EXPECT_EQ(listing(folder), std::vector<std::string>{"pic.GFX"});
+    }
+}
+
 }  // namespace

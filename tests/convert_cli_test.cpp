@@ -73,9 +73,10 @@ TEST(ConvertCommandLine, EachFailingInputHasItsLineAndTheOthersAreConverted) {
     std::vector<uint8_t> gra = w.dir.read("pic.GRA");
     w.dir.write("short.GRA", {gra.begin(), gra.begin() + 50});
     w.dir.write("notes.txt", {'h', 'i'});
+    w.dir.write("copy.png", w.dir.read("pic.png"));
     std::string err, out;
     EXPECT_EQ(run_binary({"convert", "--to", "png", "-o", "out", "pic.GRA", "missing.GRA", "short.GRA", "notes.txt",
-                          "pic.png"},
+                          "copy.png"},
                          &err, &out),
               1);
     EXPECT_EQ(err,

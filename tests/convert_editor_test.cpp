@@ -47,11 +47,13 @@ TEST(ConvertAgreesWithEditor, WritesTheBytesTheEditorSaves) {
         for (std::size_t k = 132; k < 140; ++k) gra[k] = gfx[k] = static_cast<uint8_t>(0xA0 + k);
         dir.write("tail.GRA", gra);
         dir.write("tail.GFX", gfx);
-        for (const char* f : {"GRA", "GFX"}) {
-            SCOPED_TRACE(std::string("from a tail: ") + f);
-            std::string err;
-            ASSERT_EQ(run_binary({"convert", "--to", f, "-o", "tails", "tail.GRA", "tail.GFX"}, &err), 0) << err;
-            EXPECT_EQ(dir.read(std::string("tails/tail.") + f), dir.read(std::string("pic.") + f));
+        for (const char* from : {"tail.GRA", "tail.GFX"}) {
+            for (const char* f : {"GRA", "GFX"}) {
+                SCOPED_TRACE(std::string(from) + " to " + f);
+                std::string err, dir_out = std::string("from-") + from;
+                ASSERT_EQ(run_binary({"convert", "--to", f, "-o", dir_out, from}, &err), 0) << err;
+                EXPECT_EQ(dir.read(dir_out + "/tail." + f), dir.read(std::string("pic.") + f));
+            }
         }
     }
 }

@@ -212,7 +212,7 @@ TEST(PngIn, TooManyPixelsAreRefusedBeforeTheyAreAllocated) {
     Picture p;
     std::string why;
     EXPECT_FALSE(decode(make_png(layout), p, why, how));
-    EXPECT_EQ(why, "cannot read the PNG: the picture is too large");
+    EXPECT_EQ(why, "cannot read the PNG: 64 x 64 is more than the 4095 pixels a picture may have");
 }
 
 }  // namespace

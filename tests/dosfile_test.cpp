@@ -506,6 +506,27 @@ TEST_F(DosFileTest, ASaveKeepsTheOldFilesPermissions) {
     }
 }
 
+TEST_F(DosFileTest, TheTemporaryFileIsNeverMoreOpenThanTheFileItReplaces) {
+    for (mode_t mode : {0600, 0640, 0200, 0666}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        put("pic", "old", mode);
+        File f;
+        ASSERT_EQ(open(f, "pic", true), 0);
+        uint16_t result;
+        BLOCKWRITE(f, "new", 3, result);
+        std::vector<std::string> names = listing();
+        ASSERT_EQ(names.size(), 2u);
+        for (const std::string& name : names) {
+            if (name == "pic") continue;
+            EXPECT_EQ(mode_of(name) & ~mode, 0u) << name << ": " << std::oct << mode_of(name);
+        }
+        CLOSE(f);
+        EXPECT_EQ(IORESULT(), 0);
+        EXPECT_EQ(mode_of("pic"), mode);
+        fs::remove("pic");
+    }
+}
+
 TEST_F(DosFileTest, ANewFileGetsTheUsualModeLessTheUmask) {
     for (mode_t mask : {022, 027, 0, 077}) {
         SCOPED_TRACE(testing::Message() << std::oct << mask);

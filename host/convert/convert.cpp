@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <new>
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
@@ -37,15 +39,21 @@ public:
         for (const std::string& in : o_.inputs) inputs_.add(in);
         if (!o_.slice.empty()) inputs_.add(o_.slice);
         if (!o_.palette.empty()) inputs_.add(o_.palette);
-        if (load_palette()) {  // without its palette no PNG can be read or written
-            write_palette();
-            switch (o_.mode) {
-                case Mode::PaletteOnly: break;
-                case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
-                case Mode::Batch: convert_each(); break;
-                case Mode::Sheet: make_sheet(); break;
-                case Mode::Slice: cut_sheet(); break;
+        try {
+            if (load_palette()) {  // without its palette no PNG can be read or written
+                write_palette();
+                switch (o_.mode) {
+                    case Mode::PaletteOnly: break;
+                    case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
+                    case Mode::Batch: convert_each(); break;
+                    case Mode::Sheet: make_sheet(); break;
+                    case Mode::Slice: cut_sheet(); break;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            // What the limits on sizes leave: the run stops, and what it had not put in place is not written.
+            std::cerr << "mosaiko convert: out of memory\n";
+            ++failed_;
         }
         std::cerr.flush();
         std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
@@ -55,7 +63,7 @@ public:
 
 private:
     bool fail(const std::string& path, const std::string& why) {
-        std::cerr << "mosaiko convert: " << path << ": " << why << "\n";
+        std::cerr << "mosaiko convert: " << shown(path) << ": " << why << "\n";
         ++failed_;
         return false;
     }
@@ -76,7 +84,7 @@ private:
         if (o_.palette.empty()) return true;
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(o_.palette, bytes, why) ||
+        if (!read_whole(o_.palette, kMostPaletteBytes, bytes, why) ||
             !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
@@ -92,17 +100,31 @@ private:
     }
 
     bool write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::string why;
-        if (inputs_.contains(path)) return fail(path, "refused: it is one of the inputs");
-        if (!write_whole(path, bytes, why)) return fail(path, why);
+        return write_outputs({{path, &bytes}});
+    }
+
+    // Outputs that belong together: all of them or none.
+    bool write_outputs(const std::vector<Output>& outputs) {
+        for (const Output& out : outputs)
+            if (inputs_.contains(out.path)) return fail(out.path, "refused: it is one of the inputs");
+        std::string failed, why;
+        if (!write_together(outputs, failed, why)) return fail(failed, why);
         return true;
+    }
+
+    // A PNG's bytes, at most as many as a PNG may have.
+    bool read_png_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+        if (!read_whole(path, kMostPngBytes, bytes, why)) return false;
+        if (bytes.size() <= kMostPngBytes) return true;
+        why = "cannot be read: larger than the " + std::to_string(kMostPngBytes >> 20) + " MiB a PNG may have";
+        return false;
     }
 
     // A picture read from a file: a whole PNG, reduced by the scale.
     bool read_picture(const std::string& path, Picture& out) {
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
+        if (!read_png_file(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
         return true;
     }
 
@@ -111,8 +133,11 @@ private:
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(path, bytes, why)) return fail(path, why);
-        if (f != Format::Png) return machine().read(f, bytes, out, why) || fail(path, why);
+        if (f != Format::Png) {
+            if (!read_whole(path, editor_file_bytes(f), bytes, why)) return fail(path, why);
+            return machine().read(f, bytes, out, why) || fail(path, why);
+        }
+        if (!read_png_file(path, bytes, why)) return fail(path, why);
         Picture p;
         if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
         int side = kSpriteSide * o_.scale;
@@ -158,9 +183,14 @@ private:
         if (read_sprite(in, s)) write_sprite(out, s);
     }
 
-    // Where the outputs of an input go; -o DIR is made when it is missing.
+    // Where the outputs of an input go.
+    fs::path output_path_dir(const std::string& beside) const {
+        return o_.out_dir.empty() ? fs::path(beside).parent_path() : fs::path(o_.out_dir);
+    }
+
+    // The same; -o DIR is made when it is missing.
     fs::path output_dir(const std::string& beside) {
-        fs::path dir = o_.out_dir.empty() ? fs::path(beside).parent_path() : fs::path(o_.out_dir);
+        fs::path dir = output_path_dir(beside);
         if (dir.empty() || dir == made_dir_) return dir;
         std::error_code ec;
         fs::create_directories(dir, ec);
@@ -168,34 +198,75 @@ private:
         return dir;
     }
 
+    // Inputs whose outputs would be one file (on a disk that folds case, too)
+    // are refused before anything is written; the others are converted.
     void convert_each() {
-        for (const std::string& in : o_.inputs)
-            convert_one(in, (output_dir(in) / (stem_of(in) + "." + o_.to)).string());
+        std::vector<std::string> outputs;
+        std::map<std::string, std::size_t> first_of;
+        std::vector<bool> clashes(o_.inputs.size(), false);
+        for (std::size_t k = 0; k < o_.inputs.size(); ++k) {
+            const std::string& in = o_.inputs[k];
+            outputs.push_back((output_path_dir(in) / (stem_of(in) + "." + o_.to)).string());
+            auto [at, fresh] = first_of.emplace(clash_key(outputs.back()), k);
+            if (fresh) continue;
+            clashes[k] = true;
+            if (!clashes[at->second]) fail(o_.inputs[at->second], "refused: " + shown(in) + " would be written to " +
+                                                                     shown(outputs.back()) + " too");
+            clashes[at->second] = true;
+            fail(in, "refused: " + shown(o_.inputs[at->second]) + " would be written to " + shown(outputs.back()) +
+                         " too");
+        }
+        for (std::size_t k = 0; k < o_.inputs.size(); ++k)
+            if (!clashes[k]) convert_one(o_.inputs[k], (output_dir(o_.inputs[k]) / fs::path(outputs[k]).filename()).string());
     }
 
+    // A sheet whose size is over the limits is refused before anything is
+    // read or allocated; one with an input that failed is not written, so
+    // that no later sprite moves into its cell (--keep-going leaves the cell
+    // empty instead). The sheet and its map are written both or neither.
     void make_sheet() {
+        SheetGrid g = grid_for(o_.inputs.size(), o_.columns, o_.scale, o_.gap);
+        std::string why;
+        if (!png_can_hold(g.width(), g.height(), why)) {
+            fail(o_.output, why);
+            return;
+        }
+        if (!o_.data.empty() && same_file(o_.data, o_.output)) {
+            fail(o_.data, "refused: --data and --sheet name the same file");
+            return;
+        }
+        uint8_t background = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
+        Sprite empty;
+        empty.pixels.fill(background);
         std::vector<Sprite> sprites;
         std::vector<std::string> names;
+        int read = 0;
         for (const std::string& in : o_.inputs) {
             Sprite s;
-            if (!read_sprite(in, s)) continue;
+            if (read_sprite(in, s)) ++read;
+            else s = empty;
             sprites.push_back(s);
             names.push_back(stem_of(in));
         }
-        if (sprites.empty()) return;
-        SheetGrid g = grid_for(sprites.size(), o_.columns, o_.scale, o_.gap);
-        uint8_t background = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
+        if (read < static_cast<int>(sprites.size()) && !o_.keep_going) {
+            fail(o_.output, "not written: " + std::to_string(sprites.size() - read) +
+                                " of its inputs failed (--keep-going leaves their cells empty)");
+            return;
+        }
+        if (read == 0) return;
         std::vector<uint8_t> bytes;
-        std::string why;
         if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, bytes, why)) {
             fail(o_.output, why);
             return;
         }
+        std::vector<Output> outputs = {{o_.output, &bytes}};
+        std::vector<uint8_t> json;
         if (!o_.data.empty()) {
-            std::string json = sheet_json(fs::path(o_.output).filename().string(), names, g);
-            if (!write_output(o_.data, {json.begin(), json.end()})) return;
+            std::string text = sheet_json(fs::path(o_.output).filename().string(), names, g);
+            json.assign(text.begin(), text.end());
+            outputs.push_back({o_.data, &json});
         }
-        if (write_output(o_.output, bytes)) converted_ += static_cast<int>(sprites.size());
+        if (write_outputs(outputs)) converted_ += read;
     }
 
     void cut_sheet() {
@@ -209,24 +280,34 @@ private:
                                " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : ""));
             return;
         }
-        fs::path dir = output_dir(o_.slice);
+        // Every cell is cut before any is written: a cell that fails stops
+        // the slice, unless --keep-going, which writes the others.
         std::string stem = stem_of(o_.slice);
         int row_digits = static_cast<int>(std::to_string(g.rows - 1).size());
         int column_digits = static_cast<int>(std::to_string(g.columns - 1).size());
+        std::vector<std::pair<std::string, Sprite>> cells;
+        int failed = 0;
         for (int r = 0; r < g.rows; ++r) {
             for (int c = 0; c < g.columns; ++c) {
                 std::string name = stem + "_r" + with_digits(r, row_digits) + "_c" + with_digits(c, column_digits);
-                std::string out = (dir / (name + "." + o_.to)).string();
                 Sprite s;
                 std::string why;
                 if (!cell_sprite(sheet, g, c, r, s, why)) {
-                    fail(o_.slice, "cell " + name + ": " + why);
+                    fail(o_.slice, "cell " + shown(name) + ": " + why);
+                    ++failed;
                     continue;
                 }
                 if (o_.skip_empty && one_colour(s)) continue;
-                write_sprite(out, s);
+                cells.emplace_back(name, s);
             }
         }
+        if (failed > 0 && !o_.keep_going) {
+            fail(o_.slice, "nothing written: " + std::to_string(failed) +
+                               (failed == 1 ? " cell" : " cells") + " failed (--keep-going writes the others)");
+            return;
+        }
+        fs::path dir = output_dir(o_.slice);
+        for (const auto& [name, s] : cells) write_sprite((dir / (name + "." + o_.to)).string(), s);
     }
 
     const ConvertOptions& o_;

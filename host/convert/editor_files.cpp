@@ -2,6 +2,8 @@
 // text procedures, on a machine in the graphics mode with a blank screen.
 #include "host/convert/editor_files.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,6 +41,16 @@ bool refused(const files::LOADRESULT& r, const char* kind, const char* unit, con
 }
 
 }  // namespace
+
+std::size_t editor_file_bytes(Format f) {
+    switch (f) {
+        case Format::Gra: return kBlockBytes;
+        case Format::Gfx: return kGfxBytes;
+        case Format::Asc: return kAscBytes;
+        case Format::Inc: return files::INCTEXTBYTES(NAME_MAX);
+        default: return 0;
+    }
+}
 
 EditorMachine::EditorMachine() { platform::boot_machine(); }
 

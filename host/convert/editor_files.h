@@ -14,6 +14,11 @@
 
 namespace host::convert {
 
+// The most bytes of a file in format f (Gra, Gfx, Asc or Inc) the editor
+// looks at: the first 140 of a .GRA, 512 of a .ASC, the longest include
+// file it writes (the name at most a file name long).
+std::size_t editor_file_bytes(Format f);
+
 class EditorMachine {
 public:
     // Boots the machine; while the object lives the converter owns it.

@@ -3,6 +3,7 @@
 #include "host/convert/options.h"
 
 #include "host/convert/formats.h"
+#include "host/convert/output_file.h"
 
 namespace host::convert {
 namespace {
@@ -41,6 +42,7 @@ constexpr FlagOption kFlags[] = {
     {"--nearest", &ConvertOptions::nearest},
     {"--packed", &ConvertOptions::packed},
     {"--skip-empty", &ConvertOptions::skip_empty},
+    {"--keep-going", &ConvertOptions::keep_going},
     {"--help", &ConvertOptions::help},
     {"-h", &ConvertOptions::help},
 };
@@ -63,9 +65,11 @@ bool choose_mode(ConvertOptions& o, std::string& error) {
     if (!o.data.empty() && o.output.empty()) return error = "--data needs --sheet", false;
     if (!o.output.empty()) {
         o.mode = Mode::Sheet;
-        if (format_of_path(o.output) != Format::Png) return error = "a sheet is a .png file: " + o.output, false;
+        if (format_of_path(o.output) != Format::Png) return error = "a sheet is a .png file: " + shown(o.output), false;
         if (o.inputs.empty()) return error = "--sheet needs the sprites to put on it", false;
         if (!o.to.empty() || !o.out_dir.empty()) return error = "--sheet writes one file; --to and -o do not apply", false;
+        if (!o.data.empty() && clash_key(o.data) == clash_key(o.output))
+            return error = "--data and --sheet name the same file: " + shown(o.output), false;
         return true;
     }
     if (!o.slice.empty()) {
@@ -91,7 +95,7 @@ bool choose_mode(ConvertOptions& o, std::string& error) {
     o.mode = Mode::OneFile;
     o.output = o.inputs[1];
     o.inputs.pop_back();
-    if (!info(format_of_path(o.output)).picture_out) return error = "cannot write pictures to " + o.output, false;
+    if (!info(format_of_path(o.output)).picture_out) return error = "cannot write pictures to " + shown(o.output), false;
     return true;
 }
 
@@ -138,7 +142,7 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
                        false;
             o.*n.target = v;
         }
-        if (!known) return error = "unknown option " + a, false;
+        if (!known) return error = "unknown option " + shown(a), false;
     }
     if (o.help) return true;
     if (!o.to.empty() && o.to[0] == '.') o.to.erase(0, 1);
@@ -148,8 +152,9 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
 std::string convert_usage() {
     return "usage: mosaiko convert [options] INPUT OUTPUT\n"
            "       mosaiko convert [options] --to FORMAT [-o DIR] INPUT...\n"
-           "       mosaiko convert [options] --sheet SHEET.png [--columns N] [--gap PX] [--data MAP.json] INPUT...\n"
-           "       mosaiko convert [options] --slice SHEET.png --to FORMAT [-o DIR] [--skip-empty]\n"
+           "       mosaiko convert [options] --sheet SHEET.png [--columns N] [--gap PX] [--data MAP.json]\n"
+           "                                [--keep-going] INPUT...\n"
+           "       mosaiko convert [options] --slice SHEET.png --to FORMAT [-o DIR] [--skip-empty] [--keep-going]\n"
            "       mosaiko convert --palette-out FILE [--palette FILE]\n"
            "\n"
            "Formats by extension: .gra .gfx .asc .inc .png (read and write), .c .h .asm .s\n"
@@ -162,6 +167,8 @@ std::string convert_usage() {
            "  --data MAP.json      each cell's name and rectangle\n"
            "  --slice SHEET.png    one file per cell, named SHEET_rROW_cCOLUMN\n"
            "  --skip-empty         no file for a cell all of one colour\n"
+           "  --keep-going         a sheet keeps an empty cell for an input that failed, a slice\n"
+           "                       writes the cells that did not (otherwise neither writes anything)\n"
            "  --scale N            PNG pixels per picture pixel, out and in\n"
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
            "  --palette-out FILE   the palette in use, in the format of FILE's extension\n"

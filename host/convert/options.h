@@ -28,6 +28,7 @@ struct ConvertOptions {
     bool nearest = false;
     bool packed = false;
     bool skip_empty = false;
+    bool keep_going = false;  // a sheet or slice is made though an input or cell failed
 };
 
 // Parses the arguments after "convert"; false with a one-line reason.

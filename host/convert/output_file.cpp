@@ -5,66 +5,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+
+#include "platform/dos/replace.h"
 
 namespace host::convert {
 namespace {
 
-namespace fs = std::filesystem;
-
-// New files get these permissions less the umask, as any created file does.
-constexpr mode_t kNewFileMode = 0666;
 constexpr std::size_t kReadChunk = 1 << 16;
 
 std::string reason(int error) { return std::strerror(error); }
 
-// A new file beside the target, under a name no other file has: hidden, and
-// told apart by this process's number and a count.
-int create_temp_beside(const fs::path& target, std::string& temp) {
-    static unsigned long count = 0;
-    std::string base = "." + target.filename().string() + "." + std::to_string(::getpid()) + ".";
-    for (;;) {
-        temp = (target.parent_path() / (base + std::to_string(count++))).string();
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-}
-
 }  // namespace
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
-    // Through a link the file it points to is replaced; a file replaced keeps its permissions.
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    struct stat old;
-    bool replacing = ::stat(target.c_str(), &old) == 0;
-    std::string temp;
-    int fd = create_temp_beside(target, temp);
-    if (fd < 0) {
-        why = "cannot write: " + reason(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size() && error == 0) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR) error = errno;
-    }
-    if (error == 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
+    std::string failed;
+    return write_together({{path, &bytes}}, failed, why);
+}
+
+bool write_together(const std::vector<Output>& outputs, std::string& failed, std::string& why) {
+    std::vector<platform::dos::Replacement> started(outputs.size());
+    auto give_up = [&](std::size_t k, int error) {
+        for (auto& r : started) r.abandon();
+        failed = outputs[k].path;
         why = "cannot write: " + reason(error);
         return false;
+    };
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (int error = started[k].begin(outputs[k].path.c_str())) return give_up(k, error);
+        int error = 0;
+        const std::vector<uint8_t>& bytes = *outputs[k].bytes;
+        if (started[k].write(bytes.data(), bytes.size(), error) < bytes.size()) return give_up(k, error);
     }
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        if (int error = started[k].finish()) return give_up(k, error);
     return true;
 }
 
@@ -78,19 +56,42 @@ bool InputFiles::contains(const std::string& path) const {
     return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) != 0;
 }
 
-bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string clash_key(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    std::string key = (ec ? std::filesystem::path(path) : whole).lexically_normal().string();
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    InputFiles one;
+    one.add(a);
+    return one.contains(b);
+}
+
+bool read_whole(const std::string& path, std::size_t most, std::vector<uint8_t>& bytes, std::string& why) {
+    // O_NONBLOCK: a FIFO is found out below instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         why = "cannot be read: " + reason(errno);
         return false;
     }
     struct stat st;
-    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (refusal != 0 || !S_ISREG(st.st_mode)) {
+        why = "cannot be read: " + (refusal != 0 ? reason(refusal) : std::string("not a regular file"));
+        ::close(fd);
+        return false;
+    }
     bytes.clear();
-    uint8_t chunk[kReadChunk];
-    while (error == 0) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    auto chunk = std::make_unique<uint8_t[]>(kReadChunk);
+    int error = 0;
+    while (error == 0 && bytes.size() <= most) {
+        std::size_t want = std::min(kReadChunk, most + 1 - bytes.size());
+        ssize_t n = ::read(fd, chunk.get(), want);
+        if (n > 0) bytes.insert(bytes.end(), chunk.get(), chunk.get() + n);
         else if (n == 0) break;
         else if (errno != EINTR) error = errno;
     }

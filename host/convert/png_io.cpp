@@ -12,6 +12,8 @@
 namespace host::convert {
 namespace {
 
+static_assert(kMostSide == PNG_USER_WIDTH_MAX && kMostSide == PNG_USER_HEIGHT_MAX);
+
 constexpr int kBitsPerPixel = 4;
 constexpr std::size_t kMessageBytes = 200;
 // The most one of libpng's allocations may take. A chunk's header of a few
@@ -123,7 +125,12 @@ bool decode(Job* job) {
     png_read_info(png, info);
     job->width = png_get_image_width(png, info);
     job->height = png_get_image_height(png, info);
-    if (job->width * job->height > job->max_pixels) png_error(png, "the picture is too large");
+    if (job->width * job->height > job->max_pixels) {
+        // No C++ object may live across the jump: the text is made in the job's buffer.
+        std::snprintf(job->message, kMessageBytes, "%zu x %zu is more than the %zu pixels a picture may have",
+                      job->width, job->height, job->max_pixels);
+        png_longjmp(png, 1);
+    }
     png_colorp plte = nullptr;
     int entries = 0;
     job->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
@@ -199,6 +206,17 @@ bool match_colours(const Job& job, const PngReading& how, Picture& out, std::str
 }
 
 }  // namespace
+
+bool png_can_hold(long long width, long long height, std::string& why) {
+    std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > kMostSide || height > kMostSide)
+        why = "too large: " + size + "; a side is at most " + std::to_string(kMostSide) + " pixels";
+    else if (static_cast<unsigned long long>(width * height) > kMostPixels)
+        why = "too large: " + size + " is more than the " + std::to_string(kMostPixels) + " pixels a picture may have";
+    else
+        return true;
+    return false;
+}
 
 int nearest_colour(const Palette& palette, uint8_t r, uint8_t g, uint8_t b) {
     int best = 0;

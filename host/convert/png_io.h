@@ -16,6 +16,16 @@ namespace host::convert {
 
 constexpr int kNoTransparent = -1;
 
+// The largest picture read or written: what a sheet may be is what a slice
+// can read. A side is also held to libpng's own limit.
+constexpr std::size_t kMostPixels = std::size_t{1} << 27;
+constexpr long long kMostSide = 1000000;
+// The most of a PNG file that is read: more than the largest sheet takes.
+constexpr std::size_t kMostPngBytes = std::size_t{128} << 20;
+
+// Whether a picture of this size may be made; false with the limit it is over.
+bool png_can_hold(long long width, long long height, std::string& why);
+
 // transparent: the colour number marked transparent, or kNoTransparent.
 bool encode_png(const Picture& p, const Palette& palette, int transparent, std::vector<uint8_t>& out,
                 std::string& why);
@@ -24,7 +34,7 @@ struct PngReading {
     Palette palette{};
     bool nearest = false;            // an unmatched colour takes the nearest palette colour
     int transparent = kNoTransparent;  // what a fully transparent pixel becomes (0 when none)
-    std::size_t max_pixels = std::size_t{1} << 27;
+    std::size_t max_pixels = kMostPixels;
     // Chunks with wrong checksums read as if they were right: for fuzzing,
     // whose changed bytes would otherwise never get past the first check.
     bool ignore_checksums = false;

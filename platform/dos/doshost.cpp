@@ -95,7 +95,7 @@ int open_for_overwrite(const char* path) {
     return -1;
 }
 
-int create_beside(const char* target, char* temp, std::size_t cap) {
+int create_beside(const char* target, char* temp, std::size_t cap, mode_t mode) {
     if (faults.create_error != 0) {
         errno = faults.create_error;
         return -1;
@@ -110,7 +110,7 @@ int create_beside(const char* target, char* temp, std::size_t cap) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
     }
     errno = EEXIST;

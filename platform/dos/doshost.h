@@ -3,6 +3,8 @@
 // numbers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,9 +17,9 @@ int open_existing(const char* path);  // for reading and writing
 // process may write to it.
 int open_for_overwrite(const char* path);
 // A new, hidden, uniquely named file in the directory of `target`, for
-// writing; its name goes into `temp` (of `cap` bytes). Its permission bits
-// are 0644 less the umask.
-int create_beside(const char* target, char* temp, std::size_t cap);
+// writing, with the permission bits `mode` less the umask; its name, short
+// whatever the target's, goes into `temp` (of `cap` bytes).
+int create_beside(const char* target, char* temp, std::size_t cap, mode_t mode);
 
 // Move up to n bytes, retrying partial transfers. Give the bytes moved; when
 // that is short of n, `error` is the errno that stopped the transfer (0 for

@@ -31,6 +31,11 @@ int run_binary(const std::vector<std::string>& args, std::string* err = nullptr,
 // setpriv, so the caller must be root).
 int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err = nullptr);
 
+// The same through a command that runs the binary it is given, such as
+// "prlimit --fsize=100" for a file-size limit.
+int run_binary_through(const std::string& wrapper, const std::vector<std::string>& args, std::string* err = nullptr,
+                       std::string* out = nullptr);
+
 // A user with no rights of its own here, for the tests that need a
 // permission to be refused while they run as root.
 constexpr unsigned kNobodyUid = 65534;
