@@ -8,6 +8,7 @@
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/input_names.h"
 #include "host/convert/options.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -29,14 +30,15 @@ class Run {
 public:
     explicit Run(const ConvertOptions& o) : o_(o) {
         reading_.nearest = o.nearest;
+        reading_.by_index = o.by_index;
         reading_.transparent = o.transparent;
         reading_.palette = machine_palette();
     }
 
     int go() {
-        for (const std::string& in : o_.inputs) inputs_.add(in);
-        if (!o_.slice.empty()) inputs_.add(o_.slice);
-        if (!o_.palette.empty()) inputs_.add(o_.palette);
+        for (const std::string& in : o_.inputs) add_input(in);
+        if (!o_.slice.empty()) add_input(o_.slice);
+        if (!o_.palette.empty()) add_input(o_.palette);
         if (load_palette()) {  // without its palette no PNG can be read or written
             write_palette();
             switch (o_.mode) {
@@ -60,6 +62,17 @@ private:
         return false;
     }
 
+    void add_input(const std::string& typed) {
+        std::string found, why;
+        if (find_input(typed, found, why)) inputs_.add(found);
+    }
+
+    // An input's bytes, from the file of its name in whatever case.
+    static bool read_input(const std::string& typed, std::vector<uint8_t>& bytes, std::string& why) {
+        std::string found;
+        return find_input(typed, found, why) && read_whole(found, bytes, why);
+    }
+
     EditorMachine& machine() {
         if (!machine_) machine_ = std::make_unique<EditorMachine>();
         return *machine_;
@@ -76,7 +89,7 @@ private:
         if (o_.palette.empty()) return true;
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(o_.palette, bytes, why) ||
+        if (!read_input(o_.palette, bytes, why) ||
             !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
@@ -86,7 +99,8 @@ private:
         if (o_.palette_out.empty()) return;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f = palette_format(o_.palette_out);
+        Format f = format_of_path(o_.palette_out);
+        if (f != Format::C && f != Format::Asm) f = palette_format(o_.palette_out);
         if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
         else if (write_output(o_.palette_out, bytes)) ++converted_;
     }
@@ -102,7 +116,7 @@ private:
     bool read_picture(const std::string& path, Picture& out) {
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
+        if (!read_input(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
         return true;
     }
 
@@ -111,7 +125,7 @@ private:
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(path, bytes, why)) return fail(path, why);
+        if (!read_input(path, bytes, why)) return fail(path, why);
         if (f != Format::Png) return machine().read(f, bytes, out, why) || fail(path, why);
         Picture p;
         if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
@@ -119,11 +133,19 @@ private:
         if (p.width != side || p.height != side)
             return fail(path, "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
                                   ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
-                                  (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : ""));
+                                  (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : "") +
+                                  scale_hint(p.width, p.height));
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
         return true;
+    }
+
+    // The scale at which a PNG of this size is one sprite, if there is one.
+    static std::string scale_hint(int width, int height) {
+        int scale = width / kSpriteSide;
+        if (width != height || width % kSpriteSide != 0 || scale < 1 || scale > kMostScale) return "";
+        return ": try --scale " + std::to_string(scale);
     }
 
     bool encode(const std::string& path, const Sprite& s, std::vector<uint8_t>& out) {
@@ -138,8 +160,8 @@ private:
                 if (!encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why))
                     return fail(path, why);
                 return true;
-            case Format::C: text = c_source(s, identifier_of(stem_of(path)), o_.packed); break;
-            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path)), o_.packed); break;
+            case Format::C: text = c_source(s, identifier_of(stem_of(path), f), o_.packed); break;
+            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path), f), o_.packed); break;
             default: return fail(path, "cannot write pictures to this kind of file");
         }
         out.assign(text.begin(), text.end());
@@ -198,6 +220,12 @@ private:
         if (write_output(o_.output, bytes)) converted_ += static_cast<int>(sprites.size());
     }
 
+    // The gap with which a sheet of this size is a whole number of cells, if there is one.
+    std::string gap_hint(int width, int height) const {
+        int gap = fitting_gap(width, height, o_.scale, kMostGap);
+        return gap < 0 ? "" : ": try --gap " + std::to_string(gap);
+    }
+
     void cut_sheet() {
         Picture sheet;
         if (!read_picture(o_.slice, sheet)) return;
@@ -206,7 +234,8 @@ private:
             int cell = kSpriteSide * o_.scale;
             fail(o_.slice, "wrong size: " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
                                " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
-                               " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : ""));
+                               " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : "") +
+                               gap_hint(sheet.width, sheet.height));
             return;
         }
         fs::path dir = output_dir(o_.slice);
