@@ -165,7 +165,7 @@ std::string convert_usage() {
            "  --skip-empty         no file for a cell all of one colour\n"
            "  --scale N            PNG pixels per picture pixel, out and in\n"
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
-           "  --palette-out FILE   the palette in use, in the format of FILE's extension\n"
+           "  --palette-out FILE   the palette in use, in the format of FILE's extension (.c, .asm: a table)\n"
            "  --transparent N      colour number N is transparent in PNGs\n"
            "  --nearest            a PNG colour not in the palette takes the nearest one\n"
            "  --by-index           an indexed PNG of up to 16 colours is read by index, whatever its colours\n"
