@@ -12,8 +12,10 @@ cd "$(dirname "$0")/.."
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
 # openbox: a window manager for the tests, to see the title as a desktop shows it.
+# imagemagick and nasm: the converter's tests read PNGs another program wrote
+# and assemble the assembler it writes.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox)
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox imagemagick nasm)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web

@@ -48,6 +48,8 @@ TEST(ConvertCommandLine, BadCommandLinesAreRefusedBeforeAnyFileIsTouched) {
         {"--transparent", "16", "pic.GRA", "out.png"},
         {"--columns", "-1", "pic.GRA", "out.png"},
         {"--gap"},
+        {"--palette-out", "pal.png"},
+        {"--palette-out", "pal.GRA", "pic.GRA", "out.png"},
         {"--frobnicate", "pic.GRA", "out.png"},
     };
     for (const auto& c : cases) {
@@ -170,11 +172,17 @@ TEST(ConvertCommandLine, ScaledPngsGoOutAndComeBack) {
     ASSERT_EQ(run_binary({"convert", "--scale", "8", "big.png", "back.GRA"}, &err), 0) << err;
     EXPECT_EQ(w.dir.read("back.GRA"), w.dir.read("pic.GRA"));
     EXPECT_EQ(run_binary({"convert", "big.png", "back.GRA"}, &err), 1);
-    EXPECT_EQ(err, "mosaiko convert: big.png: wrong size: 128 x 128, a sprite is 16 x 16\n");
+    EXPECT_EQ(err, "mosaiko convert: big.png: wrong size: 128 x 128, a sprite is 16 x 16: try --scale 8\n");
     EXPECT_EQ(run_binary({"convert", "--scale", "3", "big.png", "back.GRA"}, &err), 1);
-    EXPECT_EQ(err, "mosaiko convert: big.png: wrong size: 128 x 128, a sprite is 48 x 48 at --scale 3\n");
+    EXPECT_EQ(err,
+              "mosaiko convert: big.png: wrong size: 128 x 128, a sprite is 48 x 48 at --scale 3: try --scale 8\n");
     EXPECT_EQ(run_binary({"convert", "--scale", "2", "pic.png", "back.GRA"}, &err), 1);
-    EXPECT_EQ(err, "mosaiko convert: pic.png: wrong size: 16 x 16, a sprite is 32 x 32 at --scale 2\n");
+    EXPECT_EQ(err,
+              "mosaiko convert: pic.png: wrong size: 16 x 16, a sprite is 32 x 32 at --scale 2: try --scale 1\n");
+    // no scale makes a sprite of a picture that is not a square of 16 times it
+    ASSERT_EQ(run_binary({"convert", "--scale", "8", "--sheet", "two.png", "pic.GRA", "pic.GRA"}, &err), 0) << err;
+    EXPECT_EQ(run_binary({"convert", "two.png", "back.GRA"}, &err), 1);
+    EXPECT_EQ(err, "mosaiko convert: two.png: wrong size: 256 x 128, a sprite is 16 x 16\n");
 }
 
 // Colour 12 at the top left, 5 beside it, 15 at the bottom right.
@@ -244,7 +252,9 @@ TEST(ConvertCommandLine, IncludeFilesOtherThanTheEditorsAreRefused) {
         {"Const  pic = ( 01," + list.substr(2) + ");", "(byte 16: number 1 of 256 is not a colour number 0 to 15)"},
         {"Const  pic = ( " + list.substr(2) + ");", "(byte 526: number 256 of 256 is not a colour number 0 to 15)"},
         {"Const  pic = ( 1;" + list.substr(2) + ");", "(byte 17: a comma must follow number 1)"},
-        {"Const  pic = ( " + list + ");\n", "(byte 528: the list must end with \");\" after 256 numbers)"},
+        {"Const  pic = ( " + list + ");\n", "(byte 530: 1 trailing byte after the export)"},
+        {"Const  pic = ( " + list + ");\r\n\x1a", "(byte 530: 3 trailing bytes after the export)"},
+        {"Const  pic = ( " + list + ")", "(byte 528: the list must end with \");\" after 256 numbers)"},
         {"Const  pic = ( " + list + "1,);", "(byte 528: the list must end with \");\" after 256 numbers)"},
     };
     for (const Case& c : cases) {

@@ -88,23 +88,86 @@ TEST(PngOut, IsFourBitIndexedWithThePaletteInColourOrder) {
               (std::vector<uint8_t>{255, 255, 255, 255, 255, 0}));
 }
 
-TEST(PngIn, SmallPaletteGivesIndexesWhateverTheColours) {
+TEST(PngIn, ASmallPaletteGivesIndexesOnlyWhenItsColoursAreTheColourNumbers) {
     Sprite s = random_sprite(22);
-    for (int depth : {4, 8}) {
-        SCOPED_TRACE(depth);
-        PngLayout layout;
-        layout.colour_type = PNG_COLOR_TYPE_PALETTE;
-        layout.bit_depth = depth;
-        layout.palette.assign(16 * 3, 7);  // all entries the same colour
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                if (depth == 8) layout.samples.push_back(s.at(x, y));
-                else if (x % 2 == 0) layout.samples.push_back(static_cast<uint8_t>(s.at(x, y) << 4 | s.at(x + 1, y)));
-            }
+    const Palette pal = machine_palette();
+    // the sprite's colours under entries that are not their colour numbers
+    std::vector<uint8_t> reordered;
+    for (int k = 0; k < 16; ++k) {
+        const platform::Rgb& c = pal[15 - k];
+        reordered.insert(reordered.end(), {c.r, c.g, c.b});
+    }
+    std::vector<uint8_t> own, five;
+    for (const platform::Rgb& c : pal) own.insert(own.end(), {c.r, c.g, c.b});
+    five.assign(own.begin(), own.begin() + 15);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> palette;
+        bool by_index;
+        bool reversed;  // the pixels are 15 - colour, as the entries are
+    };
+    const Case cases[] = {
+        {"the colour numbers' colours", own, false, false},
+        {"the first five of them", five, false, false},
+        {"another order", reordered, false, true},
+        {"another order, by index", reordered, true, false},
+        {"one grey for all, by index", std::vector<uint8_t>(16 * 3, 7), true, false},
+    };
+    for (const Case& c : cases) {
+        for (int depth : {4, 8}) {
+            SCOPED_TRACE(std::string(c.what) + ", depth " + std::to_string(depth));
+            Sprite drawn = s;
+            if (c.palette.size() == 15)
+                for (uint8_t& px : drawn.pixels) px %= 5;
+            PngLayout layout;
+            layout.colour_type = PNG_COLOR_TYPE_PALETTE;
+            layout.bit_depth = depth;
+            layout.palette = c.palette;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    auto index = [&](int i) {
+                        return static_cast<uint8_t>(c.reversed ? 15 - drawn.at(i, y) : drawn.at(i, y));
+                    };
+                    if (depth == 8) layout.samples.push_back(index(x));
+                    else if (x % 2 == 0) layout.samples.push_back(static_cast<uint8_t>(index(x) << 4 | index(x + 1)));
+                }
+            PngReading how = default_reading();
+            how.by_index = c.by_index;
+            Picture p;
+            std::string why;
+            ASSERT_TRUE(decode(make_png(layout), p, why, how)) << why;
+            EXPECT_EQ(p.pixels, picture(drawn).pixels);
+        }
+    }
+    // entries of colours the palette lacks are read as those colours, which it lacks
+    PngLayout grey;
+    grey.colour_type = PNG_COLOR_TYPE_PALETTE;
+    grey.palette.assign(16 * 3, 7);
+    grey.samples.assign(16 * 16, 3);
+    Picture p;
+    std::string why;
+    EXPECT_FALSE(decode(make_png(grey), p, why));
+    EXPECT_EQ(why, "pixel (0, 0) has colour #070707, which is not in the palette (--nearest takes the nearest)");
+}
+
+TEST(PngIn, AnIndexedPngReadByColourTakesItsTransparency) {
+    // colours 9 and 12 under entries 0 and 1, entry 2 fully transparent
+    const Palette pal = machine_palette();
+    PngLayout layout;
+    layout.colour_type = PNG_COLOR_TYPE_PALETTE;
+    layout.width = 3;
+    layout.height = 1;
+    layout.palette = {pal[9].r, pal[9].g, pal[9].b, pal[12].r, pal[12].g, pal[12].b, 1, 2, 3};
+    layout.alpha = {255, 255, 0};
+    layout.samples = {0, 1, 2};
+    for (int t : {kNoTransparent, 6}) {
+        SCOPED_TRACE(t);
+        PngReading how = default_reading();
+        how.transparent = t;
         Picture p;
         std::string why;
-        ASSERT_TRUE(decode(make_png(layout), p, why)) << why;
-        EXPECT_EQ(p.pixels, picture(s).pixels);
+        ASSERT_TRUE(decode(make_png(layout), p, why, how)) << why;
+        EXPECT_EQ(p.pixels, (std::vector<uint8_t>{9, 12, static_cast<uint8_t>(t == kNoTransparent ? 0 : t)}));
     }
 }
 

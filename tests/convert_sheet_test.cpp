@@ -109,9 +109,11 @@ TEST(Sheet, SliceRefusesSheetsThatAreNoGridOfCells) {
         const char* message;
     };
     const Case cases[] = {
-        {40, 32, {}, "wrong size: 40 x 32 is not a whole number of 16 x 16 cells"},
+        {40, 32, {}, "wrong size: 40 x 32 is not a whole number of 16 x 16 cells\n"},
+        {33, 50, {}, "wrong size: 33 x 50 is not a whole number of 16 x 16 cells: try --gap 1\n"},
         {32, 32, {"--scale", "3"}, "wrong size: 32 x 32 is not a whole number of 48 x 48 cells"},
-        {32, 16, {"--gap", "2"}, "wrong size: 32 x 16 is not a whole number of 16 x 16 cells with gaps of 2"},
+        {32, 16, {"--gap", "2"},
+         "wrong size: 32 x 16 is not a whole number of 16 x 16 cells with gaps of 2: try --gap 0\n"},
         {32, 32, {"--scale", "2"}, "cell sheet_r0_c0: the 2 x 2 block at (2, 0) is not of one colour"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/input_names.h"
 #include "host/convert/options.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -31,14 +32,15 @@ class Run {
 public:
     explicit Run(const ConvertOptions& o) : o_(o) {
         reading_.nearest = o.nearest;
+        reading_.by_index = o.by_index;
         reading_.transparent = o.transparent;
         reading_.palette = machine_palette();
     }
 
     int go() {
-        for (const std::string& in : o_.inputs) inputs_.add(in);
-        if (!o_.slice.empty()) inputs_.add(o_.slice);
-        if (!o_.palette.empty()) inputs_.add(o_.palette);
+        for (const std::string& in : o_.inputs) add_input(in);
+        if (!o_.slice.empty()) add_input(o_.slice);
+        if (!o_.palette.empty()) add_input(o_.palette);
         try {
             if (load_palette()) {  // without its palette no PNG can be read or written
                 write_palette();
@@ -68,6 +70,18 @@ private:
         return false;
     }
 
+    void add_input(const std::string& typed) {
+        std::string found, why;
+        if (find_input(typed, found, why)) inputs_.add(found);
+    }
+
+    // An input's bytes, at most `most` of them (and one more to tell that
+    // there were more), from the file of its name in whatever case.
+    static bool read_input(const std::string& typed, std::size_t most, std::vector<uint8_t>& bytes, std::string& why) {
+        std::string found;
+        return find_input(typed, found, why) && read_whole(found, most, bytes, why);
+    }
+
     EditorMachine& machine() {
         if (!machine_) machine_ = std::make_unique<EditorMachine>();
         return *machine_;
@@ -84,7 +98,7 @@ private:
         if (o_.palette.empty()) return true;
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_whole(o_.palette, kMostPaletteBytes, bytes, why) ||
+        if (!read_input(o_.palette, kMostPaletteBytes, bytes, why) ||
             !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
@@ -94,7 +108,8 @@ private:
         if (o_.palette_out.empty()) return;
         std::vector<uint8_t> bytes;
         std::string why;
-        Format f = palette_format(o_.palette_out);
+        Format f = format_of_path(o_.palette_out);
+        if (f != Format::C && f != Format::Asm) f = palette_format(o_.palette_out);
         if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
         else if (write_output(o_.palette_out, bytes)) ++converted_;
     }
@@ -114,7 +129,7 @@ private:
 
     // A PNG's bytes, at most as many as a PNG may have.
     bool read_png_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-        if (!read_whole(path, kMostPngBytes, bytes, why)) return false;
+        if (!read_input(path, kMostPngBytes, bytes, why)) return false;
         if (bytes.size() <= kMostPngBytes) return true;
         why = "cannot be read: larger than the " + std::to_string(kMostPngBytes >> 20) + " MiB a PNG may have";
         return false;
@@ -134,7 +149,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string why;
         if (f != Format::Png) {
-            if (!read_whole(path, editor_file_bytes(f), bytes, why)) return fail(path, why);
+            if (!read_input(path, editor_file_bytes(f), bytes, why)) return fail(path, why);
             return machine().read(f, bytes, out, why) || fail(path, why);
         }
         if (!read_png_file(path, bytes, why)) return fail(path, why);
@@ -144,11 +159,19 @@ private:
         if (p.width != side || p.height != side)
             return fail(path, "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
                                   ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
-                                  (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : ""));
+                                  (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : "") +
+                                  scale_hint(p.width, p.height));
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
         return true;
+    }
+
+    // The scale at which a PNG of this size is one sprite, if there is one.
+    static std::string scale_hint(int width, int height) {
+        int scale = width / kSpriteSide;
+        if (width != height || width % kSpriteSide != 0 || scale < 1 || scale > kMostScale) return "";
+        return ": try --scale " + std::to_string(scale);
     }
 
     bool encode(const std::string& path, const Sprite& s, std::vector<uint8_t>& out) {
@@ -163,8 +186,8 @@ private:
                 if (!encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why))
                     return fail(path, why);
                 return true;
-            case Format::C: text = c_source(s, identifier_of(stem_of(path)), o_.packed); break;
-            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path)), o_.packed); break;
+            case Format::C: text = c_source(s, identifier_of(stem_of(path), f), o_.packed); break;
+            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path), f), o_.packed); break;
             default: return fail(path, "cannot write pictures to this kind of file");
         }
         out.assign(text.begin(), text.end());
@@ -269,6 +292,12 @@ private:
         if (write_outputs(outputs)) converted_ += read;
     }
 
+    // The gap with which a sheet of this size is a whole number of cells, if there is one.
+    std::string gap_hint(int width, int height) const {
+        int gap = fitting_gap(width, height, o_.scale, kMostGap);
+        return gap < 0 ? "" : ": try --gap " + std::to_string(gap);
+    }
+
     void cut_sheet() {
         Picture sheet;
         if (!read_picture(o_.slice, sheet)) return;
@@ -277,7 +306,8 @@ private:
             int cell = kSpriteSide * o_.scale;
             fail(o_.slice, "wrong size: " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
                                " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
-                               " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : ""));
+                               " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : "") +
+                               gap_hint(sheet.width, sheet.height));
             return;
         }
         // Every cell is cut before any is written: a cell that fails stops

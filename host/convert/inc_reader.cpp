@@ -42,8 +42,14 @@ bool parse_include(std::string_view text, Sprite& out, std::string& name, std::s
         ++pos;
         out.at(k / kSpriteSide, k % kSpriteSide) = static_cast<uint8_t>(value);  // column by column
     }
-    if (text.substr(pos) != kClose) {
+    if (text.substr(pos, kClose.size()) != kClose) {
         why = at(pos) + "the list must end with \");\" after 256 numbers)";
+        return false;
+    }
+    std::size_t trailing = text.size() - pos - kClose.size();
+    if (trailing != 0) {
+        why = at(pos + kClose.size()) + std::to_string(trailing) +
+              (trailing == 1 ? " trailing byte" : " trailing bytes") + " after the export)";
         return false;
     }
     return true;

@@ -24,8 +24,6 @@ struct NumberOption {
     int ConvertOptions::*target;
     int least, most;
 };
-constexpr int kMostScale = 64;
-constexpr int kMostGap = 1024;
 constexpr int kMostColumns = 4096;
 constexpr NumberOption kNumberOptions[] = {
     {"--columns", &ConvertOptions::columns, 1, kMostColumns},
@@ -40,6 +38,7 @@ struct FlagOption {
 };
 constexpr FlagOption kFlags[] = {
     {"--nearest", &ConvertOptions::nearest},
+    {"--by-index", &ConvertOptions::by_index},
     {"--packed", &ConvertOptions::packed},
     {"--skip-empty", &ConvertOptions::skip_empty},
     {"--keep-going", &ConvertOptions::keep_going},
@@ -145,6 +144,8 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
         if (!known) return error = "unknown option " + shown(a), false;
     }
     if (o.help) return true;
+    if (!o.palette_out.empty() && info(format_of_path(o.palette_out)).picture_in)
+        return error = "--palette-out writes a palette or source code, not a picture: " + o.palette_out, false;
     if (!o.to.empty() && o.to[0] == '.') o.to.erase(0, 1);
     return choose_mode(o, error);
 }
@@ -171,9 +172,10 @@ std::string convert_usage() {
            "                       writes the cells that did not (otherwise neither writes anything)\n"
            "  --scale N            PNG pixels per picture pixel, out and in\n"
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
-           "  --palette-out FILE   the palette in use, in the format of FILE's extension\n"
+           "  --palette-out FILE   the palette in use, in the format of FILE's extension (.c, .asm: a table)\n"
            "  --transparent N      colour number N is transparent in PNGs\n"
            "  --nearest            a PNG colour not in the palette takes the nearest one\n"
+           "  --by-index           an indexed PNG of up to 16 colours is read by index, whatever its colours\n"
            "  --packed             C and assembler: two pixels a byte, left in the high nibble\n"
            "\n"
            "Exit status: 0 when everything was converted, 1 when any input failed,\n"

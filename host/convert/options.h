@@ -8,6 +8,9 @@
 
 namespace host::convert {
 
+constexpr int kMostScale = 64;
+constexpr int kMostGap = 1024;
+
 enum class Mode { PaletteOnly, OneFile, Batch, Sheet, Slice };
 
 struct ConvertOptions {
@@ -26,6 +29,7 @@ struct ConvertOptions {
     int scale = 1;
     int transparent = kNoTransparent;
     bool nearest = false;
+    bool by_index = false;
     bool packed = false;
     bool skip_empty = false;
     bool keep_going = false;  // a sheet or slice is made though an input or cell failed

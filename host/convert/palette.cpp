@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/convert/source_code.h"
+
 namespace host::convert {
 namespace {
 
@@ -214,6 +216,8 @@ bool format_palette(Format f, const Palette& p, std::string_view name, std::vect
                 s << line;
             }
             break;
+        case Format::C: s << c_palette(p, identifier_of(name, f)); break;
+        case Format::Asm: s << asm_palette(p, identifier_of(name, f)); break;
         default:
             out.clear();
             for (std::size_t k = 0; k < p.size(); ++k) {

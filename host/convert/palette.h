@@ -25,8 +25,9 @@ Palette machine_palette();
 // for the 16-byte register dump). False with the reason, naming the line.
 bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, std::string& why);
 
-// The palette in the format; for Unknown the register dump, possible only
-// when every colour is one the registers can show. False with the reason.
+// The palette in the format: a palette file, a C or assembler table named
+// after `name`, or for Unknown the register dump, possible only when every
+// colour is one the registers can show. False with the reason.
 bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out,
                     std::string& why);
 

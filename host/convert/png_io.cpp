@@ -25,9 +25,9 @@ constexpr png_alloc_size_t kAllocationMax = 64 << 20;
 
 struct Job {
     char message[kMessageBytes] = "";
+    const Palette* palette = nullptr;  // the colours of the colour numbers
     // writing
     const Picture* picture = nullptr;
-    const Palette* palette = nullptr;
     int transparent = kNoTransparent;
     std::vector<uint8_t>* out = nullptr;
     std::vector<uint8_t> row;
@@ -36,6 +36,7 @@ struct Job {
     std::size_t read_pos = 0;
     std::size_t max_pixels = 0;
     bool ignore_checksums = false;
+    bool by_index = false;
     bool indexed = false;
     std::size_t width = 0, height = 0;
     std::vector<uint8_t> pixels;  // one byte a pixel (indexed) or four (RGBA)
@@ -101,6 +102,15 @@ bool encode(Job* job) {
     return true;
 }
 
+// Whether each palette entry has the colour of the same colour number, as
+// in the PNGs this converter writes; another program may order the same
+// colours otherwise.
+bool entries_are_colour_numbers(const png_color* plte, int entries, const Palette& palette) {
+    for (int k = 0; k < entries; ++k)
+        if (plte[k].red != palette[k].r || plte[k].green != palette[k].g || plte[k].blue != palette[k].b) return false;
+    return true;
+}
+
 png_voidp capped_malloc(png_structp, png_alloc_size_t size) {
     return size > kAllocationMax ? nullptr : std::malloc(size);
 }
@@ -134,7 +144,8 @@ bool decode(Job* job) {
     png_colorp plte = nullptr;
     int entries = 0;
     job->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                   png_get_PLTE(png, info, &plte, &entries) != 0 && entries <= kColours;
+                   png_get_PLTE(png, info, &plte, &entries) != 0 && entries <= kColours &&
+                   (job->by_index || entries_are_colour_numbers(plte, entries, *job->palette));
     if (job->indexed) {
         png_set_packing(png);
     } else {
@@ -256,6 +267,8 @@ bool decode_png(const std::vector<uint8_t>& bytes, const PngReading& how, Pictur
     job.in = &bytes;
     job.max_pixels = how.max_pixels;
     job.ignore_checksums = how.ignore_checksums;
+    job.palette = &how.palette;
+    job.by_index = how.by_index;
     if (!decode(&job)) {
         why = std::string("cannot read the PNG: ") + job.message;
         return false;

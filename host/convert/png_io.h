@@ -1,6 +1,7 @@
 // PNG in and out through libpng: written as an indexed PNG of 4 bits a pixel
-// whose index is the colour number; read from any PNG, by index when it has
-// at most 16 palette entries and by matching colours against the palette
+// whose index is the colour number; read from any PNG, by index when its at
+// most 16 palette entries are the colours of those colour numbers (as the
+// PNGs written here are) and by matching colours against the palette
 // otherwise.
 #pragma once
 
@@ -33,6 +34,7 @@ bool encode_png(const Picture& p, const Palette& palette, int transparent, std::
 struct PngReading {
     Palette palette{};
     bool nearest = false;            // an unmatched colour takes the nearest palette colour
+    bool by_index = false;           // any PNG of at most 16 palette entries is read by its indexes
     int transparent = kNoTransparent;  // what a fully transparent pixel becomes (0 when none)
     std::size_t max_pixels = kMostPixels;
     // Chunks with wrong checksums read as if they were right: for fuzzing,

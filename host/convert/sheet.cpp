@@ -48,6 +48,13 @@ bool grid_of(int width, int height, int scale, int gap, SheetGrid& out) {
     return true;
 }
 
+int fitting_gap(int width, int height, int scale, int most) {
+    SheetGrid g;
+    for (int gap = 0; gap <= most; ++gap)
+        if (grid_of(width, height, scale, gap, g)) return gap;
+    return -1;
+}
+
 Picture compose_sheet(const std::vector<Sprite>& sprites, const SheetGrid& g, uint8_t background) {
     Picture sheet(g.width(), g.height(), background);
     for (std::size_t k = 0; k < sprites.size(); ++k) {

@@ -28,6 +28,10 @@ SheetGrid grid_for(std::size_t n, int columns, int scale, int gap);
 // The grid a sheet of this size holds; false when it holds no whole number of cells.
 bool grid_of(int width, int height, int scale, int gap, SheetGrid& out);
 
+// The smallest gap up to `most` with which a sheet of this size holds a
+// whole number of cells, or -1 when none does.
+int fitting_gap(int width, int height, int scale, int most);
+
 // The sheet, gaps in colour `background`.
 Picture compose_sheet(const std::vector<Sprite>& sprites, const SheetGrid& g, uint8_t background);
 

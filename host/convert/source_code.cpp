@@ -2,24 +2,100 @@
 #include "host/convert/source_code.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace host::convert {
 namespace {
 
 constexpr int kPackedRow = kSpriteSide / 2;
+constexpr int kRgbBytes = 3;
 
 // The bytes of row y: 16 colour numbers, or 8 bytes of two.
-int row_bytes(const Sprite& s, int y, bool packed, uint8_t* out) {
+std::vector<uint8_t> row_bytes(const Sprite& s, int y, bool packed) {
+    std::vector<uint8_t> out;
     if (!packed) {
-        for (int x = 0; x < kSpriteSide; ++x) out[x] = s.at(x, y);
-        return kSpriteSide;
+        for (int x = 0; x < kSpriteSide; ++x) out.push_back(s.at(x, y));
+        return out;
     }
-    for (int k = 0; k < kPackedRow; ++k) out[k] = static_cast<uint8_t>(s.at(2 * k, y) << 4 | s.at(2 * k + 1, y));
-    return kPackedRow;
+    for (int k = 0; k < kPackedRow; ++k) out.push_back(static_cast<uint8_t>(s.at(2 * k, y) << 4 | s.at(2 * k + 1, y)));
+    return out;
 }
 
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The keywords of C up to C23 (with GNU C's asm), and those of C++, where a
+// header may be included.
+constexpr std::string_view kCKeywords[] = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+    "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+    "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32", "_Decimal64",
+    "_Generic", "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "alignas", "alignof", "bool",
+    "constexpr", "false", "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual", "asm",
+    "and", "and_eq", "bitand", "bitor", "catch", "char8_t", "char16_t", "char32_t", "class", "compl", "concept",
+    "const_cast", "consteval", "constinit", "co_await", "co_return", "co_yield", "decltype", "delete",
+    "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "operator", "or", "or_eq", "private", "protected", "public", "reinterpret_cast", "requires", "static_cast",
+    "template", "this", "throw", "try", "typeid", "typename", "using", "virtual", "wchar_t", "xor", "xor_eq",
+};
+
+// The words an x86 assembler (NASM) does not take as a label, in any case:
+// registers, sizes and the words that may start or qualify an operand.
+constexpr std::string_view kAsmWords[] = {
+    "al", "ah", "ax", "eax", "rax", "bl", "bh", "bx", "ebx", "rbx", "cl", "ch", "cx", "ecx", "rcx", "dl", "dh",
+    "dx", "edx", "rdx", "si", "esi", "rsi", "sil", "di", "edi", "rdi", "dil", "bp", "ebp", "rbp", "bpl", "sp",
+    "esp", "rsp", "spl", "cs", "ds", "es", "fs", "gs", "ss", "byte", "word", "dword", "qword", "tword", "oword",
+    "yword", "zword", "far", "near", "short", "strict", "times", "seg", "wrt", "abs", "rel", "nosplit", "to",
+    "incbin", "align", "alignb", "at", "struc", "bits", "default", "global", "extern", "common", "static",
+    "absolute", "cpu", "org", "float", "a16", "a32", "a64", "o16", "o32", "o64", "lock", "rep", "repe", "repz",
+    "repne", "repnz", "xacquire", "xrelease", "bnd", "nobnd",
+};
+
+// Numbered registers: the prefix, numbers first to last, and the letters
+// that may follow a number.
+struct RegisterFamily {
+    std::string_view prefix;
+    int first, last;
+    std::string_view endings;
+};
+constexpr RegisterFamily kAsmRegisters[] = {
+    {"r", 8, 15, "bwd"}, {"cr", 0, 15, ""}, {"dr", 0, 15, ""},  {"tr", 0, 7, ""},   {"st", 0, 7, ""},  {"mm", 0, 7, ""},
+    {"k", 0, 7, ""},     {"xmm", 0, 31, ""}, {"ymm", 0, 31, ""}, {"zmm", 0, 31, ""}, {"bnd", 0, 3, ""},
+};
+
+bool numbered_register(std::string_view lowered) {
+    for (const RegisterFamily& f : kAsmRegisters) {
+        if (lowered.substr(0, f.prefix.size()) != f.prefix) continue;
+        std::string_view number = lowered.substr(f.prefix.size());
+        if (!number.empty() && f.endings.find(number.back()) != std::string_view::npos) number.remove_suffix(1);
+        if (number.empty() || number.size() > 2 || (number.size() > 1 && number[0] == '0')) continue;
+        int n = 0;
+        for (char c : number) {
+            if (!digit(c)) {
+                n = -1;
+                break;
+            }
+            n = n * 10 + (c - '0');
+        }
+        if (n >= f.first && n <= f.last) return true;
+    }
+    return false;
+}
+
+bool reserved(const std::string& id, Format language) {
+    if (language == Format::C) {
+        for (std::string_view k : kCKeywords)
+            if (id == k) return true;
+        return false;
+    }
+    std::string lowered;
+    for (char c : id) lowered += lower(c);
+    for (std::string_view w : kAsmWords)
+        if (lowered == w) return true;
+    return numbered_register(lowered);
+}
 
 // How a language writes the rows: each row's opening, the items and what
 // closes it, the last row apart.
@@ -32,20 +108,30 @@ struct RowStyle {
 constexpr RowStyle kCRows = {"    {", "%s0x%02X", "},\n", "}\n"};
 constexpr RowStyle kAsmRows = {"    db ", "%s0%02Xh", "\n", "\n"};
 
-std::string rows(const Sprite& s, bool packed, const RowStyle& style) {
+std::string rows(const std::vector<std::vector<uint8_t>>& bytes, const RowStyle& style) {
     std::string text;
     char item[16];
-    for (int y = 0; y < kSpriteSide; ++y) {
-        uint8_t bytes[kSpriteSide];
-        int n = row_bytes(s, y, packed, bytes);
+    for (std::size_t y = 0; y < bytes.size(); ++y) {
         text += style.open;
-        for (int k = 0; k < n; ++k) {
-            std::snprintf(item, sizeof item, style.item, k == 0 ? "" : ", ", bytes[k]);
+        for (std::size_t k = 0; k < bytes[y].size(); ++k) {
+            std::snprintf(item, sizeof item, style.item, k == 0 ? "" : ", ", bytes[y][k]);
             text += item;
         }
-        text += y + 1 < kSpriteSide ? style.close : style.last_close;
+        text += y + 1 < bytes.size() ? style.close : style.last_close;
     }
     return text;
+}
+
+std::vector<std::vector<uint8_t>> sprite_rows(const Sprite& s, bool packed) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int y = 0; y < kSpriteSide; ++y) out.push_back(row_bytes(s, y, packed));
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> palette_rows(const Palette& p) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const platform::Rgb& c : p) out.push_back({c.r, c.g, c.b});
+    return out;
 }
 
 std::string layout(bool packed) {
@@ -53,23 +139,43 @@ std::string layout(bool packed) {
            (packed ? "two pixels a byte, the left one in the high nibble." : "one pixel a byte.");
 }
 
+constexpr const char* kPaletteLayout = "The colours of colour numbers 0 to 15: red, green and blue, 0 to 255.";
+
+std::string c_array(std::string_view comment, std::string_view name, int row_length,
+                    const std::vector<std::vector<uint8_t>>& bytes) {
+    return "/* " + std::string(comment) + " */\nstatic const unsigned char " + std::string(name) + "[" +
+           std::to_string(bytes.size()) + "][" + std::to_string(row_length) + "] = {\n" + rows(bytes, kCRows) +
+           "};\n";
+}
+
+std::string asm_data(std::string_view comment, std::string_view name, const std::vector<std::vector<uint8_t>>& bytes) {
+    return "; " + std::string(comment) + "\n" + std::string(name) + ":\n" + rows(bytes, kAsmRows);
+}
+
 }  // namespace
 
-std::string identifier_of(std::string_view stem) {
+std::string identifier_of(std::string_view stem, Format language) {
     std::string id;
     for (char c : stem) id += letter(c) || digit(c) ? c : '_';
     if (id.empty() || digit(id[0])) id.insert(0, "_");
+    if (reserved(id, language)) id += '_';
     return id;
 }
 
 std::string c_source(const Sprite& s, std::string_view name, bool packed) {
-    std::string dims = "[16][" + std::to_string(packed ? kPackedRow : kSpriteSide) + "]";
-    return "/* " + layout(packed) + " */\nstatic const unsigned char " + std::string(name) + dims + " = {\n" +
-           rows(s, packed, kCRows) + "};\n";
+    return c_array(layout(packed), name, packed ? kPackedRow : kSpriteSide, sprite_rows(s, packed));
 }
 
 std::string asm_source(const Sprite& s, std::string_view name, bool packed) {
-    return "; " + layout(packed) + "\n" + std::string(name) + ":\n" + rows(s, packed, kAsmRows);
+    return asm_data(layout(packed), name, sprite_rows(s, packed));
+}
+
+std::string c_palette(const Palette& p, std::string_view name) {
+    return c_array(kPaletteLayout, name, kRgbBytes, palette_rows(p));
+}
+
+std::string asm_palette(const Palette& p, std::string_view name) {
+    return asm_data(kPaletteLayout, name, palette_rows(p));
 }
 
 }  // namespace host::convert

@@ -1,19 +1,27 @@
-// Sprites as source code for other programs: a C array or assembler data,
-// rows top to bottom, one pixel a byte or, packed, two a byte with the left
-// pixel in the high nibble.
+// Sprites and palettes as source code for other programs: a C array or
+// assembler data. A sprite's rows run top to bottom, one pixel a byte or,
+// packed, two a byte with the left pixel in the high nibble; a palette is
+// 16 rows of red, green and blue bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "host/convert/formats.h"
+#include "host/convert/palette.h"
 #include "host/convert/picture.h"
 
 namespace host::convert {
 
-// A valid C and assembler identifier made from a file's base name.
-std::string identifier_of(std::string_view stem);
+// An identifier made from a file's base name that the language (C or Asm)
+// takes as a name: a keyword, or in assembler a register or reserved word,
+// gets an underscore after it.
+std::string identifier_of(std::string_view stem, Format language);
 
 std::string c_source(const Sprite& s, std::string_view name, bool packed);
 std::string asm_source(const Sprite& s, std::string_view name, bool packed);
+
+std::string c_palette(const Palette& p, std::string_view name);
+std::string asm_palette(const Palette& p, std::string_view name);
 
 }  // namespace host::convert

@@ -52,8 +52,7 @@ private:
 };
 
 // Looks `name` up in `dir` as DOS would: the exact spelling if it is there,
-// else the case-insensitive match that sorts first (directory order is not
-// stable, so the choice must not depend on it). Gives 0 with the host's
+// else the case-insensitive match that sorts first. Gives 0 with the host's
 // spelling in `found`, ENOENT, or the errno that stopped the look-up.
 int look_up(const char* dir, std::string_view name, char (&found)[NAME_MAX + 1]) {
     char probe[kHostPathMax];
@@ -68,18 +67,11 @@ int look_up(const char* dir, std::string_view name, char (&found)[NAME_MAX + 1])
     }
     if (errno != ENOENT) return errno;
 
-    DIR* d = ::opendir(dir);
-    if (d == nullptr) return ENOENT;  // listed or not, the exact name is not there
-    bool any = false;
-    while (const dirent* e = ::readdir(d)) {
-        if (!same_ignoring_case(e->d_name, name)) continue;
-        if (!any || std::strcmp(e->d_name, found) < 0) {
-            std::strcpy(found, e->d_name);
-            any = true;
-        }
-    }
-    ::closedir(d);
-    return any ? 0 : ENOENT;
+    CaseMatches matches;
+    // listed or not, the exact name is not there
+    if (!find_case_matches(dir, name, matches) || matches.count == 0) return ENOENT;
+    std::strcpy(found, matches.first);
+    return 0;
 }
 
 bool is_directory(const char* path) {
@@ -88,6 +80,31 @@ bool is_directory(const char* path) {
 }
 
 }  // namespace
+}  // namespace platform::dos::detail
+
+namespace platform::dos {
+
+bool find_case_matches(const char* dir, std::string_view name, CaseMatches& out) {
+    out = CaseMatches{};
+    DIR* d = ::opendir(dir);
+    if (d == nullptr) return false;
+    while (const dirent* e = ::readdir(d)) {
+        if (!detail::same_ignoring_case(e->d_name, name)) continue;
+        ++out.count;
+        if (out.count == 1 || std::strcmp(e->d_name, out.first) < 0) {
+            std::strcpy(out.second, out.first);
+            std::strcpy(out.first, e->d_name);
+        } else if (out.count == 2 || std::strcmp(e->d_name, out.second) < 0) {
+            std::strcpy(out.second, e->d_name);
+        }
+    }
+    ::closedir(d);
+    return true;
+}
+
+}  // namespace platform::dos
+
+namespace platform::dos::detail {
 
 int16_t resolve_name(const char* typed, HostName& out) {
     std::string_view rest(typed);

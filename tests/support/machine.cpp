@@ -87,6 +87,10 @@ int run_binary_through(const std::string& wrapper, const std::vector<std::string
     return run_command(wrapper + " '" MOSAIKO_BINARY "'", args, err, out);
 }
 
+int run_program(const std::string& program, const std::vector<std::string>& args, std::string* err, std::string* out) {
+    return run_command("'" + program + "'", args, err, out);
+}
+
 int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err) {
     std::string id = std::to_string(uid);
     return run_command("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups '" MOSAIKO_BINARY "'", args, err,

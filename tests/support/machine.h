@@ -27,6 +27,10 @@ std::string text_row(int row, int from = 1, int to = 80);
 // and collects its standard error (and output, when asked).
 int run_binary(const std::vector<std::string>& args, std::string* err = nullptr, std::string* out = nullptr);
 
+// Runs another program, found on the PATH, in the same way.
+int run_program(const std::string& program, const std::vector<std::string>& args, std::string* err = nullptr,
+                std::string* out = nullptr);
+
 // The same as the user and group `uid` with no other groups (through
 // setpriv, so the caller must be root).
 int run_binary_as(unsigned uid, const std::vector<std::string>& args, std::string* err = nullptr);
