@@ -1,7 +1,9 @@
 // The key-script reader: characters, key names and host action names.
 #include "host/script_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace host {
@@ -66,32 +68,47 @@ bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     return false;
 }
 
+bool ScriptReader::nul_at(std::size_t position) {
+    error_ = {position, "a NUL character cannot be typed"};
+    return false;
+}
+
+// A span at a time rather than a character at a time: a name up to its '>',
+// plain characters up to the next '<'. Scripts are mostly names.
 bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
     const auto& keys = char_keys();
-    for (char c : piece) {
-        ++taken_;
-        if (c == '\0') {
-            error_ = {taken_, "a NUL character cannot be typed"};
-            return false;
-        }
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end) {
         if (in_name_) {
-            if (c == '>') {
-                if (!name_ended(out)) return false;
-            } else if (name_.size() == kLongestKeyName) {
-                name_too_long_ = true;  // said at its '>', or as unclosed when none comes
-            } else {
-                name_.push_back(c);
-            }
+            const auto* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
+            const char* stop = close != nullptr ? close : end;
+            const auto span = static_cast<std::size_t>(stop - p);
+            if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', span)))
+                return nul_at(taken_ + static_cast<std::size_t>(nul - p) + 1);
+            const std::size_t room = kLongestKeyName - name_.size();
+            if (span > room) name_too_long_ = true;  // said at its '>', or as unclosed when none comes
+            name_.append(p, std::min(span, room));
+            taken_ += span;
+            p = stop;
+            if (close == nullptr) break;
+            ++taken_;
+            ++p;
+            if (!name_ended(out)) return false;
             continue;
         }
-        if (c == '<') {
-            in_name_ = true;
-            name_too_long_ = false;
-            name_at_ = taken_;
-            name_.clear();
-            continue;
+        const auto* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
+            ++taken_;
+            if (*p == '\0') return nul_at(taken_);
+            out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
         }
-        out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(c)]});
+        if (open == nullptr) break;
+        ++p;
+        in_name_ = true;
+        name_too_long_ = false;
+        name_at_ = ++taken_;
+        name_.clear();
     }
     return true;
 }

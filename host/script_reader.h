@@ -36,6 +36,7 @@ public:
 private:
     bool name_ended(std::vector<desk::Input>& out);
     bool unclosed();
+    bool nul_at(std::size_t position);
 
     bool keys_only_;
     std::size_t taken_ = 0;    // characters of the text read so far

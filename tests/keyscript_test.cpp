@@ -54,7 +54,7 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
         {"<Ext-GG>", 1, "<Ext-GG>"}, {"<F11>", 1, "<F11>"},       {"12<Enter", 3, "'<'"},
         {"<Chr-00>", 1, "<Chr-00>"}, {std::string("ab\0c", 4), 3, "NUL"},
         {"<>", 1, "<>"},             {"<Alt->", 1, "<Alt->"},     {"<Shift-F11>", 1, "<Shift-F11>"},
-        {"<Enterprise>", 1, "<Enterprise>"},
+        {"<Enterprise>", 1, "<Enterprise>"}, {std::string("x<En\0ter>", 9), 5, "NUL"},
     };
     for (const Case& c : cases) {
         std::vector<Key> keys;
