@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mosaiko
 # need, when they are missing; with `web`, also what the page's build and its
-# browser tests need (emscripten, Chromium, and puppeteer-core from npm);
+# browser tests need (emscripten, Chromium, and puppeteer-core and pixi.js
+# from npm);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
-desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
+desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
          libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
@@ -43,7 +44,9 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 need_npm=false
-$want_web && [ ! -d "$web_tests/node_modules/puppeteer-core" ] && need_npm=true
+for module in puppeteer-core pixi.js; do
+    $want_web && [ ! -d "$web_tests/node_modules/$module" ] && need_npm=true
+done
 
 if $check; then
     [ ${#missing[@]} -eq 0 ] && ! $need_npm
@@ -59,6 +62,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 if $need_npm; then
-    echo "Installing puppeteer-core into $web_tests"
+    echo "Installing puppeteer-core and pixi.js into $web_tests"
     npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
 fi

@@ -13,6 +13,7 @@
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
 
 namespace host::convert {
@@ -43,7 +44,7 @@ public:
                 case Mode::PaletteOnly: break;
                 case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
                 case Mode::Batch: convert_each(); break;
-                case Mode::Sheet: make_sheet(); break;
+                case Mode::Collection: collect(); break;
                 case Mode::Slice: cut_sheet(); break;
             }
         }
@@ -173,7 +174,16 @@ private:
             convert_one(in, (output_dir(in) / (stem_of(in) + "." + o_.to)).string());
     }
 
-    void make_sheet() {
+    // How a file beside `map` names the sheet: its path from the map's folder.
+    std::string sheet_reference(const std::string& map) const {
+        fs::path sheet = fs::absolute(o_.output).lexically_normal();
+        fs::path from = fs::absolute(map).lexically_normal().parent_path();
+        return sheet.lexically_relative(from).generic_string();
+    }
+
+    // All inputs into the files that hold them together; each input counts
+    // once when all of those are written.
+    void collect() {
         std::vector<Sprite> sprites;
         std::vector<std::string> names;
         for (const std::string& in : o_.inputs) {
@@ -183,19 +193,30 @@ private:
             names.push_back(stem_of(in));
         }
         if (sprites.empty()) return;
+        names = unique_names(names);
+        bool written = o_.output.empty() || make_sheet(sprites, names);
+        if (written) converted_ += static_cast<int>(sprites.size());
+    }
+
+    bool make_sheet(const std::vector<Sprite>& sprites, const std::vector<std::string>& names) {
+        for (const FrameTag& t : o_.tags)
+            if (static_cast<std::size_t>(t.to) >= sprites.size())
+                return fail(o_.data, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
+                                         std::to_string(sprites.size() - 1));
         SheetGrid g = grid_for(sprites.size(), o_.columns, o_.scale, o_.gap);
         uint8_t background = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, bytes, why)) {
-            fail(o_.output, why);
-            return;
-        }
+        if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, bytes, why))
+            return fail(o_.output, why);
         if (!o_.data.empty()) {
-            std::string json = sheet_json(fs::path(o_.output).filename().string(), names, g);
-            if (!write_output(o_.data, {json.begin(), json.end()})) return;
+            MapLayout layout = MapLayout::Hash;
+            if (!o_.format.empty()) layout_named(o_.format, layout);
+            SheetMap map{sheet_reference(o_.data), names, g, frame_ms(o_), o_.tags};
+            std::string json = sheet_map_json(layout, map);
+            if (!write_output(o_.data, {json.begin(), json.end()})) return false;
         }
-        if (write_output(o_.output, bytes)) converted_ += static_cast<int>(sprites.size());
+        return write_output(o_.output, bytes);
     }
 
     void cut_sheet() {
