@@ -167,6 +167,8 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
         {{"--sheet", "s.png", "--fps", "10", "a.GRA"},
          "--fps sets the frames' time in --gif and in the map of --sheet --data"},
         {{"--sheet", "s.png", "--data", "m.json", "--fps", "0", "a.GRA"}, "option --fps takes a number from 1 to 100, not 0"},
+        {{"--tileset", "t.tsx", "a.GRA", "a.png"}, "--tileset needs --sheet"},
+        {{"--sheet", "s.png", "--tileset", "t.xml", "a.GRA"}, "a tileset is a .tsx file: t.xml"},
     };
     for (const auto& [options, message] : cases) {
         SCOPED_TRACE(message);

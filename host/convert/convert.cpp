@@ -15,6 +15,7 @@
 #include "host/convert/sheet.h"
 #include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
+#include "host/convert/tileset.h"
 
 namespace host::convert {
 namespace {
@@ -215,6 +216,10 @@ private:
             SheetMap map{sheet_reference(o_.data), names, g, frame_ms(o_), o_.tags};
             std::string json = sheet_map_json(layout, map);
             if (!write_output(o_.data, {json.begin(), json.end()})) return false;
+        }
+        if (!o_.tileset.empty()) {
+            std::string tsx = tileset_tsx(stem_of(o_.output), sheet_reference(o_.tileset), names, g);
+            if (!write_output(o_.tileset, {tsx.begin(), tsx.end()})) return false;
         }
         return write_output(o_.output, bytes);
     }
