@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/convert/palette.h"
+#include "host/convert/png_io.h"
 #include "support/machine.h"
 #include "support/sprites.h"
 
@@ -180,6 +181,152 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
         EXPECT_EQ(run_binary(args, &err), 2);
         EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
         EXPECT_FALSE(dir.exists("s.png"));
+    }
+}
+
+TEST(SheetMap, SlicingByTheMapGivesEachCellBackItsFileAndName) {
+    for (const char* layout : {"hash", "array", "mosaiko"}) {
+        SCOPED_TRACE(layout);
+        TempDir dir;
+        const std::vector<std::string> names = {"idle", "run-1", "run-2", "jump"};
+        std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--data",    "sheet.json",
+                                         "--format", layout,   "--scale",   "2",         "--gap",
+                                         "3",        "--columns", "3",      "--transparent", "4"};
+        for (const std::string& n : names) {
+            write_sprites(dir, {"in/" + n + ".GRA"});
+            args.push_back("in/" + n + ".GRA");
+        }
+        std::string err, out;
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        ASSERT_EQ(run_binary({"convert", "--slice", "sheet.png", "--data", "sheet.json", "--scale", "2", "--to", "GRA",
+                              "-o", "out"},
+                             &err, &out),
+                  0)
+            << err;
+        EXPECT_EQ(out, "mosaiko convert: 4 files converted, 0 failed\n");
+        for (const std::string& n : names) EXPECT_EQ(dir.read("out/" + n + ".GRA"), dir.read("in/" + n + ".GRA")) << n;
+    }
+}
+
+// A sheet packed elsewhere: cells anywhere, one of them trimmed to the part
+// that is not transparent.
+struct PackedSheet {
+    TempDir dir;
+    Sprite whole = random_sprite(80);
+    Sprite trimmed_part = random_sprite(81);
+    PackedSheet() {
+        host::convert::Picture sheet(48, 24, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) sheet.at(1 + x, 5 + y) = whole.at(x, y);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 10; ++x) sheet.at(30 + x, 2 + y) = trimmed_part.at(x, y);
+        std::vector<uint8_t> png;
+        std::string why;
+        EXPECT_TRUE(host::convert::encode_png(sheet, host::convert::machine_palette(), host::convert::kNoTransparent,
+                                              png, why));
+        dir.write("packed.png", png);
+    }
+    void map(const std::string& text) const { dir.write("packed.json", {text.begin(), text.end()}); }
+    // The trimmed sprite as the packer's source had it: the part at (3, 2), the rest transparent.
+    Sprite untrimmed(uint8_t transparent) const {
+        Sprite s = host::convert::Sprite{};
+        s.pixels.fill(transparent);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 10; ++x) s.at(3 + x, 2 + y) = trimmed_part.at(x, y);
+        return s;
+    }
+};
+
+constexpr const char* kTrimmedFrame =
+    R"("frame": {"x": 30, "y": 2, "w": 10, "h": 12}, "rotated": false, "trimmed": true,
+       "spriteSourceSize": {"x": 3, "y": 2, "w": 10, "h": 12}, "sourceSize": {"w": 16, "h": 16})";
+
+TEST(SheetMap, ASheetPackedElsewhereIsCutWhereItsMapSaysTrimmedFramesWhole) {
+    const std::string maps[] = {
+        std::string(R"({"frames": {"hero": {"frame": {"x": 1, "y": 5, "w": 16, "h": 16}}, "coin.png": {)") +
+            kTrimmedFrame + "}}, \"meta\": {}}",
+        std::string(R"({"frames": [{"filename": "hero", "frame": {"x": 1, "y": 5, "w": 16, "h": 16}},
+                                   {"filename": "coin.png", )") +
+            kTrimmedFrame + "}]}",
+    };
+    for (const std::string& m : maps) {
+        SCOPED_TRACE(m);
+        PackedSheet p;
+        p.map(m);
+        std::string err, out;
+        ASSERT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--transparent", "6",
+                              "--to", "png"},
+                             &err, &out),
+                  0)
+            << err;
+        EXPECT_EQ(out, "mosaiko convert: 2 files converted, 0 failed\n");
+        EXPECT_EQ(sprite_of_png(p.dir.read("hero.png")).pixels, p.whole.pixels);
+        EXPECT_EQ(sprite_of_png(p.dir.read("coin.png.png")).pixels, p.untrimmed(6).pixels);
+    }
+}
+
+TEST(SheetMap, CellsAMapCannotGiveAreRefusedOneByOneAndTheRestAreCut) {
+    const std::string good = R"("good": {"frame": {"x": 1, "y": 5, "w": 16, "h": 16}})";
+    struct Case {
+        std::string map;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"{\"frames\": {" + good + ", \"big\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 24, \"h\": 24}}}}",
+         "cell \"big\": a sprite of 24 x 24, not 16 x 16"},
+        {"{\"frames\": {" + good + ", \"far\": {\"frame\": {\"x\": 40, \"y\": 0, \"w\": 16, \"h\": 16}}}}",
+         "cell \"far\": the rectangle 16 x 16 at (40, 0) lies outside the 48 x 24 sheet"},
+        {"{\"frames\": {" + good + ", \"../up\": {\"frame\": {\"x\": 1, \"y\": 5, \"w\": 16, \"h\": 16}}}}",
+         "cell \"../up\": the name cannot be a file's name"},
+        {"{\"frames\": [{\"filename\": \"good\", \"frame\": {\"x\": 1, \"y\": 5, \"w\": 16, \"h\": 16}}, "
+         "{\"filename\": \"good\", \"frame\": {\"x\": 30, \"y\": 2, \"w\": 16, \"h\": 16}}]}",
+         "cell \"good\": a second cell of that name"},
+        {"{\"frames\": {" + good + R"(, "off": {"frame": {"x": 30, "y": 2, "w": 10, "h": 12}, "trimmed": true,
+            "spriteSourceSize": {"x": 9, "y": 0, "w": 10, "h": 12}, "sourceSize": {"w": 16, "h": 16}}}})",
+         "cell \"off\": its 10 x 12 frame at (9, 0) lies outside its sprite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        PackedSheet p;
+        p.map(c.map);
+        std::string err, out;
+        EXPECT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--to", "gra", "-o", "cut"},
+                             &err, &out),
+                  1);
+        EXPECT_EQ(err, "mosaiko convert: packed.json: " + c.message + "\n");
+        EXPECT_EQ(out, "mosaiko convert: 1 file converted, 1 failed\n");
+        EXPECT_TRUE(p.dir.exists("cut/good.gra"));
+        EXPECT_FALSE(p.dir.exists("up.gra"));
+    }
+}
+
+TEST(SheetMap, AMapThatIsNoMapCutsNothing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"frames\": {", "not JSON: parse error at line 1, column 13: syntax error while parsing object key - "
+                             "unexpected end of input; expected string literal"},
+        {"[1, 2]", "not a sheet map: the JSON is not an object"},
+        {"{\"meta\": {}}", "not a sheet map: it has neither \"frames\" nor \"cells\""},
+        {"{\"frames\": 3}", "not a sheet map: \"frames\" is neither an object nor an array"},
+        {"{\"frames\": [{\"frame\": {}}]}", "frame 0: no \"filename\""},
+        {"{\"frames\": {\"a\": {\"frame\": {\"x\": 1, \"y\": 5, \"w\": 16}}}}", "frame \"a\": no \"h\""},
+        {"{\"frames\": {\"a\": {\"frame\": {\"x\": -1, \"y\": 5, \"w\": 16, \"h\": 16}}}}",
+         "frame \"a\": \"x\" is not a whole number from 0 to 16777216"},
+        {"{\"frames\": {\"a\": {\"frame\": {\"x\": 1, \"y\": 5, \"w\": 16, \"h\": 16}, \"rotated\": true}}}",
+         "frame \"a\": rotated frames cannot be sliced"},
+        {"{\"frames\": {\"a\": {\"frame\": {\"x\": 1, \"y\": 5, \"w\": 16, \"h\": 16}, \"trimmed\": true}}}",
+         "frame \"a\": no \"spriteSourceSize\" object"},
+        {"{\"cells\": [{\"x\": 1}]}", "cell 0: no \"name\""},
+    };
+    for (const auto& [map, message] : cases) {
+        SCOPED_TRACE(map);
+        PackedSheet p;
+        p.map(map);
+        std::string err, out;
+        EXPECT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--to", "gra", "-o", "cut"},
+                             &err, &out),
+                  1);
+        EXPECT_EQ(err, "mosaiko convert: packed.json: " + message + "\n");
+        EXPECT_FALSE(p.dir.exists("cut"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
@@ -38,6 +39,7 @@ public:
     int go() {
         for (const std::string& in : o_.inputs) inputs_.add(in);
         if (!o_.slice.empty()) inputs_.add(o_.slice);
+        if (!o_.slice.empty() && !o_.data.empty()) inputs_.add(o_.data);  // the map it is cut by
         if (!o_.palette.empty()) inputs_.add(o_.palette);
         if (load_palette()) {  // without its palette no PNG can be read or written
             write_palette();
@@ -227,6 +229,10 @@ private:
     void cut_sheet() {
         Picture sheet;
         if (!read_picture(o_.slice, sheet)) return;
+        if (!o_.data.empty()) {
+            cut_by_map(sheet);
+            return;
+        }
         SheetGrid g;
         if (!grid_of(sheet.width, sheet.height, o_.scale, o_.gap, g)) {
             int cell = kSpriteSide * o_.scale;
@@ -252,6 +258,28 @@ private:
                 if (o_.skip_empty && one_colour(s)) continue;
                 write_sprite(out, s);
             }
+        }
+    }
+
+    // Each cell the map names, to a file of its name.
+    void cut_by_map(const Picture& sheet) {
+        std::vector<uint8_t> bytes;
+        std::vector<MapCell> cells;
+        std::string why;
+        if (!read_whole(o_.data, bytes, why) || !read_sheet_map(bytes, cells, why)) {
+            fail(o_.data, why);
+            return;
+        }
+        fs::path dir = output_dir(o_.slice);
+        uint8_t fill = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
+        std::set<std::string> seen;
+        for (const MapCell& c : cells) {
+            std::string cell = "cell " + json_string(c.name);
+            Sprite s;
+            if (!usable_file_name(c.name)) fail(o_.data, cell + ": the name cannot be a file's name");
+            else if (!seen.insert(c.name).second) fail(o_.data, cell + ": a second cell of that name");
+            else if (!mapped_sprite(sheet, c, o_.scale, fill, s, why)) fail(o_.data, cell + ": " + why);
+            else if (!o_.skip_empty || !one_colour(s)) write_sprite((dir / (c.name + "." + o_.to)).string(), s);
         }
     }
 

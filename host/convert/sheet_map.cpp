@@ -268,4 +268,32 @@ bool read_sheet_map(const std::vector<uint8_t>& bytes, std::vector<MapCell>& out
     return true;
 }
 
+bool mapped_sprite(const Picture& sheet, const MapCell& c, int scale, uint8_t fill, Sprite& out, std::string& why) {
+    int side = kSpriteSide * scale;
+    auto sizes = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+    if (c.source_w != side || c.source_h != side)
+        return why = "a sprite of " + sizes(c.source_w, c.source_h) + ", not " + sizes(side, side) +
+                     (scale > 1 ? " at --scale " + std::to_string(scale) : ""),
+               false;
+    if (c.offset_x + c.w > side || c.offset_y + c.h > side)
+        return why = "its " + sizes(c.w, c.h) + " frame at (" + std::to_string(c.offset_x) + ", " +
+                     std::to_string(c.offset_y) + ") lies outside its sprite",
+               false;
+    if (c.x + c.w > sheet.width || c.y + c.h > sheet.height)
+        return why = "the rectangle " + sizes(c.w, c.h) + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     ") lies outside the " + sizes(sheet.width, sheet.height) + " sheet",
+               false;
+    Picture whole(side, side, fill);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) whole.at(c.offset_x + x, c.offset_y + y) = sheet.at(c.x + x, c.y + y);
+    SheetGrid one;
+    one.scale = scale;
+    return cell_sprite(whole, one, 0, 0, out, why);
+}
+
+bool usable_file_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 }  // namespace host::convert

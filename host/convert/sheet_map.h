@@ -49,4 +49,13 @@ struct MapCell {
 // false with the reason, naming the frame.
 bool read_sheet_map(const std::vector<uint8_t>& bytes, std::vector<MapCell>& out, std::string& why);
 
+// The sprite of a mapped cell: its rectangle cut from the sheet, placed in
+// the sprite where it lies, the rest of the sprite in colour `fill`. False
+// with the reason when the cell is no sprite at this scale or lies outside.
+bool mapped_sprite(const Picture& sheet, const MapCell& c, int scale, uint8_t fill, Sprite& out, std::string& why);
+
+// Whether a cell's name can be a file's name in the output folder: not
+// empty, no folder in it, not "." or "..".
+bool usable_file_name(const std::string& name);
+
 }  // namespace host::convert
