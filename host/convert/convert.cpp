@@ -111,7 +111,7 @@ private:
     }
 
     bool read_sprite(const std::string& path, Sprite& out) {
-        Format f = format_of_path(path);
+        Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
         std::vector<uint8_t> bytes;
         std::string why;

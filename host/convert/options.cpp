@@ -242,6 +242,7 @@ std::string convert_usage() {
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
            "  --palette-out FILE   the palette in use, in the format of FILE's extension\n"
            "  --transparent N      colour number N is transparent in PNGs\n"
+           "  --from FORMAT        read every input as FORMAT, whatever its extension\n"
            "  --nearest            a PNG colour not in the palette takes the nearest one\n"
            "  --packed             C and assembler: two pixels a byte, left in the high nibble\n"
            "\n"
