@@ -9,6 +9,7 @@
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/header_bundle.h"
 #include "host/convert/options.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -198,7 +199,18 @@ private:
         if (sprites.empty()) return;
         names = unique_names(names);
         bool written = o_.output.empty() || make_sheet(sprites, names);
+        SpriteBundle bundle{stem_of(o_.header.empty() ? o_.asm_bundle : o_.header), sprites, names, reading_.palette,
+                            o_.packed};
+        if (!o_.header.empty()) written = write_text(o_.header, c_header(bundle)) && written;
+        if (!o_.asm_bundle.empty()) {
+            bundle.name = stem_of(o_.asm_bundle);
+            written = write_text(o_.asm_bundle, asm_bundle(bundle)) && written;
+        }
         if (written) converted_ += static_cast<int>(sprites.size());
+    }
+
+    bool write_text(const std::string& path, const std::string& text) {
+        return write_output(path, {text.begin(), text.end()});
     }
 
     bool make_sheet(const std::vector<Sprite>& sprites, const std::vector<std::string>& names) {

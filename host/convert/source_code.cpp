@@ -72,4 +72,8 @@ std::string asm_source(const Sprite& s, std::string_view name, bool packed) {
     return "; " + layout(packed) + "\n" + std::string(name) + ":\n" + rows(s, packed, kAsmRows);
 }
 
+std::string c_rows(const Sprite& s, bool packed) { return rows(s, packed, kCRows); }
+
+std::string asm_rows(const Sprite& s, bool packed) { return rows(s, packed, kAsmRows); }
+
 }  // namespace host::convert

@@ -16,4 +16,8 @@ std::string identifier_of(std::string_view stem);
 std::string c_source(const Sprite& s, std::string_view name, bool packed);
 std::string asm_source(const Sprite& s, std::string_view name, bool packed);
 
+// The rows alone: C initialisers, one a line, and assembler db lines.
+std::string c_rows(const Sprite& s, bool packed);
+std::string asm_rows(const Sprite& s, bool packed);
+
 }  // namespace host::convert
