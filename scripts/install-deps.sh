@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 # server's core fonts, which the private Xvfb of the tests has only with it.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
 # converter's tilesets, GIFs and assembler files back in the tests.
-desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
+desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
          libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base
          tiled python3-pil imagemagick nasm)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)

@@ -11,6 +11,7 @@
 
 #include "host/convert/palette.h"
 #include "support/machine.h"
+#include "support/shell.h"
 #include "support/sprites.h"
 
 using namespace testing_support;
@@ -41,17 +42,6 @@ struct Bundle : ::testing::Test {
         return args;
     }
 };
-
-// Runs a shell command in the test's folder; its standard output.
-int shell(const std::string& command, std::string& out) {
-    out.clear();
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    return ::pclose(p);
-}
 
 // Prints every sprite by its constant, in the inputs' order, then the palette.
 std::string printing_program(bool packed) {
@@ -110,8 +100,8 @@ TEST_F(Bundle, TheHeaderCompilesWithoutAWarningAndPrintsEverySpriteBackByName) {
         std::string program = printing_program(c.packed);
         dir.write("print.c", {program.begin(), program.end()});
         std::string out;
-        ASSERT_EQ(shell(std::string(c.compiler) + " -Wall -Wextra -Werror -o print print.c", out), 0) << out;
-        ASSERT_EQ(shell("./print", out), 0);
+        ASSERT_EQ(run_shell(std::string(c.compiler) + " -Wall -Wextra -Werror -o print print.c", out), 0) << out;
+        ASSERT_EQ(run_shell("./print", out), 0);
         EXPECT_EQ(out, printed(sprites, c.packed));
     }
 }
@@ -122,7 +112,7 @@ TEST_F(Bundle, AProgramThatUsesOneTableOfTheHeaderCompilesWithoutAWarning) {
     std::string program =
         "#include \"my sprites.h\"\nint main(void) { return my_sprites_sprites[MY_SPRITES_IF][0][0] > 15; }\n";
     dir.write("one.c", {program.begin(), program.end()});
-    EXPECT_EQ(shell("cc -std=c99 -Wall -Wextra -Werror -c -o one.o one.c", out), 0) << out;
+    EXPECT_EQ(run_shell("cc -std=c99 -Wall -Wextra -Werror -c -o one.o one.c", out), 0) << out;
 }
 
 TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
@@ -137,7 +127,7 @@ TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
         for (const std::string& c : kConstants) wrapper += c + ", ";
         wrapper += "MY_SPRITES_COUNT\n";
         dir.write("all.asm", {wrapper.begin(), wrapper.end()});
-        ASSERT_EQ(shell("nasm -f bin -o all.bin all.asm", out), 0) << out;
+        ASSERT_EQ(run_shell("nasm -f bin -o all.bin all.asm", out), 0) << out;
         std::vector<uint8_t> want;
         for (const platform::Rgb& c : host::convert::machine_palette()) want.insert(want.end(), {c.r, c.g, c.b});
         for (const Sprite& s : sprites)

@@ -9,6 +9,7 @@
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/gif_writer.h"
 #include "host/convert/header_bundle.h"
 #include "host/convert/options.h"
 #include "host/convert/output_file.h"
@@ -201,12 +202,26 @@ private:
         bool written = o_.output.empty() || make_sheet(sprites, names);
         SpriteBundle bundle{stem_of(o_.header.empty() ? o_.asm_bundle : o_.header), sprites, names, reading_.palette,
                             o_.packed};
+        if (!o_.gif.empty()) written = make_gif(sprites) && written;
         if (!o_.header.empty()) written = write_text(o_.header, c_header(bundle)) && written;
         if (!o_.asm_bundle.empty()) {
             bundle.name = stem_of(o_.asm_bundle);
             written = write_text(o_.asm_bundle, asm_bundle(bundle)) && written;
         }
         if (written) converted_ += static_cast<int>(sprites.size());
+    }
+
+    bool make_gif(const std::vector<Sprite>& sprites) {
+        std::vector<Picture> frames;
+        for (const Sprite& s : sprites) frames.push_back(enlarge(picture_of(s), o_.scale));
+        GifTiming timing;
+        timing.delay_cs = (frame_ms(o_) + 5) / 10;
+        timing.plays = o_.loop;
+        timing.transparent = o_.transparent;
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!encode_gif(frames, reading_.palette, timing, bytes, why)) return fail(o_.gif, why);
+        return write_output(o_.gif, bytes);
     }
 
     bool write_text(const std::string& path, const std::string& text) {

@@ -41,7 +41,7 @@ struct ConvertOptions {
     int scale = 1;
     int transparent = kNoTransparent;
     int fps = 0;   // 0: each frame lasts kDefaultFrameMs
-    int loop = 0;  // the GIF's loop count, 0 for ever
+    int loop = 0;  // how many times the GIF plays, 0 for ever
     bool nearest = false;
     bool packed = false;
     bool skip_empty = false;
