@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -19,6 +20,9 @@
 #include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
 #include "host/convert/tileset.h"
+#include "host/convert/watch.h"
+
+#include <sys/stat.h>
 
 namespace host::convert {
 namespace {
@@ -30,15 +34,31 @@ std::string with_digits(int n, int width) {
     return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, '0') + s;
 }
 
+// What the runs of a watch share: the machine, and the sprites of the
+// editor's files as last read, known by the file's identity and time.
+struct Session {
+    struct Read {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        Sprite sprite;
+    };
+    std::unique_ptr<EditorMachine> machine;
+    bool watching = false;  // outputs whose bytes have not changed are left alone
+    std::map<std::string, Read> reads;
+};
+
 class Run {
 public:
-    explicit Run(const ConvertOptions& o) : o_(o) {
+    Run(const ConvertOptions& o, Session& session) : o_(o), session_(session) {
         reading_.nearest = o.nearest;
         reading_.transparent = o.transparent;
         reading_.palette = machine_palette();
     }
 
     int go() {
+        if (o_.mode == Mode::Batch || o_.mode == Mode::Collection) expand_inputs();
         for (const std::string& in : o_.inputs) inputs_.add(in);
         if (!o_.slice.empty()) inputs_.add(o_.slice);
         if (!o_.slice.empty() && !o_.data.empty()) inputs_.add(o_.data);  // the map it is cut by
@@ -55,11 +75,28 @@ public:
         }
         std::cerr.flush();
         std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
-                  << failed_ << " failed\n";
+                  << failed_ << " failed";
+        if (session_.watching) std::cout << ", " << written_ << (written_ == 1 ? " output" : " outputs") << " written";
+        std::cout << "\n";
         return failed_ != 0 ? kConvertFailedStatus : 0;
     }
 
 private:
+    // Each pattern among the inputs becomes the files it matches.
+    void expand_inputs() {
+        std::vector<std::string> all;
+        for (const std::string& in : o_.inputs) {
+            if (!is_pattern(in)) {
+                all.push_back(in);
+                continue;
+            }
+            std::vector<std::string> found = expand_pattern(in);
+            if (found.empty()) fail(in, "no file matches");
+            all.insert(all.end(), found.begin(), found.end());
+        }
+        o_.inputs = all;
+    }
+
     bool fail(const std::string& path, const std::string& why) {
         std::cerr << "mosaiko convert: " << path << ": " << why << "\n";
         ++failed_;
@@ -67,8 +104,8 @@ private:
     }
 
     EditorMachine& machine() {
-        if (!machine_) machine_ = std::make_unique<EditorMachine>();
-        return *machine_;
+        if (!session_.machine) session_.machine = std::make_unique<EditorMachine>();
+        return *session_.machine;
     }
 
     // The palette format of a path: one of the three text formats, or for
@@ -100,7 +137,11 @@ private:
     bool write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::string why;
         if (inputs_.contains(path)) return fail(path, "refused: it is one of the inputs");
+        std::vector<uint8_t> before;
+        std::string unread;
+        if (session_.watching && read_whole(path, before, unread) && before == bytes) return true;
         if (!write_whole(path, bytes, why)) return fail(path, why);
+        ++written_;
         return true;
     }
 
@@ -115,10 +156,10 @@ private:
     bool read_sprite(const std::string& path, Sprite& out) {
         Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
+        if (f != Format::Png) return read_editor_file(path, f, out);
         std::vector<uint8_t> bytes;
         std::string why;
         if (!read_whole(path, bytes, why)) return fail(path, why);
-        if (f != Format::Png) return machine().read(f, bytes, out, why) || fail(path, why);
         Picture p;
         if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
         int side = kSpriteSide * o_.scale;
@@ -129,6 +170,26 @@ private:
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
+        return true;
+    }
+
+    // In a watch, a file read before and unchanged since is not read again.
+    bool read_editor_file(const std::string& path, Format f, Sprite& out) {
+        struct stat st {};
+        bool known = session_.watching && stat(path.c_str(), &st) == 0;
+        auto same = [&](const Session::Read& r) {
+            return r.device == st.st_dev && r.inode == st.st_ino && r.size == st.st_size &&
+                   r.modified.tv_sec == st.st_mtim.tv_sec && r.modified.tv_nsec == st.st_mtim.tv_nsec;
+        };
+        auto it = session_.reads.find(path);
+        if (known && it != session_.reads.end() && same(it->second)) {
+            out = it->second.sprite;
+            return true;
+        }
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!read_whole(path, bytes, why) || !machine().read(f, bytes, out, why)) return fail(path, why);
+        if (known) session_.reads[path] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, out};
         return true;
     }
 
@@ -310,13 +371,14 @@ private:
         }
     }
 
-    const ConvertOptions& o_;
+    ConvertOptions o_;  // with its patterns expanded
+    Session& session_;
     PngReading reading_;
     InputFiles inputs_;
-    std::unique_ptr<EditorMachine> machine_;
     fs::path made_dir_;
     int converted_ = 0;
     int failed_ = 0;
+    int written_ = 0;
 };
 
 }  // namespace
@@ -332,7 +394,14 @@ int convert_main(const std::vector<std::string>& args) {
         std::cout << convert_usage();
         return 0;
     }
-    return Run(o).go();
+    Session session;
+    if (!o.watch) return Run(o, session).go();
+    session.watching = true;
+    std::vector<std::string> watched = o.inputs;
+    for (const std::string* extra : {&o.slice, &o.palette})
+        if (!extra->empty()) watched.push_back(*extra);
+    if (!o.slice.empty() && !o.data.empty()) watched.push_back(o.data);
+    return watch_and_run(watched, [&] { Run(o, session).go(); });
 }
 
 }  // namespace host::convert
