@@ -73,9 +73,12 @@ std::string frames(MapLayout layout, const SheetMap& m) {
 std::string animations(const SheetMap& m) {
     std::string out = "{";
     for (std::size_t t = 0; t < m.tags.size(); ++t) {
-        out += (t == 0 ? "\n    " : ",\n    ") + json_string(m.tags[t].name) + ": [";
-        for (int k = m.tags[t].from; k <= m.tags[t].to; ++k)
-            out += (k == m.tags[t].from ? "" : ", ") + json_string(m.names[static_cast<std::size_t>(k)]);
+        out += t == 0 ? "\n    " : ",\n    ";
+        out += json_string(m.tags[t].name) + ": [";
+        for (int k = m.tags[t].from; k <= m.tags[t].to; ++k) {
+            if (k != m.tags[t].from) out += ", ";
+            out += json_string(m.names[static_cast<std::size_t>(k)]);
+        }
         out += "]";
     }
     return out + "\n  }";
@@ -84,7 +87,7 @@ std::string animations(const SheetMap& m) {
 std::string frame_tags(const SheetMap& m) {
     std::string out = "[";
     for (std::size_t t = 0; t < m.tags.size(); ++t)
-        out += (t == 0 ? "\n      " : ",\n      ") + std::string("{\"name\": ") + json_string(m.tags[t].name) +
+        out += std::string(t == 0 ? "\n      " : ",\n      ") + "{\"name\": " + json_string(m.tags[t].name) +
                ", \"from\": " + std::to_string(m.tags[t].from) + ", \"to\": " + std::to_string(m.tags[t].to) +
                ", \"direction\": \"forward\"}";
     return out + "\n    ]";

@@ -1,7 +1,6 @@
 // The C and assembler writers.
 #include "host/convert/source_code.h"
 
-#include <cstdio>
 
 namespace host::convert {
 namespace {
@@ -21,27 +20,31 @@ int row_bytes(const Sprite& s, int y, bool packed, uint8_t* out) {
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// How a language writes the rows: each row's opening, the items and what
-// closes it, the last row apart.
+// How a language writes the rows: each row's opening, what comes before and
+// after each byte in hex, and what closes the row, the last row apart.
 struct RowStyle {
     const char* open;
-    const char* item;  // a printf format of the separator and one byte
+    const char* before;
+    const char* after;
     const char* close;
     const char* last_close;
 };
-constexpr RowStyle kCRows = {"    {", "%s0x%02X", "},\n", "}\n"};
-constexpr RowStyle kAsmRows = {"    db ", "%s0%02Xh", "\n", "\n"};
+constexpr RowStyle kCRows = {"    {", "0x", "", "},\n", "}\n"};
+constexpr RowStyle kAsmRows = {"    db ", "0", "h", "\n", "\n"};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string rows(const Sprite& s, bool packed, const RowStyle& style) {
     std::string text;
-    char item[16];
     for (int y = 0; y < kSpriteSide; ++y) {
         uint8_t bytes[kSpriteSide];
         int n = row_bytes(s, y, packed, bytes);
         text += style.open;
         for (int k = 0; k < n; ++k) {
-            std::snprintf(item, sizeof item, style.item, k == 0 ? "" : ", ", bytes[k]);
-            text += item;
+            if (k != 0) text += ", ";
+            text += style.before;
+            text += kHexDigits[bytes[k] >> 4];
+            text += kHexDigits[bytes[k] & 0xF];
+            text += style.after;
         }
         text += y + 1 < kSpriteSide ? style.close : style.last_close;
     }

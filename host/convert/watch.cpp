@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
 // Events that come this close together are one change: a save is a write
 // and a rename, a copy of many files many writes.
-constexpr int kSettleMs = 15;
+constexpr int kSettleMs = 8;
 
 struct Watched {
     std::string name;  // a file's name, or a pattern of names
