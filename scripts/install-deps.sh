@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mosaiko
 # need, when they are missing; with `web`, also what the page's build and its
-# browser tests need (emscripten, Chromium, and puppeteer-core from npm);
+# browser tests need (emscripten, Chromium, and puppeteer-core and pixi.js
+# from npm);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
@@ -12,10 +13,11 @@ cd "$(dirname "$0")/.."
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
 # openbox: a window manager for the tests, to see the title as a desktop shows it.
-# imagemagick and nasm: the converter's tests read PNGs another program wrote
-# and assemble the assembler it writes.
-desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox imagemagick nasm)
+# tiled, python3-pil, imagemagick, nasm: the programs that read the
+# converter's PNGs, tilesets, GIFs and assembler files back in the tests.
+desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox
+         tiled python3-pil imagemagick nasm)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web
@@ -46,7 +48,9 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 need_npm=false
-$want_web && [ ! -d "$web_tests/node_modules/puppeteer-core" ] && need_npm=true
+for module in puppeteer-core pixi.js; do
+    $want_web && [ ! -d "$web_tests/node_modules/$module" ] && need_npm=true
+done
 
 if $check; then
     [ ${#missing[@]} -eq 0 ] && ! $need_npm
@@ -62,6 +66,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 if $need_npm; then
-    echo "Installing puppeteer-core into $web_tests"
+    echo "Installing puppeteer-core and pixi.js into $web_tests"
     npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
 fi

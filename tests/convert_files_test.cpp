@@ -153,6 +153,11 @@ TEST(ConvertFiles, ASheetOrSliceWithAFailedInputWritesNothingUnlessAskedToKeepGo
     EXPECT_NE(err.find("s.png: not written: 1 of its inputs failed"), std::string::npos) << err;
     EXPECT_FALSE(s.dir.exists("s.png"));
     EXPECT_FALSE(s.dir.exists("m.json"));
+    // The same for the other files that hold all inputs: a frame or an index would move.
+    EXPECT_EQ(run_binary(convert({"--gif", "walk.gif", "--header", "walk.h", "a.GRA", "bad.GRA", "b.GRA"}), &err), 1);
+    EXPECT_NE(err.find("walk.h: not written: 1 of its inputs failed"), std::string::npos) << err;
+    EXPECT_FALSE(s.dir.exists("walk.gif"));
+    EXPECT_FALSE(s.dir.exists("walk.h"));
 
     // Kept going, the failed input's cell is empty and b stays in the third cell.
     EXPECT_EQ(run_binary(convert({"--keep-going", "--sheet", "s.png", "a.GRA", "bad.GRA", "b.GRA"}), &err, &out), 1);

@@ -31,7 +31,7 @@ TEST(Sheet, LaysCellsOutInOrderWithGapsAndAMap) {
     TempDir dir;
     std::vector<std::string> in = three_sprites(dir);
     std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--columns", "2", "--gap", "1",
-                                     "--transparent", "3", "--data", "sheet.json"};
+                                     "--transparent", "3", "--data", "sheet.json", "--format", "mosaiko"};
     args.insert(args.end(), in.begin(), in.end());
     std::string err, out;
     ASSERT_EQ(run_binary(args, &err, &out), 0) << err;

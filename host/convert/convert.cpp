@@ -7,16 +7,24 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/gif_writer.h"
+#include "host/convert/header_bundle.h"
 #include "host/convert/input_names.h"
 #include "host/convert/options.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
+#include "host/convert/tileset.h"
+#include "host/convert/watch.h"
+
+#include <sys/stat.h>
 
 namespace host::convert {
 namespace {
@@ -28,9 +36,27 @@ std::string with_digits(int n, int width) {
     return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, '0') + s;
 }
 
+// A sheet's map is text of a few hundred bytes a cell; more than this is no map.
+constexpr std::size_t kMostMapBytes = std::size_t{64} << 20;
+
+// What the runs of a watch share: the machine, and the sprites of the
+// editor's files as last read, known by the file's identity and time.
+struct Session {
+    struct Read {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        Sprite sprite;
+    };
+    std::unique_ptr<EditorMachine> machine;
+    bool watching = false;  // outputs whose bytes have not changed are left alone
+    std::map<std::string, Read> reads;
+};
+
 class Run {
 public:
-    explicit Run(const ConvertOptions& o) : o_(o) {
+    Run(const ConvertOptions& o, Session& session) : o_(o), session_(session) {
         reading_.nearest = o.nearest;
         reading_.by_index = o.by_index;
         reading_.transparent = o.transparent;
@@ -38,8 +64,10 @@ public:
     }
 
     int go() {
+        if (o_.mode == Mode::Batch || o_.mode == Mode::Collection) expand_inputs();
         for (const std::string& in : o_.inputs) add_input(in);
         if (!o_.slice.empty()) add_input(o_.slice);
+        if (!o_.slice.empty() && !o_.data.empty()) add_input(o_.data);  // the map it is cut by
         if (!o_.palette.empty()) add_input(o_.palette);
         try {
             if (load_palette()) {  // without its palette no PNG can be read or written
@@ -48,7 +76,7 @@ public:
                     case Mode::PaletteOnly: break;
                     case Mode::OneFile: convert_one(o_.inputs[0], o_.output); break;
                     case Mode::Batch: convert_each(); break;
-                    case Mode::Sheet: make_sheet(); break;
+                    case Mode::Collection: collect(); break;
                     case Mode::Slice: cut_sheet(); break;
                 }
             }
@@ -59,11 +87,28 @@ public:
         }
         std::cerr.flush();
         std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
-                  << failed_ << " failed\n";
+                  << failed_ << " failed";
+        if (session_.watching) std::cout << ", " << written_ << (written_ == 1 ? " output" : " outputs") << " written";
+        std::cout << "\n";
         return failed_ != 0 ? kConvertFailedStatus : 0;
     }
 
 private:
+    // Each pattern among the inputs becomes the files it matches.
+    void expand_inputs() {
+        std::vector<std::string> all;
+        for (const std::string& in : o_.inputs) {
+            if (!is_pattern(in)) {
+                all.push_back(in);
+                continue;
+            }
+            std::vector<std::string> found = expand_pattern(in);
+            if (found.empty()) fail(in, "no file matches");
+            all.insert(all.end(), found.begin(), found.end());
+        }
+        o_.inputs = all;
+    }
+
     bool fail(const std::string& path, const std::string& why) {
         std::cerr << "mosaiko convert: " << shown(path) << ": " << why << "\n";
         ++failed_;
@@ -83,8 +128,8 @@ private:
     }
 
     EditorMachine& machine() {
-        if (!machine_) machine_ = std::make_unique<EditorMachine>();
-        return *machine_;
+        if (!session_.machine) session_.machine = std::make_unique<EditorMachine>();
+        return *session_.machine;
     }
 
     // The palette format of a path: one of the three text formats, or for
@@ -118,12 +163,23 @@ private:
         return write_outputs({{path, &bytes}});
     }
 
-    // Outputs that belong together: all of them or none.
+    // Outputs that belong together: all of them or none. In a watch, an
+    // output that would not change is left as it is.
     bool write_outputs(const std::vector<Output>& outputs) {
         for (const Output& out : outputs)
             if (inputs_.contains(out.path)) return fail(out.path, "refused: it is one of the inputs");
+        std::vector<Output> changed;
+        for (const Output& out : outputs) {
+            std::vector<uint8_t> before;
+            std::string unread;
+            if (session_.watching && read_whole(out.path, out.bytes->size(), before, unread) && before == *out.bytes)
+                continue;
+            changed.push_back(out);
+        }
+        if (changed.empty()) return true;
         std::string failed, why;
-        if (!write_together(outputs, failed, why)) return fail(failed, why);
+        if (!write_together(changed, failed, why)) return fail(failed, why);
+        written_ += static_cast<int>(changed.size());
         return true;
     }
 
@@ -144,14 +200,11 @@ private:
     }
 
     bool read_sprite(const std::string& path, Sprite& out) {
-        Format f = format_of_path(path);
+        Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
+        if (f != Format::Png) return read_editor_file(path, f, out);
         std::vector<uint8_t> bytes;
         std::string why;
-        if (f != Format::Png) {
-            if (!read_input(path, editor_file_bytes(f), bytes, why)) return fail(path, why);
-            return machine().read(f, bytes, out, why) || fail(path, why);
-        }
         if (!read_png_file(path, bytes, why)) return fail(path, why);
         Picture p;
         if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
@@ -164,6 +217,28 @@ private:
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
+        return true;
+    }
+
+    // In a watch, a file read before and unchanged since is not read again.
+    bool read_editor_file(const std::string& path, Format f, Sprite& out) {
+        std::string found, why;
+        if (!find_input(path, found, why)) return fail(path, why);
+        struct stat st {};
+        bool known = session_.watching && stat(found.c_str(), &st) == 0;
+        auto same = [&](const Session::Read& r) {
+            return r.device == st.st_dev && r.inode == st.st_ino && r.size == st.st_size &&
+                   r.modified.tv_sec == st.st_mtim.tv_sec && r.modified.tv_nsec == st.st_mtim.tv_nsec;
+        };
+        auto it = session_.reads.find(found);
+        if (known && it != session_.reads.end() && same(it->second)) {
+            out = it->second.sprite;
+            return true;
+        }
+        std::vector<uint8_t> bytes;
+        if (!read_whole(found, editor_file_bytes(f), bytes, why) || !machine().read(f, bytes, out, why))
+            return fail(path, why);
+        if (known) session_.reads[found] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, out};
         return true;
     }
 
@@ -243,19 +318,41 @@ private:
             if (!clashes[k]) convert_one(o_.inputs[k], (output_dir(o_.inputs[k]) / fs::path(outputs[k]).filename()).string());
     }
 
-    // A sheet whose size is over the limits is refused before anything is
-    // read or allocated; one with an input that failed is not written, so
-    // that no later sprite moves into its cell (--keep-going leaves the cell
-    // empty instead). The sheet and its map are written both or neither.
-    void make_sheet() {
+    // How a file beside `map` names the sheet: its path from the map's folder.
+    std::string sheet_reference(const std::string& map) const {
+        fs::path sheet = fs::absolute(o_.output).lexically_normal();
+        fs::path from = fs::absolute(map).lexically_normal().parent_path();
+        return sheet.lexically_relative(from).generic_string();
+    }
+
+    // The files a collection writes, by the option that names each.
+    struct Collected {
+        const char* option;
+        std::string path;
+        std::vector<uint8_t> bytes;
+    };
+
+    // All inputs into the files that hold them together (a sheet with its
+    // map and tileset, a GIF, a header, an assembler file): all of them or
+    // none. A sheet over the limits is refused before anything is read or
+    // allocated; an input that failed writes nothing, so that no later
+    // sprite moves into its cell or frame (--keep-going leaves it empty).
+    void collect() {
+        std::vector<Collected> files;
+        for (auto [option, path] : {std::pair{"--data", &o_.data}, {"--tileset", &o_.tileset}, {"--sheet", &o_.output},
+                                    {"--gif", &o_.gif}, {"--header", &o_.header}, {"--asm-bundle", &o_.asm_bundle}})
+            if (!path->empty()) files.push_back({option, *path, {}});
+        for (std::size_t a = 0; a < files.size(); ++a)
+            for (std::size_t b = a + 1; b < files.size(); ++b)
+                if (same_file(files[a].path, files[b].path)) {
+                    fail(files[a].path, std::string("refused: ") + files[a].option + " and " + files[b].option +
+                                            " name the same file");
+                    return;
+                }
         SheetGrid g = grid_for(o_.inputs.size(), o_.columns, o_.scale, o_.gap);
         std::string why;
-        if (!png_can_hold(g.width(), g.height(), why)) {
+        if (!o_.output.empty() && !png_can_hold(g.width(), g.height(), why)) {
             fail(o_.output, why);
-            return;
-        }
-        if (!o_.data.empty() && same_file(o_.data, o_.output)) {
-            fail(o_.data, "refused: --data and --sheet name the same file");
             return;
         }
         uint8_t background = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
@@ -271,25 +368,56 @@ private:
             sprites.push_back(s);
             names.push_back(stem_of(in));
         }
+        const std::string& blamed = files.back().path;
         if (read < static_cast<int>(sprites.size()) && !o_.keep_going) {
-            fail(o_.output, "not written: " + std::to_string(sprites.size() - read) +
-                                " of its inputs failed (--keep-going leaves their cells empty)");
+            fail(blamed, "not written: " + std::to_string(sprites.size() - read) +
+                             " of its inputs failed (--keep-going leaves their cells empty)");
             return;
         }
         if (read == 0) return;
-        std::vector<uint8_t> bytes;
-        if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, bytes, why)) {
-            fail(o_.output, why);
-            return;
-        }
-        std::vector<Output> outputs = {{o_.output, &bytes}};
-        std::vector<uint8_t> json;
-        if (!o_.data.empty()) {
-            std::string text = sheet_json(fs::path(o_.output).filename().string(), names, g);
-            json.assign(text.begin(), text.end());
-            outputs.push_back({o_.data, &json});
-        }
+        names = unique_names(names);
+        for (Collected& f : files)
+            if (!make(f, sprites, names, g, background)) return;
+        std::vector<Output> outputs;
+        for (const Collected& f : files) outputs.push_back({f.path, &f.bytes});
         if (write_outputs(outputs)) converted_ += read;
+    }
+
+    bool make(Collected& f, const std::vector<Sprite>& sprites, const std::vector<std::string>& names,
+              const SheetGrid& g, uint8_t background) {
+        std::string why, text;
+        const std::string option = f.option;
+        if (option == "--sheet") {
+            if (!encode_png(compose_sheet(sprites, g, background), reading_.palette, o_.transparent, f.bytes, why))
+                return fail(f.path, why);
+            return true;
+        }
+        if (option == "--gif") {
+            std::vector<Picture> frames;
+            for (const Sprite& s : sprites) frames.push_back(enlarge(picture_of(s), o_.scale));
+            GifTiming timing;
+            timing.delay_cs = (frame_ms(o_) + 5) / 10;
+            timing.plays = o_.loop;
+            timing.transparent = o_.transparent;
+            if (!encode_gif(frames, reading_.palette, timing, f.bytes, why)) return fail(f.path, why);
+            return true;
+        }
+        if (option == "--data") {
+            for (const FrameTag& t : o_.tags)
+                if (static_cast<std::size_t>(t.to) >= sprites.size())
+                    return fail(f.path, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
+                                            std::to_string(sprites.size() - 1));
+            MapLayout layout = MapLayout::Hash;
+            if (!o_.format.empty()) layout_named(o_.format, layout);
+            text = sheet_map_json(layout, SheetMap{sheet_reference(f.path), names, g, frame_ms(o_), o_.tags});
+        } else if (option == "--tileset") {
+            text = tileset_tsx(stem_of(o_.output), sheet_reference(f.path), names, g);
+        } else {
+            SpriteBundle bundle{stem_of(f.path), sprites, names, reading_.palette, o_.packed};
+            text = option == "--header" ? c_header(bundle) : asm_bundle(bundle);
+        }
+        f.bytes.assign(text.begin(), text.end());
+        return true;
     }
 
     // The gap with which a sheet of this size is a whole number of cells, if there is one.
@@ -301,6 +429,10 @@ private:
     void cut_sheet() {
         Picture sheet;
         if (!read_picture(o_.slice, sheet)) return;
+        if (!o_.data.empty()) {
+            cut_by_map(sheet);
+            return;
+        }
         SheetGrid g;
         if (!grid_of(sheet.width, sheet.height, o_.scale, o_.gap, g)) {
             int cell = kSpriteSide * o_.scale;
@@ -331,22 +463,54 @@ private:
                 cells.emplace_back(name, s);
             }
         }
+        write_cells(cells, failed);
+    }
+
+    void write_cells(const std::vector<std::pair<std::string, Sprite>>& cells, int failed) {
         if (failed > 0 && !o_.keep_going) {
-            fail(o_.slice, "nothing written: " + std::to_string(failed) +
-                               (failed == 1 ? " cell" : " cells") + " failed (--keep-going writes the others)");
+            fail(o_.slice, "nothing written: " + std::to_string(failed) + (failed == 1 ? " cell" : " cells") +
+                               " failed (--keep-going writes the others)");
             return;
         }
         fs::path dir = output_dir(o_.slice);
         for (const auto& [name, s] : cells) write_sprite((dir / (name + "." + o_.to)).string(), s);
     }
 
-    const ConvertOptions& o_;
+    // Each cell the map names, to a file of its name.
+    void cut_by_map(const Picture& sheet) {
+        std::vector<uint8_t> bytes;
+        std::vector<MapCell> map;
+        std::string why;
+        if (!read_input(o_.data, kMostMapBytes, bytes, why) || !read_sheet_map(bytes, map, why)) {
+            fail(o_.data, why);
+            return;
+        }
+        uint8_t fill = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
+        std::set<std::string> seen;
+        std::vector<std::pair<std::string, Sprite>> cells;
+        int failed = 0;
+        for (const MapCell& c : map) {
+            std::string cell = "cell " + json_string(c.name);
+            Sprite s;
+            bool ok = false;
+            if (!usable_file_name(c.name)) fail(o_.data, cell + ": the name cannot be a file's name");
+            else if (!seen.insert(c.name).second) fail(o_.data, cell + ": a second cell of that name");
+            else if (!mapped_sprite(sheet, c, o_.scale, fill, s, why)) fail(o_.data, cell + ": " + why);
+            else ok = true;
+            if (!ok) ++failed;
+            else if (!o_.skip_empty || !one_colour(s)) cells.emplace_back(c.name, s);
+        }
+        write_cells(cells, failed);
+    }
+
+    ConvertOptions o_;  // with its patterns expanded
+    Session& session_;
     PngReading reading_;
     InputFiles inputs_;
-    std::unique_ptr<EditorMachine> machine_;
     fs::path made_dir_;
     int converted_ = 0;
     int failed_ = 0;
+    int written_ = 0;
 };
 
 }  // namespace
@@ -362,7 +526,14 @@ int convert_main(const std::vector<std::string>& args) {
         std::cout << convert_usage();
         return 0;
     }
-    return Run(o).go();
+    Session session;
+    if (!o.watch) return Run(o, session).go();
+    session.watching = true;
+    std::vector<std::string> watched = o.inputs;
+    for (const std::string* extra : {&o.slice, &o.palette})
+        if (!extra->empty()) watched.push_back(*extra);
+    if (!o.slice.empty() && !o.data.empty()) watched.push_back(o.data);
+    return watch_and_run(watched, [&] { Run(o, session).go(); });
 }
 
 }  // namespace host::convert

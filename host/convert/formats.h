@@ -6,7 +6,7 @@
 
 namespace host::convert {
 
-enum class Format { Unknown, Gra, Gfx, Asc, Inc, Png, C, Asm, Gpl, JascPal, HexPal };
+enum class Format { Unknown, Gra, Gfx, Asc, Inc, Png, C, Asm, Gpl, JascPal, HexPal, Gif, Json, Tsx };
 
 struct FormatInfo {
     Format format;

@@ -2,8 +2,12 @@
 // it is found before any file is touched.
 #include "host/convert/options.h"
 
+#include <utility>
+#include <vector>
+
 #include "host/convert/formats.h"
 #include "host/convert/output_file.h"
+#include "host/convert/sheet_map.h"
 
 namespace host::convert {
 namespace {
@@ -16,7 +20,10 @@ constexpr TextOption kTextOptions[] = {
     {"--to", &ConvertOptions::to},           {"-o", &ConvertOptions::out_dir},
     {"--sheet", &ConvertOptions::output},    {"--slice", &ConvertOptions::slice},
     {"--data", &ConvertOptions::data},       {"--palette", &ConvertOptions::palette},
-    {"--palette-out", &ConvertOptions::palette_out},
+    {"--palette-out", &ConvertOptions::palette_out}, {"--format", &ConvertOptions::format},
+    {"--tileset", &ConvertOptions::tileset},         {"--gif", &ConvertOptions::gif},
+    {"--header", &ConvertOptions::header},           {"--asm-bundle", &ConvertOptions::asm_bundle},
+    {"--from", &ConvertOptions::from},
 };
 
 struct NumberOption {
@@ -25,11 +32,15 @@ struct NumberOption {
     int least, most;
 };
 constexpr int kMostColumns = 4096;
+constexpr int kMostFps = 100;  // a GIF counts time in hundredths of a second
+constexpr int kMostLoops = 65535;
 constexpr NumberOption kNumberOptions[] = {
     {"--columns", &ConvertOptions::columns, 1, kMostColumns},
     {"--gap", &ConvertOptions::gap, 0, kMostGap},
     {"--scale", &ConvertOptions::scale, 1, kMostScale},
     {"--transparent", &ConvertOptions::transparent, 0, 15},
+    {"--fps", &ConvertOptions::fps, 1, kMostFps},
+    {"--loop", &ConvertOptions::loop, 0, kMostLoops},
 };
 
 struct FlagOption {
@@ -42,6 +53,7 @@ constexpr FlagOption kFlags[] = {
     {"--packed", &ConvertOptions::packed},
     {"--skip-empty", &ConvertOptions::skip_empty},
     {"--keep-going", &ConvertOptions::keep_going},
+    {"--watch", &ConvertOptions::watch},
     {"--help", &ConvertOptions::help},
     {"-h", &ConvertOptions::help},
 };
@@ -58,17 +70,84 @@ bool parse_number(const std::string& text, int& out) {
 
 bool writes_pictures(const std::string& ext) { return info(format_of_extension(ext)).picture_out; }
 
+// The files that hold all inputs together, and the format each must be.
+struct CollectedOutput {
+    const char* option;
+    std::string ConvertOptions::*path;
+    Format format;
+    const char* kind;
+};
+constexpr CollectedOutput kCollected[] = {
+    {"--sheet", &ConvertOptions::output, Format::Png, "a sheet is a .png file"},
+    {"--gif", &ConvertOptions::gif, Format::Gif, "--gif writes a .gif file"},
+    {"--header", &ConvertOptions::header, Format::C, "--header writes a .h or .c file"},
+    {"--asm-bundle", &ConvertOptions::asm_bundle, Format::Asm, "--asm-bundle writes an .asm or .s file"},
+};
+
+bool collects(const ConvertOptions& o) {
+    for (const CollectedOutput& c : kCollected)
+        if (!(o.*c.path).empty()) return true;
+    return false;
+}
+
+// The options that only some modes use, checked before the mode is chosen.
+bool check_companions(const ConvertOptions& o, std::string& error) {
+    bool sheet = !o.output.empty();
+    if (sheet && !o.slice.empty()) return error = "--sheet and --slice cannot be used together", false;
+    if (!o.data.empty() && !sheet && o.slice.empty()) return error = "--data needs --sheet or --slice", false;
+    if (!o.tileset.empty() && !sheet) return error = "--tileset needs --sheet", false;
+    if (!o.tileset.empty() && format_of_path(o.tileset) != Format::Tsx)
+        return error = "a tileset is a .tsx file: " + shown(o.tileset), false;
+    MapLayout layout = MapLayout::Hash;
+    if (!o.format.empty()) {
+        if (!sheet || o.data.empty()) return error = "--format is the layout of the --data map a --sheet writes", false;
+        if (!layout_named(o.format, layout)) return error = "--format is hash, array or mosaiko, not " + shown(o.format), false;
+    }
+    if (!o.tags.empty() && (!sheet || o.data.empty() || layout == MapLayout::Mosaiko))
+        return error = "--tag names frames in the hash or array map of --sheet --data", false;
+    if (o.fps != 0 && o.gif.empty() && (o.data.empty() || !sheet))
+        return error = "--fps sets the frames' time in --gif and in the map of --sheet --data", false;
+    if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
+    if (!o.from.empty()) {
+        if (!info(format_of_extension(o.from)).picture_in)
+            return error = "--from takes a format the converter reads (gra, gfx, asc, inc, png), not " + shown(o.from), false;
+        if (!o.slice.empty()) return error = "--from is the inputs' format; a sheet to slice is a PNG", false;
+    }
+    return true;
+}
+
+// No two of the files written together may be one file (in any case, as the
+// disk may fold it).
+bool distinct_outputs(const ConvertOptions& o, std::string& error) {
+    std::vector<std::pair<const char*, const std::string*>> named;
+    if (!o.data.empty()) named.push_back({"--data", &o.data});
+    if (!o.tileset.empty()) named.push_back({"--tileset", &o.tileset});
+    for (const CollectedOutput& c : kCollected)
+        if (!(o.*c.path).empty()) named.push_back({c.option, &(o.*c.path)});
+    for (std::size_t a = 0; a < named.size(); ++a)
+        for (std::size_t b = a + 1; b < named.size(); ++b)
+            if (clash_key(*named[a].second) == clash_key(*named[b].second))
+                return error = std::string(named[a].first) + " and " + named[b].first +
+                               " name the same file: " + shown(*named[b].second),
+                       false;
+    return true;
+}
+
 // Which of the five ways the command is used, and whether the options fit it.
 bool choose_mode(ConvertOptions& o, std::string& error) {
-    if (!o.output.empty() && !o.slice.empty()) return error = "--sheet and --slice cannot be used together", false;
-    if (!o.data.empty() && o.output.empty()) return error = "--data needs --sheet", false;
-    if (!o.output.empty()) {
-        o.mode = Mode::Sheet;
-        if (format_of_path(o.output) != Format::Png) return error = "a sheet is a .png file: " + shown(o.output), false;
+    if (!check_companions(o, error)) return false;
+    if (collects(o)) {
+        o.mode = Mode::Collection;
+        for (const CollectedOutput& c : kCollected) {
+            const std::string& path = o.*c.path;
+            if (!path.empty() && format_of_path(path) != c.format)
+                return error = std::string(c.kind) + ": " + shown(path), false;
+        }
         if (o.inputs.empty()) return error = "--sheet needs the sprites to put on it", false;
-        if (!o.to.empty() || !o.out_dir.empty()) return error = "--sheet writes one file; --to and -o do not apply", false;
-        if (!o.data.empty() && clash_key(o.data) == clash_key(o.output))
-            return error = "--data and --sheet name the same file: " + shown(o.output), false;
+        if (!o.to.empty() || !o.out_dir.empty())
+            return error = "--sheet, --gif, --header and --asm-bundle write one file each; --to and -o do not apply",
+                   false;
+        if (!distinct_outputs(o, error)) return false;
         return true;
     }
     if (!o.slice.empty()) {
@@ -87,6 +166,7 @@ bool choose_mode(ConvertOptions& o, std::string& error) {
     if (!o.out_dir.empty()) return error = "-o needs --to FORMAT", false;
     if (o.inputs.empty()) {
         if (o.palette_out.empty()) return error = "nothing to convert", false;
+        if (o.watch) return error = "--watch needs inputs to watch", false;
         o.mode = Mode::PaletteOnly;
         return true;
     }
@@ -110,6 +190,13 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
         }
         if (a == "--") {
             only_inputs = true;
+            continue;
+        }
+        if (a == "--tag") {
+            if (i + 1 >= args.size()) return error = "option --tag needs a value", false;
+            FrameTag tag;
+            if (!parse_frame_tag(args[++i], tag, error)) return false;
+            o.tags.push_back(tag);
             continue;
         }
         bool known = false;
@@ -150,12 +237,18 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
     return choose_mode(o, error);
 }
 
+int frame_ms(const ConvertOptions& o) { return o.fps == 0 ? kDefaultFrameMs : (1000 + o.fps / 2) / o.fps; }
+
 std::string convert_usage() {
     return "usage: mosaiko convert [options] INPUT OUTPUT\n"
            "       mosaiko convert [options] --to FORMAT [-o DIR] INPUT...\n"
            "       mosaiko convert [options] --sheet SHEET.png [--columns N] [--gap PX] [--data MAP.json]\n"
-           "                                [--keep-going] INPUT...\n"
-           "       mosaiko convert [options] --slice SHEET.png --to FORMAT [-o DIR] [--skip-empty] [--keep-going]\n"
+           "                       [--format hash|array|mosaiko] [--tag NAME:FROM-TO]... [--tileset MAP.tsx]\n"
+           "                       [--keep-going] INPUT...\n"
+           "       mosaiko convert [options] --slice SHEET.png [--data MAP.json] --to FORMAT [-o DIR] [--skip-empty]\n"
+           "                       [--keep-going]\n"
+           "       mosaiko convert [options] --header OUT.h | --asm-bundle OUT.asm [--packed] INPUT...\n"
+           "       mosaiko convert [options] --gif OUT.gif [--fps N] [--loop N] INPUT...\n"
            "       mosaiko convert --palette-out FILE [--palette FILE]\n"
            "\n"
            "Formats by extension: .gra .gfx .asc .inc .png (read and write), .c .h .asm .s\n"
@@ -165,15 +258,28 @@ std::string convert_usage() {
            "  --sheet SHEET.png    all inputs on one sheet of 16 x 16 cells, in the order given\n"
            "  --columns N          cells across the sheet (default: up to 16)\n"
            "  --gap PX             pixels between cells (on --sheet and --slice)\n"
-           "  --data MAP.json      each cell's name and rectangle\n"
-           "  --slice SHEET.png    one file per cell, named SHEET_rROW_cCOLUMN\n"
+           "  --data MAP.json      each cell's name and rectangle: written with --sheet, read with --slice\n"
+           "  --format LAYOUT      the map's layout: hash (the default) or array, as sprite packers\n"
+           "                       write and game engines load, or mosaiko\n"
+           "  --tag NAME:FROM-TO   frames FROM to TO (from 0) are the animation NAME in the map\n"
+           "  --fps N              frames a second, in the GIF and the map (default: 100 ms a frame)\n"
+           "  --tileset MAP.tsx    the sheet as a Tiled tileset, each tile named\n"
+           "  --slice SHEET.png    one file per cell, named as --data says, or SHEET_rROW_cCOLUMN\n"
            "  --skip-empty         no file for a cell all of one colour\n"
            "  --keep-going         a sheet keeps an empty cell for an input that failed, a slice\n"
            "                       writes the cells that did not (otherwise neither writes anything)\n"
+           "  --gif OUT.gif        the inputs as the frames of an animated GIF\n"
+           "  --loop N             how many times the GIF plays (default: 0, for ever)\n"
+           "  --header OUT.h       all inputs in one C header: palette, sprites, their indexes by name\n"
+           "  --asm-bundle OUT.asm the same as NASM source\n"
            "  --scale N            PNG pixels per picture pixel, out and in\n"
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
            "  --palette-out FILE   the palette in use, in the format of FILE's extension (.c, .asm: a table)\n"
            "  --transparent N      colour number N is transparent in PNGs\n"
+           "  --from FORMAT        read every input as FORMAT, whatever its extension\n"
+           "  --watch              run again whenever an input changes or a new file matches a\n"
+           "                       quoted pattern ('sprites/*.GRA'); only changed outputs are\n"
+           "                       written; Ctrl-C ends it\n"
            "  --nearest            a PNG colour not in the palette takes the nearest one\n"
            "  --by-index           an indexed PNG of up to 16 colours is read by index, whatever its colours\n"
            "  --packed             C and assembler: two pixels a byte, left in the high nibble\n"

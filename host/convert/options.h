@@ -11,7 +11,15 @@ namespace host::convert {
 constexpr int kMostScale = 64;
 constexpr int kMostGap = 1024;
 
-enum class Mode { PaletteOnly, OneFile, Batch, Sheet, Slice };
+// Collection: all inputs into the files that hold them together (a sheet
+// with its map and tileset, an animated GIF, one header).
+enum class Mode { PaletteOnly, OneFile, Batch, Collection, Slice };
+
+// A run of frames the sheet's map names: frames from..to, counted from 0.
+struct FrameTag {
+    std::string name;
+    int from = 0, to = 0;
+};
 
 struct ConvertOptions {
     Mode mode = Mode::OneFile;
@@ -22,18 +30,32 @@ struct ConvertOptions {
     std::string out_dir;      // where batch and slice outputs go
     std::string slice;        // the sheet to cut
     std::string data;         // the sheet's JSON map
+    std::string format;       // the map's layout: hash, array or mosaiko
+    std::string tileset;      // the sheet as a Tiled tileset
+    std::string gif;          // the inputs as frames of an animated GIF
+    std::string header;       // all inputs in one C header
+    std::string asm_bundle;   // all inputs in one assembler file
+    std::string from;         // the inputs' format, whatever their extension
+    std::vector<FrameTag> tags;
     std::string palette;      // the colours of PNG pixels
     std::string palette_out;  // the palette in use, written out
     int columns = 0;          // 0: up to sixteen
     int gap = 0;
     int scale = 1;
     int transparent = kNoTransparent;
+    int fps = 0;   // 0: each frame lasts kDefaultFrameMs
+    int loop = 0;  // how many times the GIF plays, 0 for ever
     bool nearest = false;
     bool by_index = false;
     bool packed = false;
     bool skip_empty = false;
     bool keep_going = false;  // a sheet or slice is made though an input or cell failed
+    bool watch = false;
 };
+
+constexpr int kDefaultFrameMs = 100;
+// How long a frame lasts in milliseconds, by --fps.
+int frame_ms(const ConvertOptions& o);
 
 // Parses the arguments after "convert"; false with a one-line reason.
 bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions& o, std::string& error);

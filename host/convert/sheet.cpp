@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kDefaultColumns = 16;
 
-// The length of the UTF-8 sequence starting at s[k], or 0 when it is not one.
+}  // namespace
+
 std::size_t utf8_length(const std::string& s, std::size_t k) {
     auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char c = b(k);
@@ -23,8 +24,6 @@ std::size_t utf8_length(const std::string& s, std::size_t k) {
     if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
 }
-
-}  // namespace
 
 SheetGrid grid_for(std::size_t n, int columns, int scale, int gap) {
     SheetGrid g;

@@ -41,6 +41,9 @@ bool cell_sprite(const Picture& sheet, const SheetGrid& g, int column, int row, 
 // {"image": ..., "cells": [{"name": ..., "x": ..., "y": ..., "w": ..., "h": ...}, ...]}
 std::string sheet_json(const std::string& image, const std::vector<std::string>& names, const SheetGrid& g);
 
+// The length of the UTF-8 sequence starting at s[k], or 0 when it is not one.
+std::size_t utf8_length(const std::string& s, std::size_t k);
+
 // A JSON string literal of the text: quotes, backslashes and control
 // characters escaped, bytes that are not UTF-8 replaced by U+FFFD.
 std::string json_string(const std::string& text);

@@ -1,7 +1,6 @@
 // The C and assembler writers.
 #include "host/convert/source_code.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace host::convert {
@@ -97,25 +96,29 @@ bool reserved(const std::string& id, Format language) {
     return numbered_register(lowered);
 }
 
-// How a language writes the rows: each row's opening, the items and what
-// closes it, the last row apart.
+// How a language writes the rows: each row's opening, what comes before and
+// after each byte in hex, and what closes the row, the last row apart.
 struct RowStyle {
     const char* open;
-    const char* item;  // a printf format of the separator and one byte
+    const char* before;
+    const char* after;
     const char* close;
     const char* last_close;
 };
-constexpr RowStyle kCRows = {"    {", "%s0x%02X", "},\n", "}\n"};
-constexpr RowStyle kAsmRows = {"    db ", "%s0%02Xh", "\n", "\n"};
+constexpr RowStyle kCRows = {"    {", "0x", "", "},\n", "}\n"};
+constexpr RowStyle kAsmRows = {"    db ", "0", "h", "\n", "\n"};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string rows(const std::vector<std::vector<uint8_t>>& bytes, const RowStyle& style) {
     std::string text;
-    char item[16];
     for (std::size_t y = 0; y < bytes.size(); ++y) {
         text += style.open;
         for (std::size_t k = 0; k < bytes[y].size(); ++k) {
-            std::snprintf(item, sizeof item, style.item, k == 0 ? "" : ", ", bytes[y][k]);
-            text += item;
+            if (k != 0) text += ", ";
+            text += style.before;
+            text += kHexDigits[bytes[y][k] >> 4];
+            text += kHexDigits[bytes[y][k] & 0xF];
+            text += style.after;
         }
         text += y + 1 < bytes.size() ? style.close : style.last_close;
     }
@@ -177,5 +180,9 @@ std::string c_palette(const Palette& p, std::string_view name) {
 std::string asm_palette(const Palette& p, std::string_view name) {
     return asm_data(kPaletteLayout, name, palette_rows(p));
 }
+
+std::string c_rows(const Sprite& s, bool packed) { return rows(sprite_rows(s, packed), kCRows); }
+
+std::string asm_rows(const Sprite& s, bool packed) { return rows(sprite_rows(s, packed), kAsmRows); }
 
 }  // namespace host::convert

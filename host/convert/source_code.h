@@ -23,5 +23,8 @@ std::string asm_source(const Sprite& s, std::string_view name, bool packed);
 
 std::string c_palette(const Palette& p, std::string_view name);
 std::string asm_palette(const Palette& p, std::string_view name);
+// The rows alone: C initialisers, one a line, and assembler db lines.
+std::string c_rows(const Sprite& s, bool packed);
+std::string asm_rows(const Sprite& s, bool packed);
 
 }  // namespace host::convert

@@ -1,0 +1,24 @@
+// Animated GIFs through giflib: the frames in order, all with the one
+// 16-colour palette whose index is the colour number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/convert/palette.h"
+#include "host/convert/picture.h"
+
+namespace host::convert {
+
+struct GifTiming {
+    int delay_cs = 10;              // each frame's time, in hundredths of a second
+    int plays = 0;                  // how many times it plays, 0 for ever
+    int transparent = -1;           // the transparent colour number, or none below 0
+};
+
+// Frames of one size; false with giflib's reason.
+bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, const GifTiming& timing,
+                std::vector<uint8_t>& out, std::string& why);
+
+}  // namespace host::convert

@@ -1,0 +1,24 @@
+// The converter's watch mode: the same run again whenever a file it reads
+// changes, or a new file matching one of its patterns appears, until the
+// user ends it with Ctrl-C (or SIGTERM).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host::convert {
+
+// Whether a path is a pattern for the converter to expand (it holds * ? or
+// [ and no file has that very name).
+bool is_pattern(const std::string& path);
+
+// The files a pattern matches, in name order.
+std::vector<std::string> expand_pattern(const std::string& pattern);
+
+// Runs `run` once, then again after each change to the watched paths
+// (files or patterns). Gives 0 when ended by a signal, or 1 with a line on
+// standard error when a folder cannot be watched.
+int watch_and_run(const std::vector<std::string>& watched, const std::function<void()>& run);
+
+}  // namespace host::convert

@@ -1,0 +1,159 @@
+// All inputs in one C header or one assembler file, built as a game would:
+// compiled with every warning an error in a program that prints sprites back
+// by their names, and assembled by NASM into the bytes of palette and sprites.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/convert/palette.h"
+#include "support/machine.h"
+#include "support/shell.h"
+#include "support/sprites.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Names that meet once made identifiers in capitals, a keyword, and one
+// that would be the count's.
+const std::vector<std::string> kInputs = {"if", "run 1", "Run-1", "count", "3-d"};
+// What each is called in the header "my sprites.h", in the inputs' order.
+const std::vector<std::string> kConstants = {"MY_SPRITES_IF", "MY_SPRITES_RUN_1", "MY_SPRITES_RUN_1_2",
+                                             "MY_SPRITES_COUNT_2", "MY_SPRITES_3_D"};
+
+struct Bundle : ::testing::Test {
+    TempDir dir;
+    std::vector<Sprite> sprites;
+    void SetUp() override {
+        for (std::size_t k = 0; k < kInputs.size(); ++k) {
+            sprites.push_back(random_sprite(60 + static_cast<unsigned>(k)));
+            dir.write("made.png", rgb_png_of(sprites.back(), host::convert::machine_palette()));
+            ASSERT_EQ(run_binary({"convert", "made.png", kInputs[k] + ".GRA"}), 0);
+        }
+    }
+    std::vector<std::string> convert_args(std::vector<std::string> options) const {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), options.begin(), options.end());
+        for (const std::string& in : kInputs) args.push_back(in + ".GRA");
+        return args;
+    }
+};
+
+// Prints every sprite by its constant, in the inputs' order, then the palette.
+std::string printing_program(bool packed) {
+    std::string list;
+    for (const std::string& c : kConstants) list += c + ", ";
+    std::string side = packed ? "8" : "16";
+    return "#include \"my sprites.h\"\n#include \"my sprites.h\" /* a second time: the guard keeps it once */\n"
+           "#include <stdio.h>\n"
+           "int main(void) {\n"
+           "    const int order[] = {" + list + "};\n"
+           "    unsigned k, y, x;\n"
+           "    if (sizeof order / sizeof order[0] != MY_SPRITES_COUNT) return 1;\n"
+           "    for (k = 0; k < MY_SPRITES_COUNT; ++k)\n"
+           "        for (y = 0; y < 16; ++y) {\n"
+           "            for (x = 0; x < " + side + "; ++x) printf(\"%02x\", my_sprites_sprites[order[k]][y][x]);\n"
+           "            printf(\"\\n\");\n"
+           "        }\n"
+           "    for (k = 0; k < 16; ++k)\n"
+           "        printf(\"%02x%02x%02x\\n\", my_sprites_palette[k][0], my_sprites_palette[k][1], my_sprites_palette[k][2]);\n"
+           "    return 0;\n"
+           "}\n";
+}
+
+std::string printed(const std::vector<Sprite>& sprites, bool packed) {
+    std::string out;
+    char hex[8];
+    for (const Sprite& s : sprites) {
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; x += packed ? 2 : 1) {
+                int byte = packed ? s.at(x, y) << 4 | s.at(x + 1, y) : s.at(x, y);
+                std::snprintf(hex, sizeof hex, "%02x", byte);
+                out += hex;
+            }
+            out += "\n";
+        }
+    }
+    for (const platform::Rgb& c : host::convert::machine_palette()) {
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x\n", c.r, c.g, c.b);
+        out += hex;
+    }
+    return out;
+}
+
+TEST_F(Bundle, TheHeaderCompilesWithoutAWarningAndPrintsEverySpriteBackByName) {
+    struct Case {
+        const char* compiler;
+        bool packed;
+    };
+    for (const Case& c : {Case{"cc -std=c99 -pedantic", false}, Case{"cc -std=c99 -pedantic", true},
+                          Case{"c++ -x c++ -std=c++17", false}}) {
+        SCOPED_TRACE(std::string(c.compiler) + (c.packed ? ", packed" : ""));
+        std::vector<std::string> options = {"--header", "my sprites.h"};
+        if (c.packed) options.push_back("--packed");
+        std::string err;
+        ASSERT_EQ(run_binary(convert_args(options), &err), 0) << err;
+        std::string program = printing_program(c.packed);
+        dir.write("print.c", {program.begin(), program.end()});
+        std::string out;
+        ASSERT_EQ(run_shell(std::string(c.compiler) + " -Wall -Wextra -Werror -o print print.c", out), 0) << out;
+        ASSERT_EQ(run_shell("./print", out), 0);
+        EXPECT_EQ(out, printed(sprites, c.packed));
+    }
+}
+
+TEST_F(Bundle, AProgramThatUsesOneTableOfTheHeaderCompilesWithoutAWarning) {
+    std::string err, out;
+    ASSERT_EQ(run_binary(convert_args({"--header", "my sprites.h"}), &err), 0) << err;
+    std::string program =
+        "#include \"my sprites.h\"\nint main(void) { return my_sprites_sprites[MY_SPRITES_IF][0][0] > 15; }\n";
+    dir.write("one.c", {program.begin(), program.end()});
+    EXPECT_EQ(run_shell("cc -std=c99 -Wall -Wextra -Werror -c -o one.o one.c", out), 0) << out;
+}
+
+TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
+    if (::access("/usr/bin/nasm", X_OK) != 0) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "a byte a pixel");
+        std::vector<std::string> options = {"--asm-bundle", "my sprites.asm"};
+        if (packed) options.push_back("--packed");
+        std::string err, out;
+        ASSERT_EQ(run_binary(convert_args(options), &err), 0) << err;
+        std::string wrapper = "%include \"my sprites.asm\"\n%include \"my sprites.asm\"\n    db ";
+        for (const std::string& c : kConstants) wrapper += c + ", ";
+        wrapper += "MY_SPRITES_COUNT\n";
+        dir.write("all.asm", {wrapper.begin(), wrapper.end()});
+        ASSERT_EQ(run_shell("nasm -f bin -o all.bin all.asm", out), 0) << out;
+        std::vector<uint8_t> want;
+        for (const platform::Rgb& c : host::convert::machine_palette()) want.insert(want.end(), {c.r, c.g, c.b});
+        for (const Sprite& s : sprites)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; x += packed ? 2 : 1)
+                    want.push_back(static_cast<uint8_t>(packed ? s.at(x, y) << 4 | s.at(x + 1, y) : s.at(x, y)));
+        for (std::size_t k = 0; k <= kConstants.size(); ++k) want.push_back(static_cast<uint8_t>(k));
+        EXPECT_EQ(dir.read("all.bin"), want);
+    }
+}
+
+TEST(BundleCommandLine, BundlesMustBeSourceFiles) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--header", "out.txt", "a.GRA"}, "--header writes a .h or .c file: out.txt"},
+        {{"--asm-bundle", "out.h", "a.GRA"}, "--asm-bundle writes an .asm or .s file: out.h"},
+        {{"--header", "out.h", "--to", "png", "a.GRA"},
+         "--sheet, --gif, --header and --asm-bundle write one file each; --to and -o do not apply"},
+    };
+    for (const auto& [options, message] : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::string err;
+        EXPECT_EQ(run_binary(args, &err), 2);
+        EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
+    }
+}
+
+}  // namespace
