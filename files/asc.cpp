@@ -36,15 +36,15 @@ bool open_named(File& f, const char* prompt, bool create) {
 }  // namespace
 
 void WRITEFOTO() {
-    static PICTURE pic;
-    READPREVIEW(pic);
+    static PictureCells pic;
+    read_preview(pic);
     File f;
     if (open_named(f, " Image/File Name? Example: a:pictures", true)) {
         int16_t io = 0;
         for (int i = 1; i <= 16 && io == 0; ++i) {
             for (int j = 1; j <= 16 && io == 0; ++j) {
                 uint8_t record[2];
-                ASCRECORD(pic[i][j], record);
+                asc_record(pic[i][j], record);
                 WRITE_RECORD(f, record);
                 io = IORESULT();
             }
@@ -56,7 +56,7 @@ void WRITEFOTO() {
 }
 
 void USEFILE() {
-    static PICTURE pic;
+    static PictureCells pic;
     File f;
     if (!open_named(f, " Image/file name? ", false)) {
         editor::TOGRAPHICS();
@@ -68,7 +68,7 @@ void USEFILE() {
             uint8_t record[2] = {};
             READ_RECORD(f, record);
             io = IORESULT();
-            pic[i][j] = ASCVALUE(record);
+            pic[i][j] = asc_value(record);
         }
     }
     io = CLOSEFILE(f, io);
@@ -78,20 +78,20 @@ void USEFILE() {
         return;
     }
     editor::TOGRAPHICS();
-    PAINTFOTO(pic);
+    paint_picture(pic);
 }
 
-void ASCRECORD(int16_t V, uint8_t RECORD[2]) {
-    RECORD[0] = static_cast<uint8_t>(V & 0xFF);
-    RECORD[1] = static_cast<uint8_t>(V >> 8 & 0xFF);
+void asc_record(int16_t v, uint8_t record[2]) {
+    record[0] = static_cast<uint8_t>(v & 0xFF);
+    record[1] = static_cast<uint8_t>(v >> 8 & 0xFF);
 }
 
-int16_t ASCVALUE(const uint8_t RECORD[2]) { return static_cast<int16_t>(RECORD[0] | RECORD[1] << 8); }
+int16_t asc_value(const uint8_t record[2]) { return static_cast<int16_t>(record[0] | record[1] << 8); }
 
-void PAINTFOTO(const PICTURE PIC) {
+void paint_picture(const PictureCells pic) {
     for (int16_t i = 1; i <= 16; ++i) {
         for (int16_t j = 1; j <= 16; ++j) {
-            int16_t v = PIC[i][j];
+            int16_t v = pic[i][j];
             gfxservice::SETCOLOR(v, 1);
             gfxservice::POINT(editor::PREVIEWX(i), editor::PREVIEWY(j));
             gfxservice::FILLBOX(editor::cell_first(i), editor::cell_first(j), editor::cell_last(i), editor::cell_last(j), v);

@@ -44,10 +44,10 @@ int16_t CLOSEFILE(platform::dos::File& F, int16_t io) {
     return io != 0 ? io : closing;
 }
 
-void READPREVIEW(PICTURE PIC) {
+void read_preview(PictureCells pic) {
     for (int16_t i = 1; i <= 16; ++i)
         for (int16_t j = 1; j <= 16; ++j)
-            PIC[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
+            pic[i][j] = static_cast<int16_t>(gfxservice::PGETCOLOR(editor::PREVIEWX(i), editor::PREVIEWY(j)));
 }
 
 void SAYGAP(int MISSING) {

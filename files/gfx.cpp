@@ -41,7 +41,7 @@ void BINARYMAKE() {
     editor::STR14 name;
     ASKNAME(name, ".GFX");
     if (!MAYWRITE(name)) return;
-    CAPTUREGFX();
+    capture_gfx();
     PUT(181, 31, 2, SEG(BUFFER), OFS(BUFFER));
     File f;
     if (!OPENBYTES(f, name, true)) return;
@@ -74,17 +74,17 @@ void GETBINARY() {
         editor::GIVEERR(io);
         return;
     }
-    LOADRESULT result = DRAWGFX(got);
-    if (result.GAP != 0) {
+    LoadResult result = draw_gfx(got);
+    if (result.gap != 0) {
         platform::crt::GOTOXY(editor::kMessageColumn, editor::kMessageRow);
         platform::crt::DIRECTVIDEO = false;
-        SAYGAP(result.GAP);
+        SAYGAP(result.gap);
         platform::crt::DIRECTVIDEO = true;
         return;
     }
-    if (result.IO != 0) {
+    if (result.io != 0) {
         platform::crt::DIRECTVIDEO = false;
-        editor::GIVEERR(result.IO);
+        editor::GIVEERR(result.io);
         return;
     }
     editor::REBUILDGRID();
@@ -92,19 +92,19 @@ void GETBINARY() {
 }
 
 void SAMPLEPUTS() {
-    CAPTUREGFX();
+    capture_gfx();
     PUT(editor::kPreviewLeft, editor::sample_copy_top(0), 1, SEG(BUFFER), OFS(BUFFER));
     PUT(editor::kPreviewLeft, editor::sample_copy_top(1), 3, SEG(BUFFER), OFS(BUFFER));
     PUT(editor::kPreviewLeft, editor::sample_copy_top(2), 4, SEG(BUFFER), OFS(BUFFER));
     PUT(editor::kPreviewLeft, editor::sample_copy_top(3), 5, SEG(BUFFER), OFS(BUFFER));
 }
 
-void CAPTUREGFX() {
+void capture_gfx() {
     GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER), OFS(BUFFER));
 }
 
-LOADRESULT DRAWGFX(uint16_t GOT) {
-    if (GOT < kFileBytes) return {kFileBytes - GOT, 0};
+LoadResult draw_gfx(uint16_t got) {
+    if (got < kFileBytes) return {kFileBytes - got, 0};
     if (!fits_buffer(BUFFER)) return {0, kBadFormat};
     PUT(editor::kPreviewLeft, editor::kPreviewTop, 2, SEG(BUFFER), OFS(BUFFER));
     return {};

@@ -35,7 +35,7 @@ void SAVEPIX() {
     if (!MAYWRITE(name)) return;
     File f;
     if (!OPENBYTES(f, name, true)) return;
-    CAPTUREGRA();
+    capture_gra();
     uint16_t written = 0;
     BLOCKWRITE(f, BUFFERT50, sizeof BUFFERT50, written);
     int16_t io = CLOSEFILE(f, IORESULT());
@@ -62,29 +62,29 @@ void PULLPIX() {
         editor::GIVEERR(io);
         return;
     }
-    LOADRESULT result = DRAWGRA(incoming, got);
-    if (result.GAP != 0) {
-        SAYGAP(result.GAP);
+    LoadResult result = draw_gra(incoming, got);
+    if (result.gap != 0) {
+        SAYGAP(result.gap);
         return;
     }
-    if (result.IO != 0) {
-        editor::GIVEERR(result.IO);
+    if (result.io != 0) {
+        editor::GIVEERR(result.io);
         return;
     }
     editor::REBUILDGRID();
 }
 
-void CAPTUREGRA() {
+void capture_gra() {
     packpic::GETPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight,
                     editor::kPreviewBottom);
 }
 
-LOADRESULT DRAWGRA(const uint8_t* INCOMING, uint16_t GOT) {
-    if (GOT < 4) return {static_cast<int>(sizeof BUFFERT50 - GOT), 0};
-    std::size_t needed = described_bytes(INCOMING);
-    if (needed <= sizeof BUFFERT50 && GOT < needed) return {static_cast<int>(needed - GOT), 0};
-    if (!packpic::PICFITS(INCOMING, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop)) return {0, kBadFormat};
-    std::memcpy(BUFFERT50, INCOMING, GOT);
+LoadResult draw_gra(const uint8_t* incoming, uint16_t got) {
+    if (got < 4) return {static_cast<int>(sizeof BUFFERT50 - got), 0};
+    std::size_t needed = described_bytes(incoming);
+    if (needed <= sizeof BUFFERT50 && got < needed) return {static_cast<int>(needed - got), 0};
+    if (!packpic::picture_fits(incoming, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop)) return {0, kBadFormat};
+    std::memcpy(BUFFERT50, incoming, got);
     packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop);
     return {};
 }

@@ -29,13 +29,13 @@ struct Text {
 
 }  // namespace
 
-std::size_t INCTEXT(std::string_view NAME, const PICTURE PIC, char* OUT, std::size_t CAP) {
-    Text text{OUT, CAP};
-    bool fits = text.add("Const  ") && text.add(NAME) && text.add(" = ( ");
+std::size_t inc_text(std::string_view name, const PictureCells pic, char* out, std::size_t cap) {
+    Text text{out, cap};
+    bool fits = text.add("Const  ") && text.add(name) && text.add(" = ( ");
     for (int i = 1; i <= 16 && fits; ++i) {
         for (int j = 1; j <= 16 && fits; ++j) {
             char number[8];
-            int n = std::snprintf(number, sizeof number, "%d,", PIC[i][j]);
+            int n = std::snprintf(number, sizeof number, "%d,", pic[i][j]);
             fits = text.add({number, static_cast<std::size_t>(n)});
         }
     }
@@ -44,8 +44,8 @@ std::size_t INCTEXT(std::string_view NAME, const PICTURE PIC, char* OUT, std::si
 }
 
 void MAKEINCLUDE() {
-    static PICTURE pic;
-    READPREVIEW(pic);
+    static PictureCells pic;
+    read_preview(pic);
     editor::TOTEXTSCREEN(kPrompt);
     editor::STR14 typed;
     editor::READNAME(typed);
@@ -64,8 +64,8 @@ void MAKEINCLUDE() {
         editor::TOGRAPHICS();
         return;
     }
-    static char text[INCTEXTBYTES(editor::STR14::kCapacity)];
-    std::size_t len = INCTEXT(typed.view(), pic, text, sizeof text);
+    static char text[inc_text_bytes(editor::STR14::kCapacity)];
+    std::size_t len = inc_text(typed.view(), pic, text, sizeof text);
     WRITE_TEXT(f, text, len);
     io = CLOSEFILE(f, IORESULT());
     if (io != 0) editor::SAYERR(io);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/command_output.h"
 #include "host/shown.h"
-#include "platform/dos/replace.h"
 
 namespace host {
 namespace {
@@ -89,7 +89,7 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image, std::
         error = "cannot write " + shown(path) + ": " + img.message;
         return false;
     }
-    if (int e = platform::dos::replace_file(path.c_str(), bytes.data(), size)) {
+    if (int e = write_command_output(path, bytes.data(), size)) {
         error = "cannot write " + shown(path) + ": " + std::strerror(e);
         return false;
     }

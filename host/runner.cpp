@@ -9,10 +9,10 @@
 #include "editor/command/mosaiko1.h"
 #include "host/png_writer.h"
 #include "host/render.h"
+#include "host/command_output.h"
 #include "host/shown.h"
 #include "platform/display.h"
 #include "platform/dos/dosfile.h"
-#include "platform/dos/replace.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -66,7 +66,7 @@ namespace {
 
 // Whole or not at all, as the editor saves a file: a full disk leaves an old file as it was.
 bool write_bytes(const std::string& path, const void* data, std::size_t size, std::string& error) {
-    if (int e = platform::dos::replace_file(path.c_str(), data, size)) {
+    if (int e = write_command_output(path, data, size)) {
         error = "cannot write " + shown(path) + ": " + std::strerror(e);
         return false;
     }

@@ -16,7 +16,7 @@ bool capture_session_picture(SessionPicture& out) {
     if (display.mode != platform::VideoMode::Graphics320x200) return false;
     static uint8_t held[kGraBytes];
     std::memcpy(held, files::BUFFERT50, kGraBytes);
-    files::CAPTUREGRA();
+    files::capture_gra();
     std::memcpy(out.data(), files::BUFFERT50, kGraBytes);
     std::memcpy(files::BUFFERT50, held, kGraBytes);
     static_assert(sizeof display.palette == kPaletteRegisters);

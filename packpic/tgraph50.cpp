@@ -134,7 +134,7 @@ bool GETPIC(uint8_t* BUFFER, std::size_t SIZE, int16_t X1, int16_t Y1, int16_t X
     return true;
 }
 
-bool PICFITS(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
+bool picture_fits(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
     if (BUFFER == nullptr || SIZE < kPictureHeaderBytes) return false;
     const auto [bits, rows] = platform::read_picture_header(BUFFER);
     if (bits == 0 || rows == 0) return false;
@@ -144,7 +144,7 @@ bool PICFITS(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
 }
 
 bool PUTPIC(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
-    if (!PICFITS(BUFFER, SIZE, X, Y)) return false;
+    if (!picture_fits(BUFFER, SIZE, X, Y)) return false;
     const auto [bits, rows] = platform::read_picture_header(BUFFER);
     const unsigned shift = (X % 2 == 0) ? 0 : 4;
     const std::size_t span = packed_row_bytes(bits + shift);

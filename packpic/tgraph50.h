@@ -24,11 +24,11 @@ bool GETPIC(uint8_t* BUFFER, std::size_t SIZE, int16_t X1, int16_t Y1, int16_t X
 // Whether the picture whose header starts BUFFER lies wholly inside the SIZE
 // bytes of the block and, drawn with its upper-left pixel at (X, Y), wholly on
 // the screen. A loader asks this before it lets a file's bytes be drawn.
-bool PICFITS(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y);
+bool picture_fits(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y);
 
 // Draws the picture in BUFFER with its upper-left pixel at (X, Y): each row
 // replaces exactly BITWIDTH bits of the screen line, nothing else. Leaves the
-// block as it was. Refuses (returns false, draws nothing) unless PICFITS.
+// block as it was. Refuses (returns false, draws nothing) unless picture_fits.
 bool PUTPIC(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y);
 
 }  // namespace packpic

@@ -45,3 +45,21 @@ TEST(Screenshot, IsAFourBitPalettePngWithTheDisplaysPixels) {
 }
 
 }  // namespace
+
+// A pipe or a device holds no file to replace: the outputs go to it straight,
+// so that a run can hand them to another program.
+TEST(Screenshot, OutputsToAPipeAreWrittenStraightToIt) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* option;
+        std::size_t bytes;
+    } cases[] = {{"--dump-palette", 16}, {"--dump-screen", 32768}};
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(testing_support::run_binary({"--keys", "<F3>", c.option, "/dev/stdout"}, nullptr, &out), 3) << c.option;
+        EXPECT_EQ(out.size(), c.bytes) << c.option;
+    }
+    std::string out;
+    EXPECT_EQ(testing_support::run_binary({"--keys", "5", "--screenshot", "/dev/stdout"}, nullptr, &out), 3);
+    EXPECT_EQ(out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 
 using packpic::GETPIC;
-using packpic::PICFITS;
+using packpic::picture_fits;
 using packpic::PUTPIC;
 
 namespace {
@@ -403,14 +403,14 @@ TEST_F(PackPicTest, DrawRefusesHeadersThatDoNotFitTheBlockOrTheScreen) {
                                    static_cast<uint8_t>(c.rows & 0xFF), static_cast<uint8_t>(c.rows >> 8)};
         std::copy_n(header, std::min<std::size_t>(4, c.size), content.begin());
         std::copy(content.begin(), content.end(), block.get());
-        EXPECT_EQ(PICFITS(block.get(), c.size, c.x, c.y), c.accepted);
+        EXPECT_EQ(picture_fits(block.get(), c.size, c.x, c.y), c.accepted);
         EXPECT_EQ(PUTPIC(block.get(), c.size, c.x, c.y), c.accepted);
         EXPECT_TRUE(std::equal(content.begin(), content.end(), block.get()));
         if (!c.accepted) {
             EXPECT_TRUE(screen_is(before_));
         }
     }
-    EXPECT_FALSE(PICFITS(nullptr, 140, 0, 0));
+    EXPECT_FALSE(picture_fits(nullptr, 140, 0, 0));
     EXPECT_FALSE(PUTPIC(nullptr, 140, 0, 0));
 }
 

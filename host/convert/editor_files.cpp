@@ -33,9 +33,9 @@ std::string bad_header(const char* kind, const char* unit, const uint8_t* block)
            std::to_string(h.rows) + " rows) that does not describe a picture the editor would load";
 }
 
-bool refused(const files::LOADRESULT& r, const char* kind, const char* unit, const uint8_t* block, std::string& why) {
-    if (r.GAP != 0) why = too_short(static_cast<std::size_t>(r.GAP));
-    else if (r.IO != 0) why = bad_header(kind, unit, block);
+bool refused(const files::LoadResult& r, const char* kind, const char* unit, const uint8_t* block, std::string& why) {
+    if (r.gap != 0) why = too_short(static_cast<std::size_t>(r.gap));
+    else if (r.io != 0) why = bad_header(kind, unit, block);
     else return false;
     return true;
 }
@@ -47,7 +47,7 @@ std::size_t editor_file_bytes(Format f) {
         case Format::Gra: return kBlockBytes;
         case Format::Gfx: return kGfxBytes;
         case Format::Asc: return kAscBytes;
-        case Format::Inc: return files::INCTEXTBYTES(NAME_MAX);
+        case Format::Inc: return files::inc_text_bytes(NAME_MAX);
         default: return 0;
     }
 }
@@ -66,8 +66,8 @@ void EditorMachine::show(const Sprite& sprite) {
 }
 
 Sprite EditorMachine::shown() {
-    static files::PICTURE pic;
-    files::READPREVIEW(pic);
+    static files::PictureCells pic;
+    files::read_preview(pic);
     Sprite s;
     for (int i = 1; i <= kSpriteSide; ++i)
         for (int j = 1; j <= kSpriteSide; ++j) s.at(i - 1, j - 1) = static_cast<uint8_t>(pic[i][j]);
@@ -82,13 +82,13 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
             std::memset(incoming, 0, sizeof incoming);
             std::size_t got = std::min(bytes.size(), kBlockBytes);
             std::copy_n(bytes.begin(), got, incoming);
-            if (refused(files::DRAWGRA(incoming, static_cast<uint16_t>(got)), ".GRA", "bits", incoming, why)) return false;
+            if (refused(files::draw_gra(incoming, static_cast<uint16_t>(got)), ".GRA", "bits", incoming, why)) return false;
             break;
         }
         case Format::Gfx: {
             std::size_t got = std::min(bytes.size(), kGfxBytes);
             std::copy_n(bytes.begin(), got, reinterpret_cast<uint8_t*>(files::BUFFER));
-            if (refused(files::DRAWGFX(static_cast<uint16_t>(got)), ".GFX", "pixels",
+            if (refused(files::draw_gfx(static_cast<uint16_t>(got)), ".GFX", "pixels",
                         reinterpret_cast<const uint8_t*>(files::BUFFER), why)) return false;
             break;
         }
@@ -97,11 +97,11 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
                 why = too_short(kAscBytes - bytes.size());
                 return false;
             }
-            static files::PICTURE pic;
+            static files::PictureCells pic;
             const uint8_t* record = bytes.data();
             for (int i = 1; i <= kSpriteSide; ++i)
-                for (int j = 1; j <= kSpriteSide; ++j, record += kRecordBytes) pic[i][j] = files::ASCVALUE(record);
-            files::PAINTFOTO(pic);
+                for (int j = 1; j <= kSpriteSide; ++j, record += kRecordBytes) pic[i][j] = files::asc_value(record);
+            files::paint_picture(pic);
             break;
         }
         case Format::Inc: {
@@ -121,27 +121,27 @@ std::vector<uint8_t> EditorMachine::write(Format f, const Sprite& sprite, std::s
     show(sprite);
     switch (f) {
         case Format::Gra:
-            files::CAPTUREGRA();
+            files::capture_gra();
             return {files::BUFFERT50, files::BUFFERT50 + kBlockBytes};
         case Format::Gfx: {
-            files::CAPTUREGFX();
+            files::capture_gfx();
             const auto* b = reinterpret_cast<const uint8_t*>(files::BUFFER);
             return {b, b + kGfxBytes};
         }
         case Format::Asc: {
-            static files::PICTURE pic;
-            files::READPREVIEW(pic);
+            static files::PictureCells pic;
+            files::read_preview(pic);
             std::vector<uint8_t> out(kAscBytes);
             uint8_t* record = out.data();
             for (int i = 1; i <= kSpriteSide; ++i)
-                for (int j = 1; j <= kSpriteSide; ++j, record += kRecordBytes) files::ASCRECORD(pic[i][j], record);
+                for (int j = 1; j <= kSpriteSide; ++j, record += kRecordBytes) files::asc_record(pic[i][j], record);
             return out;
         }
         case Format::Inc: {
-            static files::PICTURE pic;
-            files::READPREVIEW(pic);
-            std::vector<uint8_t> out(files::INCTEXTBYTES(name.size()));
-            std::size_t len = files::INCTEXT(name, pic, reinterpret_cast<char*>(out.data()), out.size());
+            static files::PictureCells pic;
+            files::read_preview(pic);
+            std::vector<uint8_t> out(files::inc_text_bytes(name.size()));
+            std::size_t len = files::inc_text(name, pic, reinterpret_cast<char*>(out.data()), out.size());
             out.resize(len);
             return out;
         }
