@@ -1,0 +1,85 @@
+// The table of the tools' keys.
+#include "host/tool_keys.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace host {
+namespace {
+
+// Letters that are the PC's own control keys (Ctrl+H backspace, Ctrl+I tab,
+// Ctrl+J and Ctrl+M enter) are left to them, as are Ctrl+Z and Ctrl+Y (undo).
+constexpr ToolBinding kBindings[] = {
+    {"P", false, ToolKey::Pencil, "the mouse paints cell by cell (the pencil, at the start)"},
+    {"L", false, ToolKey::Line, "the mouse draws lines"},
+    {"R", false, ToolKey::Rect, "the mouse draws rectangles"},
+    {"R", true, ToolKey::FilledRect, "the mouse draws filled rectangles"},
+    {"E", false, ToolKey::Ellipse, "the mouse draws ellipses"},
+    {"E", true, ToolKey::FilledEllipse, "the mouse draws filled ellipses"},
+    {"F", false, ToolKey::Fill, "the mouse fills"},
+    {"S", false, ToolKey::Select, "the mouse selects a box"},
+    {"A", false, ToolKey::SelectAll, "select all"},
+    {"D", false, ToolKey::SelectNone, "select none"},
+    {"C", false, ToolKey::Copy, "copy the selection (or all), also to the system clipboard"},
+    {"X", false, ToolKey::Cut, "cut the selection (or all) to colour 0"},
+    {"V", false, ToolKey::Paste, "paste at the cell under the pointer (the system clipboard's rows if it has them)"},
+    {"V", true, ToolKey::PasteTransparent, "paste, leaving out cells of colour 0"},
+    {"W", false, ToolKey::FlipH, "flip left to right"},
+    {"W", true, ToolKey::FlipV, "flip top to bottom"},
+    {"T", false, ToolKey::RotateCW, "rotate a quarter clockwise"},
+    {"T", true, ToolKey::RotateCCW, "rotate a quarter anticlockwise"},
+    {"O", false, ToolKey::Rotate180, "rotate a half turn"},
+    {"Left", false, ToolKey::ShiftLeft, "shift a cell left, round the edge"},
+    {"Right", false, ToolKey::ShiftRight, "shift a cell right, round the edge"},
+    {"Up", false, ToolKey::ShiftUp, "shift a cell up, round the edge"},
+    {"Down", false, ToolKey::ShiftDown, "shift a cell down, round the edge"},
+    {"K", false, ToolKey::Replace, "the colour under the pointer becomes the brush colour everywhere"},
+    {"N", false, ToolKey::MirrorNext, "mirror mode: off, left-right, top-bottom, both"},
+};
+
+bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k]))) return false;
+    return true;
+}
+
+std::string binding_text(const ToolBinding& b) { return std::string("Ctrl+") + (b.shift ? "Shift+" : "") + b.key; }
+
+}  // namespace
+
+std::span<const ToolBinding> tool_bindings() { return kBindings; }
+
+std::optional<ToolKey> tool_key_for(std::string_view key, bool shift) {
+    for (const ToolBinding& b : kBindings)
+        if (b.shift == shift && same_key(b.key, key)) return b.what;
+    return std::nullopt;
+}
+
+std::string_view tool_key_text(ToolKey what) {
+    static const auto texts = [] {
+        std::array<std::string, std::size(kBindings)> t;
+        for (std::size_t k = 0; k < std::size(kBindings); ++k) t[k] = binding_text(kBindings[k]);
+        return t;
+    }();
+    for (std::size_t k = 0; k < std::size(kBindings); ++k)
+        if (kBindings[k].what == what) return texts[k];
+    return {};
+}
+
+const char* tool_keys_help() {
+    static const std::string text = [] {
+        std::string t;
+        for (const ToolBinding& b : kBindings) {
+            std::string keys = binding_text(b);
+            keys.resize(std::max<std::size_t>(keys.size() + 1, 16), ' ');
+            t += "  " + keys + b.does + "\n";
+        }
+        return t;
+    }();
+    return text.c_str();
+}
+
+}  // namespace host
