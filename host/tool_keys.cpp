@@ -24,7 +24,7 @@ constexpr ToolBinding kBindings[] = {
     {"D", false, ToolKey::SelectNone, "select none"},
     {"C", false, ToolKey::Copy, "copy the selection (or all), also to the system clipboard"},
     {"X", false, ToolKey::Cut, "cut the selection (or all) to colour 0"},
-    {"V", false, ToolKey::Paste, "paste at the cell under the pointer (the system clipboard's rows if it has them)"},
+    {"V", false, ToolKey::Paste, "paste at the cell under the pointer (or the system clipboard's rows)"},
     {"V", true, ToolKey::PasteTransparent, "paste, leaving out cells of colour 0"},
     {"W", false, ToolKey::FlipH, "flip left to right"},
     {"W", true, ToolKey::FlipV, "flip top to bottom"},

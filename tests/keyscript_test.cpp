@@ -8,6 +8,7 @@
 #include "host/keyscript.h"
 #include "host/script_actions.h"
 #include "host/script_reader.h"
+#include "host/tool_keys.h"
 #include "support/machine.h"
 #include "platform/scancode.h"
 
@@ -265,6 +266,24 @@ TEST(KeyScript, ReadInPiecesAsWhole) {
     EXPECT_FALSE(open.read("a<" + std::string(host::kLongestKeyName + 1, 'x') + ">", inputs));
     EXPECT_EQ(open.error().position, 2u);
     EXPECT_NE(open.error().message.find("no closing"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, HelpListsEveryToolBinding) {
+    std::string help = host::usage_text();
+    for (const host::ToolBinding& b : host::tool_bindings()) {
+        std::string keys(host::tool_key_text(b.what));
+        EXPECT_NE(help.find("  " + keys + " "), std::string::npos) << keys;
+        EXPECT_NE(help.find(b.does), std::string::npos) << keys;
+        EXPECT_EQ(host::tool_key_for(b.key, b.shift), b.what) << keys;
+        EXPECT_NE(host::tool_key_for(b.key, !b.shift), b.what) << keys << ": Shift makes another binding";
+    }
+    EXPECT_EQ(host::tool_key_for("l", false), host::ToolKey::Line) << "letters in either case";
+    for (const char* free_key : {"Z", "Y", "H", "I", "J", "M", "Q", "Home"})
+        EXPECT_FALSE(host::tool_key_for(free_key, false)) << free_key << " is left to undo or the PC";
 }
 
 }  // namespace
