@@ -22,6 +22,7 @@ struct ToolBinding {
     const char* key;  // a capital letter or an arrow's name ("Left"), with Ctrl
     bool shift;       // and Shift
     ToolKey what;
+    const char* label;  // a button's few words
     const char* does;
 };
 
