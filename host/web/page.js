@@ -114,20 +114,39 @@ var Module = (function () {
     return taken;
   }
 
-  // The system clipboard's text, or '' when the browser does not let the page read it.
-  async function clipboardText() {
+  // What the system clipboard holds for a paste: its text, or else its PNG
+  // picture's pixels; nothing when the browser does not let the page read it.
+  async function clipboardContents() {
+    if (!navigator.clipboard) return {};
     try {
-      return navigator.clipboard ? await navigator.clipboard.readText() : '';
+      for (const item of await navigator.clipboard.read()) {
+        if (item.types.includes('text/plain')) return { text: await (await item.getType('text/plain')).text() };
+        if (item.types.includes('image/png')) {
+          const bitmap = await createImageBitmap(await item.getType('image/png'));
+          const picture = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const context = picture.getContext('2d');
+          context.drawImage(bitmap, 0, 0);
+          return { image: context.getImageData(0, 0, bitmap.width, bitmap.height) };
+        }
+      }
     } catch (err) {
-      return '';
+      // Not allowed, or nothing there.
     }
+    return {};
   }
 
   // A paste (Ctrl+V) first offers the host the system clipboard's rows of
-  // colour digits, when they did not come from this page.
+  // colour digits, or its picture, when they did not come from this page.
   async function paste(key, code, mods) {
-    const text = await clipboardText();
+    const { text, image } = await clipboardContents();
     if (text && text !== copiedText) withStrings([text], t => Module._mosaiko_clip(t));
+    if (image && !text) {
+      const at = Module._malloc(image.data.length);
+      Module.HEAPU8.set(image.data, at);
+      const taken = Module._mosaiko_clip_picture(at, image.width, image.height);
+      Module._free(at);
+      if (!taken) return;  // the status line says why
+    }
     giveKey(key, code, mods);
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/png_writer.h"
+#include "host/clip_picture.h"
 #include "host/desk/tool_cells.h"
 #include "host/render.h"
 #include "host/tool_keys.h"
@@ -14,6 +15,8 @@
 #include "host/web/dom_keys.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_bridge.h"
+#include "platform/display.h"
 #include "platform/dos/dosname.h"
 
 namespace {
@@ -110,6 +113,24 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_clip(const char* text) {
 // over that gives the desk's notice.
 EMSCRIPTEN_KEEPALIVE void mosaiko_file_saved() {
     if (host::desk::Desk* desk = host::web::PageDesk::current()) desk->file_saved();
+}
+
+// A picture on the system clipboard, `width` x `height` RGBA pixels, before
+// a paste: the paste takes its cells (16 x 16 pixels or a whole multiple, in
+// colours the display shows). 1 when it did; else the status line says why.
+EMSCRIPTEN_KEEPALIVE int mosaiko_clip_picture(const uint8_t* rgba, int width, int height) {
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (!desk) return 0;
+    std::array<platform::Rgb, 16> shown{};
+    for (int k = 0; k < 16; ++k) shown[k] = platform::kRgbiColours[platform::display().palette[k] & 15];
+    std::string why;
+    std::optional<std::string> text = host::clip_text_of_picture(rgba, width, height, shown, why);
+    if (!text) {
+        host::web::page::notice(why.c_str());
+        return 0;
+    }
+    desk->tool(host::ToolPointer::clip_input(*text));
+    return 1;
 }
 
 // The display as a PNG at its native size, in a file of its own outside the

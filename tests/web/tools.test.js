@@ -129,4 +129,43 @@ describe('the tools', () => {
     await ctrl('KeyD');
     await sameAsDesktop('a<Right>3<Select-1-1-2-1><Copy><Clip-12-34><Paste-5-5>7<SelectNone>');
   });
+
+  test('a paste takes a picture on the clipboard of 16 x 16 pixels or a whole multiple', async () => {
+    // The colours of cells painted 1 and 2, as the display shows them.
+    const shown = await desktopScreenshot(page, '1<Right>2', work);
+    const colour = i => shown.rgb.slice(3 * (15 * 320 + 10 * i + 5), 3 * (15 * 320 + 10 * i + 5) + 3);
+    const written = await page.evaluate(async (one, two) => {
+      // 32 x 32 pixels: cells of 2 x 2, colour 1 in the first two rows' left
+      // cell, colour 2 in the cell right of it, the rest transparent.
+      const picture = new OffscreenCanvas(32, 32);
+      const context = picture.getContext('2d');
+      context.fillStyle = `rgb(${one.join(',')})`;
+      context.fillRect(0, 0, 2, 4);
+      context.fillStyle = `rgb(${two.join(',')})`;
+      context.fillRect(2, 0, 2, 4);
+      const png = await picture.convertToBlob({ type: 'image/png' });
+      try {
+        await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+        return true;
+      } catch (err) {
+        return String(err);
+      }
+    }, colour(1), colour(2));
+    assert.equal(written, true);
+    await to(7, 3);
+    await ctrl('KeyV');
+    // All 16 x 16 cells are pasted; on the blank picture the zeros change nothing.
+    await sameAsDesktop('<Clip-12-12><Paste-7-3>');
+  });
+
+  test('a picture of another size on the clipboard says why it is not pasted', async () => {
+    await page.evaluate(async () => {
+      const picture = new OffscreenCanvas(20, 16);
+      picture.getContext('2d').fillRect(0, 0, 1, 1);
+      const png = await picture.convertToBlob({ type: 'image/png' });
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+    });
+    await ctrl('KeyV');
+    assert.match(await statusText(page), /not 16 x 16 pixels/);
+  });
 });
