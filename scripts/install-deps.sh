@@ -11,8 +11,9 @@ cd "$(dirname "$0")/.."
 
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
+# xclip: the window tests read and fill the system clipboard with it.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base xclip)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web

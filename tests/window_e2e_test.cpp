@@ -628,4 +628,33 @@ TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
     EXPECT_EQ(read_text(replay / "replayed.bin"), read_text(replay / "scripted.bin"));
 }
 
+// Copy puts the cells on the system clipboard as rows of hexadecimal digits,
+// and a paste takes such rows that another program put there.
+TEST_F(WindowDeskE2E, CopyAndPasteGoThroughTheSystemClipboard) {
+    std::string xclip = xsession::find_program("xclip");
+    if (xclip.empty()) GTEST_SKIP() << "xclip is not installed (the install script lists it)";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"a", "Right", "3", "ctrl+s"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 1), {"mousedown", "1"}, move_to(2, 2), {"mouseup", "1"}}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+c"}));
+    fs::path out = dir_ / "clipboard.txt";
+    Child::Options o = in_display(dir_);
+    o.output = out.string();
+    auto until = Clock::now() + 5s;
+    while ((xsession::run({xclip, "-selection", "clipboard", "-o"}, o) != 0 || read_text(out).empty()) &&
+           Clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(read_text(out), "A3\n00\n");
+
+    // Another program's rows: the window's paste takes them, and its journal
+    // holds them for the replay.
+    ASSERT_EQ(xsession::run({"/bin/sh", "-c", "printf '12\\n34\\n' | \"$0\" -selection clipboard -i", xclip},
+                            in_display(dir_)), 0);
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(9, 9)}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+d", "ctrl+v"}));
+    const std::string script = "a<Right>3<Select-1-1-2-2><Copy><SelectNone><Clip-12-34><Paste-9-9>";
+    EXPECT_TRUE(shows(headless(script)));
+    EXPECT_EQ(journal(), script);
+}
+
 }  // namespace
