@@ -74,15 +74,14 @@ std::optional<desk::Input> ToolPointer::release() {
     desk::Cell from = *from_;
     from_.reset();
     std::optional<desk::Input> in = shape(from, to_);
-    if (in && in->action == Action::Select) selection_ = desk::Box::of(from, to_);
     if (in && in->action == Action::Fill) in->from = to_;  // where the button was let go
     return in;
 }
 
-ToolPreview ToolPointer::preview(int brush) const {
+ToolPreview ToolPointer::preview(int brush, const desk::ToolState& desk) const {
     ToolPreview p;
     p.colour = brush;
-    p.outline = selection_;
+    p.outline = desk.selection;
     if (!from_) return p;
     std::optional<desk::Input> in = shape(*from_, to_);
     if (!in) return p;
@@ -95,12 +94,12 @@ ToolPreview ToolPointer::preview(int brush) const {
         case Action::Select: p.outline = desk::Box::of(*from_, to_); break;
         default: break;
     }
-    p.cells = desk::mirrored(p.cells, mirror_);
+    p.cells = desk::mirrored(p.cells, desk.mirror);
     return p;
 }
 
 std::optional<desk::Input> ToolPointer::key(ToolKey what, std::optional<desk::Cell> pointer, int colour_there,
-                                            int brush) {
+                                            int brush, const desk::ToolState& desk) {
     if (what <= ToolKey::Select) {
         tool_ = what;
         return std::nullopt;
@@ -108,14 +107,13 @@ std::optional<desk::Input> ToolPointer::key(ToolKey what, std::optional<desk::Ce
     desk::Input in;
     switch (what) {
         case ToolKey::MirrorNext:
-            mirror_ = static_cast<desk::Mirror>((static_cast<int>(mirror_) + 1) % kMirrorModes);
             in.action = Action::Mirror;
-            in.variant = static_cast<uint8_t>(mirror_);
+            in.variant = static_cast<uint8_t>((static_cast<int>(desk.mirror) + 1) % kMirrorModes);
             return in;
         case ToolKey::Paste:
         case ToolKey::PasteTransparent:
             in.action = what == ToolKey::Paste ? Action::Paste : Action::PasteTransparent;
-            in.from = pointer ? *pointer : selection_ ? selection_->first : desk::Cell{1, 1};
+            in.from = pointer ? *pointer : desk.selection ? desk.selection->first : desk::Cell{1, 1};
             in.colour = 0;
             return in;
         case ToolKey::Replace:
@@ -124,12 +122,6 @@ std::optional<desk::Input> ToolPointer::key(ToolKey what, std::optional<desk::Ce
             in.colour = colour_there;
             in.other = brush;
             return in;
-        case ToolKey::SelectNone:
-            selection_.reset();
-            break;
-        case ToolKey::SelectAll:
-            selection_ = desk::Box::whole();
-            break;
         default:
             break;
     }
@@ -146,10 +138,10 @@ desk::Input ToolPointer::clip_input(const std::string& text) {
     return in;
 }
 
-std::string ToolPointer::modes_text() const {
+std::string ToolPointer::modes_text(const desk::ToolState& desk) const {
     const ToolAction* a = action_of(tool_);
     std::string text = a ? a->name : "pencil";
-    if (mirror_ != desk::Mirror::Off) text += std::string(", ") + kMirrorNames[static_cast<int>(mirror_)];
+    if (desk.mirror != desk::Mirror::Off) text += std::string(", ") + kMirrorNames[static_cast<int>(desk.mirror)];
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/desk/input.h"
 #include "host/desk/tool_cells.h"
+#include "host/desk/tools.h"
 #include "host/tool_keys.h"
 #include "host/tool_preview.h"
 
@@ -30,13 +31,16 @@ public:
     bool dragging() const { return from_.has_value(); }
 
     // What to show over the display: the shape under way in the brush colour
-    // (with its mirror images), the selection's outline.
-    ToolPreview preview(int brush) const;
+    // (with the mirror images the desk's mode adds), the desk's selection's
+    // outline, or the one being dragged.
+    ToolPreview preview(int brush, const desk::ToolState& desk) const;
 
     // A tool's key: picks a tool (nothing to give), or gives an action. The
-    // pointer's cell, when it is on the grid, is where a paste goes and whose
-    // colour a replace takes (`colour_there`).
-    std::optional<desk::Input> key(ToolKey what, std::optional<desk::Cell> pointer, int colour_there, int brush);
+    // pointer's cell, when it is on the grid, is where a paste goes (else the
+    // selection's top-left) and whose colour a replace takes (`colour_there`);
+    // the mirror mode steps on from the desk's.
+    std::optional<desk::Input> key(ToolKey what, std::optional<desk::Cell> pointer, int colour_there, int brush,
+                                   const desk::ToolState& desk);
 
     // The system clipboard held cells as rows of digits: a paste takes them.
     // Given before the paste, so that the journal holds them.
@@ -44,14 +48,12 @@ public:
 
     // What the title or status line says of the current modes, for instance
     // "line, mirror X".
-    std::string modes_text() const;
+    std::string modes_text(const desk::ToolState& desk) const;
 
 private:
     std::optional<desk::Input> shape(desk::Cell from, desk::Cell to) const;
 
     ToolKey tool_ = ToolKey::Pencil;
-    desk::Mirror mirror_ = desk::Mirror::Off;
-    std::optional<desk::Box> selection_;
     std::optional<desk::Cell> from_;  // where a press this took went down
     desk::Cell to_{};
     bool line_ = false;  // the press was with Shift

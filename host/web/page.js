@@ -38,6 +38,7 @@ var Module = (function () {
   let screenshots = 0;
   let copiedText = null;     // what this page last put on the system clipboard
   let pasting = null;        // a paste still reading the clipboard; keys wait behind it
+  let copying = Promise.resolve();  // the last copy's writing to the clipboard
   const timings = { firstFrame: null, keyToFrame: [] };
 
   function say(text) { statusLine.textContent = text; }
@@ -223,8 +224,12 @@ var Module = (function () {
 
   // A copy's cells go on the system clipboard as text and, where the browser
   // takes one, as a PNG picture too.
-  async function copyToClipboard(text, rgba, width, height) {
+  function copyToClipboard(text, rgba, width, height) {
     copiedText = text;
+    copying = copying.then(() => writeClipboard(text, rgba, width, height));
+  }
+
+  async function writeClipboard(text, rgba, width, height) {
     if (!navigator.clipboard) return;
     try {
       const picture = document.createElement('canvas');
@@ -441,8 +446,9 @@ var Module = (function () {
     async settled() {
       while (pasting) await pasting;
       const state = document.body.dataset.state;
-      if (state === 'ended' || (state === 'waiting' && wakeProgram)) return Promise.resolve();
-      return new Promise(resolve => settledWaiters.push(resolve));
+      if (!(state === 'ended' || (state === 'waiting' && wakeProgram)))
+        await new Promise(resolve => settledWaiters.push(resolve));
+      await copying;
     },
   };
 

@@ -75,7 +75,7 @@ void PageDesk::more(desk::Desk& desk, bool wait) {
 // tools' preview is drawn on a copy, never into screen memory.
 void PageDesk::show_if_changed() {
     bool changed = !changes_.take().empty();
-    ToolPreview preview = page_pointer().preview(desk_.brush());
+    ToolPreview preview = page_pointer().preview(desk_);
     if (!changed && preview == shown_preview_) return;
     if (changed) render_display(picture_);
     shown_ = picture_;

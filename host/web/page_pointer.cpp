@@ -75,9 +75,10 @@ void PagePointer::hover(int x, int y) {
 }
 
 bool PagePointer::tool_key(desk::Desk& desk, ToolKey what) {
-    std::optional<desk::Input> input = tools_.key(what, over_, over_ ? desk::cell_colour(*over_) : 0, desk.brush());
+    std::optional<desk::Input> input =
+        tools_.key(what, over_, over_ ? desk::cell_colour(*over_) : 0, desk.brush(), desk.tools());
     if (!input) {
-        page::notice(tools_.modes_text().c_str());
+        page::notice(tools_.modes_text(desk.tools()).c_str());
         return false;
     }
     desk.tool(*input);

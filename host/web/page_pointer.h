@@ -26,7 +26,7 @@ public:
     bool tool_key(desk::Desk& desk, ToolKey what);
 
     // What to draw over the display now.
-    ToolPreview preview(int brush) const { return tools_.preview(brush); }
+    ToolPreview preview(const desk::Desk& desk) const { return tools_.preview(desk.brush(), desk.tools()); }
 
 private:
     ToolPointer tools_;

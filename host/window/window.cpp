@@ -351,9 +351,9 @@ private:
             }
         }
         std::optional<desk::Input> input =
-            tools_.key(*what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush());
+            tools_.key(*what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
         if (input) act(*input);
-        else say(tools_.modes_text());
+        else say(tools_.modes_text(desk_->tools()));
         return true;
     }
 
@@ -363,7 +363,7 @@ private:
         view_.set_title(title_.text(Clock::now()));
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        ToolPreview preview = tools_.preview(desk_->brush());
+        ToolPreview preview = tools_.preview(desk_->brush(), desk_->tools());
         if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
         Area whole{0, 0, picture_.width, picture_.height};
         if (preview.empty()) {

@@ -112,6 +112,9 @@ describe('the tools', () => {
     await typeScript(page, '5<Alt-R>');
     await ctrl('KeyW');
     assert.match(await statusText(page), /the tools work only at the command loop/);
+    // A selection made there is not taken either: no outline stays.
+    await ctrl('KeyS');
+    await drag([3, 3], [6, 6]);
     await typeScript(page, '<Esc>');
     await sameAsDesktop('5<Alt-R><Esc>');
   });
