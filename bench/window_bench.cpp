@@ -207,7 +207,7 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// A drawing tool from its key: Ctrl+W flips the picture, which takes the
+// A drawing tool from its key: Ctrl+G flips the picture, which takes the
 // colour of cell (1, 1) to cell (16, 1) and back, every cell's keys typed.
 void BM_ToolKeyToFrame(benchmark::State& state) {
     Bench& b = bench();
@@ -228,7 +228,7 @@ void BM_ToolKeyToFrame(benchmark::State& state) {
     auto press = [&](unsigned code, bool down) { b.fake_key(b.x.display(), code, down ? True : False, CurrentTime); };
     const unsigned five = b.x.x().KeysymToKeycode(b.x.display(), XK_5);
     const unsigned ctrl = b.x.x().KeysymToKeycode(b.x.display(), XK_Control_L);
-    const unsigned w_key = b.x.x().KeysymToKeycode(b.x.display(), XK_w);
+    const unsigned g_key = b.x.x().KeysymToKeycode(b.x.display(), XK_g);
     press(five, true);
     press(five, false);
     b.x.x().Flush(b.x.display());
@@ -237,8 +237,8 @@ void BM_ToolKeyToFrame(benchmark::State& state) {
         bool out = n++ % 2 == 0;
         auto pressed = Clock::now();
         press(ctrl, true);
-        press(w_key, true);
-        press(w_key, false);
+        press(g_key, true);
+        press(g_key, false);
         press(ctrl, false);
         b.x.x().Flush(b.x.display());
         auto until = pressed + 2s;

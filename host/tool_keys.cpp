@@ -11,6 +11,9 @@ namespace {
 
 // Letters that are the PC's own control keys (Ctrl+H backspace, Ctrl+I tab,
 // Ctrl+J and Ctrl+M enter) are left to them, as are Ctrl+Z and Ctrl+Y (undo).
+// So are those a browser keeps for itself whatever the page asks (Ctrl+N,
+// Ctrl+T and Ctrl+W open and close tabs and windows, Ctrl+Q quits), so that
+// the page has the same keys as the window.
 constexpr ToolBinding kBindings[] = {
     {"P", false, ToolKey::Pencil, "Pencil", "the mouse paints cell by cell (the pencil, at the start)"},
     {"L", false, ToolKey::Line, "Line", "the mouse draws lines"},
@@ -26,17 +29,17 @@ constexpr ToolBinding kBindings[] = {
     {"X", false, ToolKey::Cut, "Cut", "cut the selection (or all) to colour 0"},
     {"V", false, ToolKey::Paste, "Paste", "paste at the cell under the pointer (or the system clipboard's rows)"},
     {"V", true, ToolKey::PasteTransparent, "Paste over", "paste, leaving out cells of colour 0"},
-    {"W", false, ToolKey::FlipH, "Flip left-right", "flip left to right"},
-    {"W", true, ToolKey::FlipV, "Flip top-bottom", "flip top to bottom"},
-    {"T", false, ToolKey::RotateCW, "Rotate right", "rotate a quarter clockwise"},
-    {"T", true, ToolKey::RotateCCW, "Rotate left", "rotate a quarter anticlockwise"},
+    {"G", false, ToolKey::FlipH, "Flip left-right", "flip left to right"},
+    {"G", true, ToolKey::FlipV, "Flip top-bottom", "flip top to bottom"},
+    {"U", false, ToolKey::RotateCW, "Rotate right", "rotate a quarter clockwise"},
+    {"U", true, ToolKey::RotateCCW, "Rotate left", "rotate a quarter anticlockwise"},
     {"O", false, ToolKey::Rotate180, "Rotate half", "rotate a half turn"},
     {"Left", false, ToolKey::ShiftLeft, "Shift left", "shift a cell left, round the edge"},
     {"Right", false, ToolKey::ShiftRight, "Shift right", "shift a cell right, round the edge"},
     {"Up", false, ToolKey::ShiftUp, "Shift up", "shift a cell up, round the edge"},
     {"Down", false, ToolKey::ShiftDown, "Shift down", "shift a cell down, round the edge"},
     {"K", false, ToolKey::Replace, "Replace colour", "the colour under the pointer becomes the brush colour everywhere"},
-    {"N", false, ToolKey::MirrorNext, "Mirror mode", "mirror mode: off, left-right, top-bottom, both"},
+    {"B", false, ToolKey::MirrorNext, "Mirror mode", "mirror mode: off, left-right, top-bottom, both"},
 };
 
 bool same_key(std::string_view a, std::string_view b) {

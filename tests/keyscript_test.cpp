@@ -282,8 +282,9 @@ TEST(CommandLine, HelpListsEveryToolBinding) {
         EXPECT_NE(host::tool_key_for(b.key, !b.shift), b.what) << keys << ": Shift makes another binding";
     }
     EXPECT_EQ(host::tool_key_for("l", false), host::ToolKey::Line) << "letters in either case";
-    for (const char* free_key : {"Z", "Y", "H", "I", "J", "M", "Q", "Home"})
-        EXPECT_FALSE(host::tool_key_for(free_key, false)) << free_key << " is left to undo or the PC";
+    for (const char* free_key : {"Z", "Y", "H", "I", "J", "M", "N", "T", "W", "Q", "Home"})
+        for (bool shift : {false, true})
+            EXPECT_FALSE(host::tool_key_for(free_key, shift)) << free_key << " is left to undo, the PC or the browser";
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST(WebKeys, CtrlWithALetterOrAnArrowIsATool) {
         {"l", kCtrl, ToolKey::Line},
         {"L", {true, true, false}, std::nullopt},  // Ctrl+Shift+L is no binding
         {"E", {true, true, false}, ToolKey::FilledEllipse},
-        {"w", kCtrl, ToolKey::FlipH},
+        {"g", kCtrl, ToolKey::FlipH},
+        {"w", kCtrl, std::nullopt},  // the browser closes its tab with it
         {"ArrowLeft", kCtrl, ToolKey::ShiftLeft},
         {"ArrowDown", kCtrl, ToolKey::ShiftDown},
         {"l", kNone, std::nullopt},

@@ -581,12 +581,12 @@ TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
     script += "<FilledEllipse-1-6-9-12>";
     ASSERT_TRUE(shows(headless(script)));
 
-    ASSERT_NO_FATAL_FAILURE(type({"ctrl+n", "ctrl+p"}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+b", "ctrl+p"}));
     ASSERT_NO_FATAL_FAILURE(pointer({move_to(2, 14), {"click", "1"}}));
     script += "<Mirror-X><Click-2-14>";
     ASSERT_TRUE(shows(headless(script)));
 
-    ASSERT_NO_FATAL_FAILURE(type({"ctrl+w"}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+g"}));
     ASSERT_NO_FATAL_FAILURE(pointer({move_to(16, 16), {"keydown", "shift"}, {"mousedown", "1"}, move_to(12, 16),
                                      {"mouseup", "1"}, {"keyup", "shift"}}));
     script += "<FlipH><Line-16-16-12-16>";
@@ -594,7 +594,7 @@ TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
 
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+s"}));
     ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 1), {"mousedown", "1"}, move_to(4, 4), {"mouseup", "1"}}));
-    ASSERT_NO_FATAL_FAILURE(type({"ctrl+t", "ctrl+c"}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+u", "ctrl+c"}));
     ASSERT_NO_FATAL_FAILURE(pointer({move_to(10, 10)}));
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+v", "ctrl+Right"}));
     script += "<Select-1-1-4-4><RotateCW><Copy><Paste-10-10><Shift-Right>";
@@ -605,7 +605,7 @@ TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
     EXPECT_EQ(journal(), script);
 
     // At a question the tools do nothing, and the title says why.
-    ASSERT_NO_FATAL_FAILURE(type({"alt+q", "ctrl+w"}));
+    ASSERT_NO_FATAL_FAILURE(type({"alt+q", "ctrl+g"}));
     auto until = Clock::now() + 5s;
     std::string title;
     while ((title = x_.title(window_)).find("command loop") == std::string::npos && Clock::now() < until)

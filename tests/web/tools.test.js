@@ -55,15 +55,15 @@ describe('the tools', () => {
     await drag([2, 2], [8, 5]);
     await ctrl('KeyE', true);
     await drag([1, 6], [9, 12]);
-    await ctrl('KeyN');
+    await ctrl('KeyB');
     await ctrl('KeyP');
     await drag([2, 14], [2, 14]);
-    await ctrl('KeyW');
+    await ctrl('KeyG');
     await drag([16, 16], [12, 16], { shift: true });
     await sameAsDesktop('5<Line-2-2-8-5><FilledEllipse-1-6-9-12><Mirror-X><Click-2-14><FlipH><Line-16-16-12-16>');
     await ctrl('KeyS');
     await drag([1, 1], [4, 4]);
-    await ctrl('KeyT');
+    await ctrl('KeyU');
     await ctrl('KeyC');
     await to(10, 10);
     await ctrl('KeyV');
@@ -100,7 +100,7 @@ describe('the tools', () => {
     assert.ok(titles.length >= 20, `${titles.length} buttons`);
     for (const title of titles) assert.match(title, /\(Ctrl\+/);
     await typeScript(page, '5<Right>6');
-    await page.click('#tools button[data-keys="Ctrl+W"]');
+    await page.click('#tools button[data-keys="Ctrl+G"]');
     await settled();
     await sameAsDesktop('5<Right>6<FlipH>');
     await page.click('#tools button[data-keys="Ctrl+F"]');
@@ -110,7 +110,7 @@ describe('the tools', () => {
 
   test('at a prompt a tool does nothing and the status line says why', async () => {
     await typeScript(page, '5<Alt-R>');
-    await ctrl('KeyW');
+    await ctrl('KeyG');
     assert.match(await statusText(page), /the tools work only at the command loop/);
     // A selection made there is not taken either: no outline stays.
     await ctrl('KeyS');
