@@ -208,4 +208,47 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// A drawing tool from its key: Ctrl+G flips the picture, which takes the
+// colour of cell (1, 1) to cell (16, 1) and back, every cell's keys typed.
+void BM_ToolKeyToFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    host::Image painted, flipped;
+    if (!Bench::headless("5", painted) || !Bench::headless("5<FlipH>", flipped))
+        return state.SkipWithError("the headless runner gave no picture");
+    Child editor;
+    Clock::time_point shown;
+    Window w = start_editor(editor, shown);
+    if (w == 0) return state.SkipWithError("no first frame within 5 s");
+    b.x.focus(w);
+    XWindowAttributes a;
+    b.x.x().GetWindowAttributes(b.x.display(), w, &a);
+    constexpr int kCornerX = 165, kCornerY = 15;  // the centre of cell (16, 1)
+    const Probe there = probe_at(flipped, kCornerX, kCornerY, a.width, a.height);
+    const Probe gone = probe_at(painted, kCornerX, kCornerY, a.width, a.height);
+    auto press = [&](unsigned code, bool down) { b.fake_key(b.x.display(), code, down ? True : False, CurrentTime); };
+    const unsigned five = b.x.x().KeysymToKeycode(b.x.display(), XK_5);
+    const unsigned ctrl = b.x.x().KeysymToKeycode(b.x.display(), XK_Control_L);
+    const unsigned g_key = b.x.x().KeysymToKeycode(b.x.display(), XK_g);
+    press(five, true);
+    press(five, false);
+    b.x.x().Flush(b.x.display());
+    int n = 0;
+    for (auto _ : state) {
+        bool out = n++ % 2 == 0;
+        auto pressed = Clock::now();
+        press(ctrl, true);
+        press(g_key, true);
+        press(g_key, false);
+        press(ctrl, false);
+        b.x.x().Flush(b.x.display());
+        auto until = pressed + 2s;
+        while (!shows(w, out ? there : gone))
+            if (Clock::now() > until) return state.SkipWithError("no frame within 2 s of the tool's key");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+    }
+    state.SetLabel("goal: under 16 ms from the tool's key to its frame");
+}
+BENCHMARK(BM_ToolKeyToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
 }  // namespace

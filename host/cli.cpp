@@ -2,6 +2,7 @@
 #include "host/cli.h"
 
 #include "host/script_reader.h"
+#include "host/tool_keys.h"
 
 namespace host {
 namespace {
@@ -29,7 +30,7 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 }  // namespace
 
 std::string usage_text() {
-    return "usage: mosaiko [DIR | --disk DIR] [--keys TEXT | --keys-file FILE]\n"
+    return std::string("usage: mosaiko [DIR | --disk DIR] [--keys TEXT | --keys-file FILE]\n"
            "               [--screenshot FILE.png] [--dump-screen FILE] [--dump-palette FILE]\n"
            "               [--stop-before-exit] [--integer-scale] [--no-driver]\n"
            "       mosaiko convert [options] INPUT... (mosaiko convert --help)\n"
@@ -48,6 +49,16 @@ std::string usage_text() {
            "  <Click-I-J> <RightClick-I-J> (grid cell column I, row J, 1 to 16)\n"
            "  <Drag-I1-J1-I2-J2> (up to 1024 cells may follow) <Swatch-N> (colour 0 to 15)\n"
            "  <Undo> <Redo>\n"
+           "and the drawing tools (one undo step each; the cursor and the brush stay):\n"
+           "  <Fill-I-J> <Line-I1-J1-I2-J2> <Rect-...> <FilledRect-...> <Ellipse-...>\n"
+           "  <FilledEllipse-...> <Mirror-Off|X|Y|XY> <FlipH> <FlipV> <RotateCW>\n"
+           "  <RotateCCW> <Rotate180> <Shift-Left|Right|Up|Down> <Replace-A-B>\n"
+           "  <Select-I1-J1-I2-J2> <SelectAll> <SelectNone> <Copy> <Cut> <Paste-I-J>\n"
+           "  <PasteTransparent-I-J-N> <Clip-ROW-ROW...> (rows of hexadecimal colours)\n"
+           "\n"
+           "In the window (and on the page) the left button uses the current tool, the\n"
+           "right button takes a cell's colour, Shift with a drag draws a line, and:\n") +
+           std::string(tool_keys_help()) +
            "\n"
            "  --screenshot FILE.png   the display when the run ends, at native size\n"
            "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"

@@ -1,6 +1,12 @@
-// The key-script names of the host's actions: <Click-I-J>, <RightClick-I-J>,
-// <Drag-I1-J1-I2-J2> (more cells may follow), <Swatch-N>, <Undo> and
-// <Redo>, in any case.
+// The key-script names of the host's actions, in any case: <Click-I-J>,
+// <RightClick-I-J>, <Drag-I1-J1-I2-J2> (more cells may follow), <Swatch-N>,
+// <Undo>, <Redo>, and the drawing tools: <Fill-I-J>, <Line-…>, <Rect-…>,
+// <FilledRect-…>, <Ellipse-…>, <FilledEllipse-…> (two cells each),
+// <Mirror-Off|X|Y|XY>, <FlipH>, <FlipV>, <RotateCW>, <RotateCCW>,
+// <Rotate180>, <Shift-Left|Right|Up|Down>, <Replace-A-B>, <Select-…>,
+// <SelectAll>, <SelectNone>, <Copy>, <Cut>, <Paste-I-J>,
+// <PasteTransparent-I-J-N> and <Clip-ROW-ROW…> (cells the system clipboard
+// gave, a hexadecimal digit each).
 #pragma once
 
 #include <cstddef>

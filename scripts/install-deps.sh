@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 # openbox: a window manager for the tests, to see the title as a desktop shows it.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
 # converter's PNGs, tilesets, GIFs and assembler files back in the tests.
+# xclip: the window tests read and fill the system clipboard with it.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox xclip
          tiled python3-pil imagemagick nasm)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)

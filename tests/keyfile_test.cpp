@@ -159,15 +159,16 @@ TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, MOSAIKO_BINARY, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The check reads the whole file at once; the run takes a piece at a
-    // time, as the program reads keys, and stays a while at the first.
+    // The check passes through the file a piece at a time, quickly; the run
+    // takes a piece at a time as the program reads keys, and stays long at
+    // the first (its 65536 cursor moves): several looks in a row find it there.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool running = false;
-    while (!running && std::chrono::steady_clock::now() < until) {
-        long first = read_position(pid, path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        running = first == 65536 && read_position(pid, path) == 65536;
+    int looks_at_first = 0;
+    while (looks_at_first < 4 && std::chrono::steady_clock::now() < until) {
+        looks_at_first = read_position(pid, path) == 65536 ? looks_at_first + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
+    bool running = looks_at_first == 4;
     EXPECT_TRUE(running) << "the run never stayed at its first piece";
     {
         std::fstream change(path, std::ios::in | std::ios::out | std::ios::binary);

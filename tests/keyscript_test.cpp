@@ -1,12 +1,14 @@
 // The headless runner's key scripts and command line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "host/cli.h"
 #include "host/keyscript.h"
 #include "host/script_actions.h"
 #include "host/script_reader.h"
+#include "host/tool_keys.h"
 #include "support/machine.h"
 #include "platform/scancode.h"
 
@@ -187,6 +189,63 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
     EXPECT_NE(e.message.find("host action"), std::string::npos) << e.message;
 }
 
+// Each tool's name in any case reads as the tool, and the journal writes it
+// back in the documentation's spelling.
+TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
+    const char* names[] = {
+        "<Fill-3-4>",        "<Line-1-2-15-16>",   "<Rect-16-16-1-1>",     "<FilledRect-2-3-4-5>",
+        "<Ellipse-1-1-16-16>", "<FilledEllipse-4-4-4-4>", "<Mirror-Off>",   "<Mirror-X>",
+        "<Mirror-Y>",        "<Mirror-XY>",        "<FlipH>",              "<FlipV>",
+        "<RotateCW>",        "<RotateCCW>",        "<Rotate180>",          "<Shift-Left>",
+        "<Shift-Right>",     "<Shift-Up>",         "<Shift-Down>",         "<Replace-0-15>",
+        "<Select-2-2-9-9>",  "<SelectAll>",        "<SelectNone>",         "<Copy>",
+        "<Cut>",             "<Paste-16-1>",       "<PasteTransparent-1-16-7>", "<Clip-0AF-12C>",
+    };
+    for (const char* name : names) {
+        for (bool lower : {false, true}) {
+            std::string text = name;
+            if (lower)
+                for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            std::vector<Input> inputs;
+            KeyScriptError e;
+            ASSERT_TRUE(host::parse_key_script(text, inputs, e)) << text << ": " << e.message;
+            ASSERT_EQ(inputs.size(), 1u) << text;
+            EXPECT_GE(inputs[0].action, Action::Fill) << text;
+            std::string written = host::action_text(inputs[0]);
+            if (lower && std::string(name).starts_with("<Clip")) {
+                EXPECT_EQ(written, "<Clip-0af-12c>") << "the digits as given";
+                continue;
+            }
+            EXPECT_EQ(written, name) << text;
+        }
+    }
+    // Names of keys that start like a tool's are still those keys.
+    std::vector<Key> keys;
+    KeyScriptError e;
+    ASSERT_TRUE(parse_key_script("<Shift-F1>", keys, e)) << e.message;
+    EXPECT_EQ(keys[0].scan, scan::kShiftF1);
+}
+
+TEST(KeyScript, BadToolNamesSayWhatTheyWant) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    } cases[] = {
+        {"<Fill-1>", "-I-J"},          {"<Fill-0-1>", "from 1 to 16"},        {"<Line-1-1-2>", "two cells"},
+        {"<Rect-1-1-2-2-3-3>", "two cells"}, {"<Replace-1>", "-A-B"},         {"<Replace-1-16>", "0 to 15"},
+        {"<PasteTransparent-1-1>", "-I-J-N"}, {"<PasteTransparent-1-1-16>", "0 to 15"},
+        {"<PasteTransparent-17-1-0>", "from 1 to 16"}, {"<FlipH-1>", "no numbers"},
+        {"<Mirror-Z>", "not a key name"},   {"<Shift-Middle>", "not a key name"},
+        {"<Clip-0A-123>", "hexadecimal"},    {"<Clip-0G>", "hexadecimal"},    {"<Clip->", "hexadecimal"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Input> inputs;
+        KeyScriptError e;
+        EXPECT_FALSE(host::parse_key_script(c.text, inputs, e)) << c.text;
+        EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.text << ": " << e.message;
+    }
+}
+
 // Piece by piece, a name cut between two pieces is one name, and positions
 // count from the start of the whole text.
 TEST(KeyScript, ReadInPiecesAsWhole) {
@@ -256,6 +315,25 @@ TEST(KeyScript, ReadsEveryDragTheWindowWrites) {
     KeyScriptError e;
     EXPECT_FALSE(host::parse_key_script(host::drag_path_text(too_many), inputs, e));
     EXPECT_NE(e.message.find("more than 1024 cells"), std::string::npos) << e.message;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, HelpListsEveryToolBinding) {
+    std::string help = host::usage_text();
+    for (const host::ToolBinding& b : host::tool_bindings()) {
+        std::string keys(host::tool_key_text(b.what));
+        EXPECT_NE(help.find("  " + keys + " "), std::string::npos) << keys;
+        EXPECT_NE(help.find(b.does), std::string::npos) << keys;
+        EXPECT_EQ(host::tool_key_for(b.key, b.shift), b.what) << keys;
+        EXPECT_NE(host::tool_key_for(b.key, !b.shift), b.what) << keys << ": Shift makes another binding";
+    }
+    EXPECT_EQ(host::tool_key_for("l", false), host::ToolKey::Line) << "letters in either case";
+    for (const char* free_key : {"Z", "Y", "H", "I", "J", "M", "N", "T", "W", "Q", "Home"})
+        for (bool shift : {false, true})
+            EXPECT_FALSE(host::tool_key_for(free_key, shift)) << free_key << " is left to undo, the PC or the browser";
 }
 
 }  // namespace

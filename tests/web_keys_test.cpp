@@ -131,4 +131,30 @@ TEST(WebKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
         EXPECT_EQ(map_dom_undo(c.key, c.mods), c.want) << c.key << " shift " << c.mods.shift;
 }
 
+TEST(WebKeys, CtrlWithALetterOrAnArrowIsATool) {
+    using host::ToolKey;
+    using host::web::map_dom_tool;
+    struct ToolCase {
+        const char* key;
+        Modifiers mods;
+        std::optional<ToolKey> want;
+    } cases[] = {
+        {"l", kCtrl, ToolKey::Line},
+        {"L", {true, true, false}, std::nullopt},  // Ctrl+Shift+L is no binding
+        {"E", {true, true, false}, ToolKey::FilledEllipse},
+        {"g", kCtrl, ToolKey::FlipH},
+        {"w", kCtrl, std::nullopt},  // the browser closes its tab with it
+        {"ArrowLeft", kCtrl, ToolKey::ShiftLeft},
+        {"ArrowDown", kCtrl, ToolKey::ShiftDown},
+        {"l", kNone, std::nullopt},
+        {"l", kAlt, std::nullopt},
+        {"l", kAltGr, std::nullopt},
+        {"ArrowLeft", kNone, std::nullopt},
+        {"z", kCtrl, std::nullopt},  // undo's
+        {"Enter", kCtrl, std::nullopt},
+        {"Lx", kCtrl, std::nullopt},
+    };
+    for (const ToolCase& c : cases) EXPECT_EQ(map_dom_tool(c.key, c.mods), c.want) << c.key << " shift " << c.mods.shift;
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/xsession.h"
+#include "host/desk/tool_cells.h"
 #include "host/png_writer.h"
 #include "host/window/window_view.h"
 
@@ -569,6 +570,109 @@ TEST_F(WindowDeskE2E, UndoAfterASaveLeavesTheFileAndSaysSo) {
     while ((title = x_.title(window_)).find("undo does not unsave files") == std::string::npos && Clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_NE(title.find("undo does not unsave files"), std::string::npos) << title;
+}
+
+// The drawing tools through the window's keys and mouse: the same screen as
+// their key-script names, and a journal that replays to it.
+TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"5", "ctrl+l"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(2, 2), {"mousedown", "1"}, move_to(5, 3), move_to(8, 5)}));
+    // While the drag is under way the window shows the line over the display;
+    // the program and F12 do not see it.
+    // The preview: the picture before, with the inside of each of the line's
+    // cells as the line will paint it.
+    host::Image before = headless("5"), line = headless("5<Line-2-2-8-5>"), preview = before;
+    for (host::desk::Cell c : host::desk::line_cells({2, 2}, {8, 5}))
+        for (int y = 10 * c.j + 1; y < 10 * c.j + 10; ++y)
+            for (int x = 10 * c.i + 1; x < 10 * c.i + 10; ++x)
+                for (int k = 0; k < 3; ++k) preview.rgb[3 * (y * 320 + x) + k] = line.rgb[3 * (y * 320 + x) + k];
+    ASSERT_TRUE(shows(preview));
+    ASSERT_NO_FATAL_FAILURE(type({"F12"}));
+    EXPECT_TRUE(same_picture(screenshot("mosaiko-001.png"), before));
+    ASSERT_NO_FATAL_FAILURE(pointer({{"mouseup", "1"}}));
+    std::string script = "5<Line-2-2-8-5>";
+    ASSERT_TRUE(shows(headless(script)));
+
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+shift+e"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 6), {"mousedown", "1"}, move_to(9, 12), {"mouseup", "1"}}));
+    script += "<FilledEllipse-1-6-9-12>";
+    ASSERT_TRUE(shows(headless(script)));
+
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+b", "ctrl+p"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(2, 14), {"click", "1"}}));
+    script += "<Mirror-X><Click-2-14>";
+    ASSERT_TRUE(shows(headless(script)));
+
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+g"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(16, 16), {"keydown", "shift"}, {"mousedown", "1"}, move_to(12, 16),
+                                     {"mouseup", "1"}, {"keyup", "shift"}}));
+    script += "<FlipH><Line-16-16-12-16>";
+    ASSERT_TRUE(shows(headless(script))) << "Shift with a drag draws a line, mirrored as the mode says";
+
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+s"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 1), {"mousedown", "1"}, move_to(4, 4), {"mouseup", "1"}}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+u", "ctrl+c"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(10, 10)}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+v", "ctrl+Right"}));
+    script += "<Select-1-1-4-4><RotateCW><Copy><Paste-10-10><Shift-Right>";
+    EXPECT_FALSE(shows(headless(script), 200ms)) << "the selection's outline is shown over the display";
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+d"}));
+    script += "<SelectNone>";
+    ASSERT_TRUE(shows(headless(script)));
+    EXPECT_EQ(journal(), script);
+
+    // At a question the tools do nothing, and the title says why.
+    ASSERT_NO_FATAL_FAILURE(type({"alt+q", "ctrl+g"}));
+    auto until = Clock::now() + 5s;
+    std::string title;
+    while ((title = x_.title(window_)).find("command loop") == std::string::npos && Clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_NE(title.find("the tools work only at the command loop"), std::string::npos) << title;
+    ASSERT_NO_FATAL_FAILURE(type({"n"}));
+    script += "<Alt-Q><FlipH>n";
+    EXPECT_TRUE(shows(headless(script)));
+    EXPECT_EQ(journal(), script);
+
+    // The journal replays to the same screen memory.
+    fs::path replay = dir_ / "replay";
+    fs::create_directory(replay);
+    Child::Options o;
+    o.cwd = replay.string();
+    std::vector<fs::path> found = journals(dir_);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string(), "--dump-screen", "replayed.bin"}, o), 3);
+    ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", script, "--dump-screen", "scripted.bin"}, o), 3);
+    EXPECT_EQ(read_text(replay / "replayed.bin"), read_text(replay / "scripted.bin"));
+}
+
+// Copy puts the cells on the system clipboard as rows of hexadecimal digits,
+// and a paste takes such rows that another program put there.
+TEST_F(WindowDeskE2E, CopyAndPasteGoThroughTheSystemClipboard) {
+    std::string xclip = xsession::find_program("xclip");
+    if (xclip.empty()) GTEST_SKIP() << "xclip is not installed (the install script lists it)";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"a", "Right", "3", "ctrl+s"}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(1, 1), {"mousedown", "1"}, move_to(2, 2), {"mouseup", "1"}}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+c"}));
+    fs::path out = dir_ / "clipboard.txt";
+    Child::Options o = in_display(dir_);
+    o.output = out.string();
+    auto until = Clock::now() + 5s;
+    while ((xsession::run({xclip, "-selection", "clipboard", "-o"}, o) != 0 || read_text(out).empty()) &&
+           Clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(read_text(out), "A3\n00\n");
+
+    // Another program's rows: the window's paste takes them, and its journal
+    // holds them for the replay.
+    ASSERT_EQ(xsession::run({"/bin/sh", "-c", "printf '12\\n34\\n' | \"$0\" -selection clipboard -i", xclip},
+                            in_display(dir_)), 0);
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(9, 9)}));
+    ASSERT_NO_FATAL_FAILURE(type({"ctrl+d", "ctrl+v"}));
+    const std::string script = "a<Right>3<Select-1-1-2-2><Copy><SelectNone><Clip-12-34><Paste-9-9>";
+    EXPECT_TRUE(shows(headless(script)));
+    EXPECT_EQ(journal(), script);
 }
 
 }  // namespace

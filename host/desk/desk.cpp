@@ -1,5 +1,5 @@
-// The desk: inputs in order, mouse actions typed as keys, undo steps taken
-// and restored at the command loop.
+// The desk: inputs in order, mouse actions and tools typed as keys, undo
+// steps taken and restored at the command loop.
 #include "host/desk/desk.h"
 
 #include <utility>
@@ -71,6 +71,7 @@ void Desk::perform(const Queued& q) {
         // At a question or a prompt only keys count; undo and redo are the
         // keys they are on the PC.
         if (in.action == Action::Key || in.action == Action::Undo || in.action == Action::Redo) type(in.key);
+        if (is_tool(in.action)) say(kToolsAtCommandLoop);
         return;
     }
     act(in);
@@ -85,8 +86,7 @@ void Desk::act(const Input& in) {
         case Action::Click:
         case Action::DragStart: {
             Keys keys;
-            append_way(cursor_cell(), in.from, keys);
-            keys.push_back(colour_key(brush_));
+            append_mirrored_paint({in.from}, brush_, tools_.mirror, cursor_cell(), keys);
             typing_.insert(typing_.end(), keys.begin(), keys.end());
             if (in.action == Action::DragStart) {
                 in_stroke_ = true;
@@ -125,17 +125,32 @@ void Desk::act(const Input& in) {
             return;
         case Action::DragEnd:
             return;  // handled before: it closes a stroke wherever the program is
+        default:
+            use_tool(in);
+            return;
     }
+}
+
+// The program is at its command loop and has read every key before: the
+// picture it shows is the one the tool starts from.
+void Desk::use_tool(const Input& in) {
+    const Picture now = shown_picture();
+    ToolOutcome outcome = apply_tool(in, now, brush_, tools_);
+    if (outcome.refusal) return say(outcome.refusal);
+    if (!outcome.copied.empty() && options_.copied) options_.copied(outcome.copied);
+    if (!outcome.picture) return;
+    Keys keys;
+    append_painting(now, *outcome.picture, cursor_cell(), keys);
+    typing_.insert(typing_.end(), keys.begin(), keys.end());
+}
+
+void Desk::say(const char* why) {
+    if (options_.notice) options_.notice(why);
 }
 
 void Desk::stroke_to(Cell cell) {
     Keys keys;
-    Cell at = cursor_cell();
-    for (Cell next : line_walk(stroke_at_, cell)) {
-        append_way(at, next, keys);
-        keys.push_back(colour_key(brush_));
-        at = next;
-    }
+    append_mirrored_paint(line_walk(stroke_at_, cell), brush_, tools_.mirror, cursor_cell(), keys);
     typing_.insert(typing_.end(), keys.begin(), keys.end());
     stroke_at_ = cell;
 }

@@ -4,9 +4,10 @@
 //
 // Host actions act only while the program waits for a command (at a question
 // or a name prompt a click does nothing; undo and redo type Ctrl-Z / Ctrl-Y
-// there, as the PC's keyboard would). Mouse actions become ordinary keys in
-// the keyboard buffer; undo and redo restore a save state. The state at each
-// wait for a command is an undo step; a mouse action, a drag included, is one.
+// there, as the PC's keyboard would; a drawing tool does nothing and says
+// why). Mouse actions and tools become ordinary keys in the keyboard buffer;
+// undo and redo restore a save state. The state at each wait for a command is
+// an undo step; a mouse action, a drag included, or a tool is one.
 //
 //     host::desk::Desk desk(my_source);
 //     platform::keyboard::set_source(&desk);   // run_editor does this
@@ -16,11 +17,13 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "host/desk/geometry.h"
 #include "host/desk/history.h"
 #include "host/desk/input.h"
 #include "host/desk/mouse.h"
+#include "host/desk/tools.h"
 #include "platform/keyboard.h"
 
 namespace host::desk {
@@ -46,11 +49,14 @@ struct DeskOptions {
     // runs at full speed).
     bool undo = true;
     std::size_t undo_steps = kUndoSteps;
-    // Told kUndoKeepsFiles the first time an undo goes back over a save.
+    // Told kUndoKeepsFiles the first time an undo goes back over a save, and
+    // why a tool did nothing (kToolsAtCommandLoop and the like).
     std::function<void(const char*)> notice;
     // Called whenever the program waits for a command, after the undo step
     // is taken (possibly more than once a wait; the machine may be read).
     std::function<void()> at_command;
+    // Given the cells a copy took, as clipboard text, for the system's clipboard.
+    std::function<void(const std::string&)> copied;
 };
 
 class Desk : public platform::keyboard::KeySource {
@@ -69,6 +75,8 @@ public:
     void swatch(int colour) { add({Action::Swatch, {}, {}, {}, colour}); }
     void undo() { add({Action::Undo, kUndoKey}); }
     void redo() { add({Action::Redo, kRedoKey}); }
+    // A drawing tool; input.action is one of the tools.
+    void tool(const Input& input) { add(input); }
 
     // A request of the host's own (a screenshot, a close) that must see the
     // program as it is after every input queued before it: it runs once the
@@ -88,6 +96,8 @@ public:
     // Nothing queued and no keys of an action still to be typed.
     bool idle() const { return queue_.empty() && typing_.empty(); }
     const History& history() const { return history_; }
+    // The mirror mode, the selection and the copied cells.
+    const ToolState& tools() const { return tools_; }
 
     // The machine asks for keys (platform::keyboard::KeySource).
     void fill(bool wait) override;
@@ -102,6 +112,8 @@ private:
     void perform(const Queued& q);
     void act(const Input& input);
     void stroke_to(Cell cell);
+    void use_tool(const Input& input);
+    void say(const char* why);
     void type(const platform::keyboard::Key& key);
 
     InputSource& source_;
@@ -112,6 +124,7 @@ private:
     bool in_stroke_ = false;
     Cell stroke_at_{};
     int brush_ = kFirstBrush;
+    ToolState tools_;
     bool saved_since_undo_ = false;
     bool notice_given_ = false;
 };

@@ -1,9 +1,10 @@
 // What the desk is given to do, in the order the user gave it: a key for the
-// keyboard buffer, or a host action (mouse, undo, redo) that becomes keys or
-// a restored state when the program waits for a command.
+// keyboard buffer, or a host action (mouse, drawing tool, undo, redo) that
+// becomes keys or a restored state when the program waits for a command.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/desk/geometry.h"
 #include "platform/keyboard.h"
@@ -21,13 +22,35 @@ enum class Action : uint8_t {
     Swatch,      // click on swatch or label `colour`: the brush becomes it
     Undo,        // back one step (Ctrl-Z)
     Redo,        // forward one step (Ctrl-Y, Ctrl-Shift-Z)
+    // The drawing tools (tools.h), each one undo step; the shapes paint with
+    // the brush in the box of `from` and `to`.
+    Fill,              // flood fill from `from`
+    Line,
+    Rect,
+    FilledRect,
+    Ellipse,
+    FilledEllipse,
+    Mirror,            // the mirror mode becomes `variant` (a Mirror)
+    Turn,              // flip, rotate or shift by `variant` (a Turn)
+    Replace,           // colour `colour` becomes `other`
+    Select,            // the selection becomes the box of `from` and `to`
+    SelectAll,
+    SelectNone,
+    Copy,
+    Cut,
+    Paste,             // the copied cells with their top-left at `from`
+    PasteTransparent,  // the same, cells of colour `colour` left out
+    Clip,              // the copied cells become `text`'s rows (the system clipboard's)
 };
 
 struct Input {
     Action action = Action::Key;
     platform::keyboard::Key key{};  // for Key
     Cell from{}, to{};              // for the mouse actions
-    int colour = 0;                 // for Swatch
+    int colour = 0;                 // for Swatch, Replace and PasteTransparent
+    int other = 0;                  // for Replace
+    uint8_t variant = 0;            // for Mirror and Turn
+    std::string text{};             // for Clip
 };
 
 // The PC keys that stand for undo and redo; the program ignores both at the

@@ -67,4 +67,13 @@ std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifier
     return std::nullopt;
 }
 
+// The tools' table names letters in capitals and arrows by their direction.
+std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m) {
+    if (!m.ctrl || m.alt) return std::nullopt;
+    constexpr std::string_view kArrow = "Arrow";
+    if (key.starts_with(kArrow)) key.remove_prefix(kArrow.size());
+    else if (key.size() != 1) return std::nullopt;
+    return tool_key_for(key, m.shift);
+}
+
 }  // namespace host::web

@@ -7,6 +7,7 @@
 
 #include "host/desk/input.h"
 #include "host/pc_keys.h"
+#include "host/tool_keys.h"
 #include "platform/keyboard.h"
 
 namespace host::web {
@@ -23,5 +24,10 @@ std::optional<platform::keyboard::Key> map_dom_key(std::string_view key, std::st
 // PC's keys where the program is not at its command loop. nullopt for every
 // other key.
 std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifiers m);
+
+// The drawing tool's key of Ctrl (and Shift) with a letter the layout types
+// or an arrow (tool_keys.h); nullopt for every other key, which goes on to
+// the PC as before.
+std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m);
 
 }  // namespace host::web

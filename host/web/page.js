@@ -14,10 +14,11 @@ var Module = (function () {
   const uploadInput = document.getElementById('upload-input');
   const screenshotButton = document.getElementById('screenshot');
   const fileList = document.getElementById('files');
+  const toolButtons = document.getElementById('tools');
 
   // Bits of the modifier mask and pointer events, as the host reads them.
   const SHIFT = 1, CTRL = 2, ALT = 4;
-  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3 };
+  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3, hover: 4 };
   const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
@@ -35,6 +36,9 @@ var Module = (function () {
   let fileUrls = [];
   let syncing = Promise.resolve(true);
   let screenshots = 0;
+  let copiedText = null;     // what this page last put on the system clipboard
+  let pasting = null;        // a paste still reading the clipboard; keys wait behind it
+  let copying = Promise.resolve();  // the last copy's writing to the clipboard
   const timings = { firstFrame: null, keyToFrame: [] };
 
   function say(text) { statusLine.textContent = text; }
@@ -105,11 +109,71 @@ var Module = (function () {
 
   // Keys the PC had go to the program and not to the browser; with Meta
   // (Command) held they are the browser's and the system's.
+  function giveKey(key, code, mods) {
+    const taken = withStrings([key, code], (k, c) => Module._mosaiko_key(k, c, mods));
+    if (taken) wake();
+    return taken;
+  }
+
+  // What the system clipboard holds for a paste: its text, or else its PNG
+  // picture's pixels; nothing when the browser does not let the page read it.
+  async function clipboardContents() {
+    if (!navigator.clipboard) return {};
+    try {
+      for (const item of await navigator.clipboard.read()) {
+        if (item.types.includes('text/plain')) return { text: await (await item.getType('text/plain')).text() };
+        if (item.types.includes('image/png')) {
+          const bitmap = await createImageBitmap(await item.getType('image/png'));
+          const picture = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const context = picture.getContext('2d');
+          context.drawImage(bitmap, 0, 0);
+          return { image: context.getImageData(0, 0, bitmap.width, bitmap.height) };
+        }
+      }
+    } catch (err) {
+      // Not allowed, or nothing there.
+    }
+    return {};
+  }
+
+  // A paste (Ctrl+V) first offers the host the system clipboard's rows of
+  // colour digits, or its picture, when they did not come from this page.
+  async function paste(key, code, mods) {
+    const { text, image } = await clipboardContents();
+    if (text && text !== copiedText) withStrings([text], t => Module._mosaiko_clip(t));
+    if (image && !text) {
+      const at = Module._malloc(image.data.length);
+      Module.HEAPU8.set(image.data, at);
+      const taken = Module._mosaiko_clip_picture(at, image.width, image.height);
+      Module._free(at);
+      if (!taken) return;  // the status line says why
+    }
+    giveKey(key, code, mods);
+  }
+
+  // While a paste reads the clipboard, the keys after it wait, in order.
+  function afterPaste(give) {
+    const done = pasting = pasting.then(give).then(() => {
+      if (pasting === done) pasting = null;
+    });
+  }
+
   window.addEventListener('keydown', e => {
     if (e.metaKey || !Module.calledRun) return;
-    const taken = withStrings([e.key, e.code], (key, code) => Module._mosaiko_key(key, code, modifiers(e)));
-    if (taken || e.key === 'Alt') e.preventDefault();
-    if (taken) wake();
+    const { key, code } = e, mods = modifiers(e);
+    if (e.ctrlKey && !e.altKey && (key === 'v' || key === 'V')) {
+      e.preventDefault();
+      if (!pasting) pasting = Promise.resolve();
+      afterPaste(() => paste(key, code, mods));
+      return;
+    }
+    if (pasting) {
+      e.preventDefault();
+      afterPaste(() => giveKey(key, code, mods));
+      return;
+    }
+    const taken = giveKey(key, code, mods);
+    if (taken || key === 'Alt') e.preventDefault();
   }, true);
 
   // The pixel of the display under the pointer.
@@ -121,7 +185,7 @@ var Module = (function () {
 
   function point(event, e) {
     if (!Module.calledRun) return;
-    if (Module._mosaiko_pointer(event, ...pointerAt(e))) wake();
+    if (Module._mosaiko_pointer(event, ...pointerAt(e), modifiers(e))) wake();
   }
 
   canvas.addEventListener('pointerdown', e => {
@@ -129,9 +193,7 @@ var Module = (function () {
     if (e.button === MAIN_BUTTON) point(POINTER.press, e);
     if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
   });
-  canvas.addEventListener('pointermove', e => {
-    if (e.buttons & 1) point(POINTER.move, e);
-  });
+  canvas.addEventListener('pointermove', e => point(e.buttons & 1 ? POINTER.move : POINTER.hover, e));
   canvas.addEventListener('pointerup', e => {
     if (e.button === MAIN_BUTTON) point(POINTER.release, e);
   });
@@ -139,6 +201,53 @@ var Module = (function () {
 
   // A button keeps no focus, so Enter and Space reach the program.
   function giveBackFocus() { canvas.focus(); }
+
+  // --- The drawing tools' buttons ---------------------------------------
+
+  // One button a row of the host's table of tool keys, the keys in its title.
+  function makeToolButtons() {
+    const rows = Module.UTF8ToString(Module._mosaiko_tool_buttons()).split('\n').filter(Boolean);
+    toolButtons.replaceChildren(...rows.map((row, index) => {
+      const [label, keys, does] = row.split('\t');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.title = `${does} (${keys})`;
+      button.dataset.keys = keys;
+      button.addEventListener('click', () => {
+        giveBackFocus();
+        if (Module._mosaiko_tool_button(index)) wake();
+      });
+      return button;
+    }));
+  }
+
+  // A copy's cells go on the system clipboard as text and, where the browser
+  // takes one, as a PNG picture too.
+  function copyToClipboard(text, rgba, width, height) {
+    copiedText = text;
+    copying = copying.then(() => writeClipboard(text, rgba, width, height));
+  }
+
+  async function writeClipboard(text, rgba, width, height) {
+    if (!navigator.clipboard) return;
+    try {
+      const picture = document.createElement('canvas');
+      picture.width = width;
+      picture.height = height;
+      picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+      const png = await new Promise(done => picture.toBlob(done, 'image/png'));
+      await navigator.clipboard.write([new ClipboardItem({
+        'text/plain': new Blob([text], { type: 'text/plain' }), 'image/png': png,
+      })]);
+    } catch (err) {
+      try {
+        await navigator.clipboard.writeText(text);
+      } catch (ignored) {
+        // The browser keeps its clipboard from the page; the copy is still the host's.
+      }
+    }
+  }
 
   // --- The disk ----------------------------------------------------------
 
@@ -306,6 +415,7 @@ var Module = (function () {
     },
     show,
     notice: say,
+    copied: copyToClipboard,
     waitForInput() {
       diskChanged(true);
       return new Promise(resolve => {
@@ -333,10 +443,12 @@ var Module = (function () {
   // input and waits for the next (or has ended).
   window.mosaiko = {
     timings,
-    settled() {
+    async settled() {
+      while (pasting) await pasting;
       const state = document.body.dataset.state;
-      if (state === 'ended' || (state === 'waiting' && wakeProgram)) return Promise.resolve();
-      return new Promise(resolve => settledWaiters.push(resolve));
+      if (!(state === 'ended' || (state === 'waiting' && wakeProgram)))
+        await new Promise(resolve => settledWaiters.push(resolve));
+      await copying;
     },
   };
 
@@ -345,6 +457,7 @@ var Module = (function () {
     canvas,
     onRuntimeInitialized() {
       say('Running.');
+      makeToolButtons();
       giveBackFocus();
     },
     print: text => console.log(text),

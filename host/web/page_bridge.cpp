@@ -29,6 +29,10 @@ EM_JS(void, notice_js, (const char* text), {
     Module.page.notice(UTF8ToString(text));
 });
 
+EM_JS(void, copied_js, (const char* text, const uint8_t* rgba, int width, int height), {
+    Module.page.copied(UTF8ToString(text), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+
 EM_ASYNC_JS(void, wait_for_restart_js, (int status), {
     await Module.page.ended(status);
 });
@@ -41,6 +45,7 @@ void mount_disk(const char* path) { mount_disk_js(path); }
 void show(const uint8_t* rgba, int width, int height) { show_js(rgba, width, height); }
 void wait_for_input() { wait_for_input_js(); }
 void notice(const char* text) { notice_js(text); }
+void copied(const char* text, const uint8_t* rgba, int width, int height) { copied_js(text, rgba, width, height); }
 void wait_for_restart(int status) { wait_for_restart_js(status); }
 
 }  // namespace host::web::page

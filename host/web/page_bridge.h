@@ -20,6 +20,10 @@ void wait_for_input();
 // Shows a notice of the host's (undo does not unsave files).
 void notice(const char* text);
 
+// A copy's cells for the system clipboard: as rows of hexadecimal digits,
+// and as a picture of `width` x `height` RGBA pixels.
+void copied(const char* text, const uint8_t* rgba, int width, int height);
+
 // Tells the page the program has ended with `status`; returns when the user
 // asks for a new start.
 void wait_for_restart(int status);

@@ -1,18 +1,37 @@
 // The page's desk: waits for the browser's inputs, showing the display when it changed.
 #include "host/web/page_desk.h"
 
+#include "host/desk/tool_cells.h"
 #include "host/runner.h"
 #include "host/web/page_bridge.h"
+#include "host/web/page_pointer.h"
 #include "platform/keyboard.h"
 
 namespace host::web {
 namespace {
 
 desk::Desk* running = nullptr;
+PageDesk* running_page = nullptr;
+
+// The copied cells as RGBA pixels, in the colours they show now.
+std::vector<uint8_t> clip_pixels(const desk::Clip& clip) {
+    std::vector<uint8_t> rgba;
+    for (uint8_t c : clip.cells) {
+        const platform::Rgb& rgb = platform::kRgbiColours[platform::display().palette[c & 15] & 15];
+        rgba.insert(rgba.end(), {rgb.r, rgb.g, rgb.b, 0xFF});
+    }
+    return rgba;
+}
 
 desk::DeskOptions page_options() {
     desk::DeskOptions options;
     options.notice = [](const char* text) { page::notice(text); };
+    options.copied = [](const std::string& text) {
+        std::optional<desk::Clip> clip = desk::clip_from_text(text);
+        if (!clip) return;
+        std::vector<uint8_t> rgba = clip_pixels(*clip);
+        page::copied(text.c_str(), rgba.data(), clip->width, clip->height);
+    };
     return options;
 }
 
@@ -20,14 +39,23 @@ desk::DeskOptions page_options() {
 
 PageDesk::PageDesk() : desk_(*this, page_options()) {}
 
-PageDesk::~PageDesk() { running = nullptr; }
+PageDesk::~PageDesk() {
+    running = nullptr;
+    running_page = nullptr;
+}
+
+void PageDesk::redraw() {
+    if (running_page) running_page->show_if_changed();
+}
 
 desk::Desk* PageDesk::current() { return running; }
 
 int PageDesk::run() {
     running = &desk_;
+    running_page = this;
     int status = run_editor(desk_);
     running = nullptr;
+    running_page = nullptr;
     // The program may have switched the display on its way out.
     show_if_changed();
     return status;
@@ -43,19 +71,25 @@ void PageDesk::more(desk::Desk& desk, bool wait) {
     }
 }
 
-// The canvas takes the whole picture, so any change redraws it all.
+// The canvas takes the whole picture, so any change redraws it all; the
+// tools' preview is drawn on a copy, never into screen memory.
 void PageDesk::show_if_changed() {
-    if (changes_.take().empty()) return;
-    render_display(picture_);
-    std::size_t pixels = static_cast<std::size_t>(picture_.width) * picture_.height;
+    bool changed = !changes_.take().empty();
+    ToolPreview preview = page_pointer().preview(desk_);
+    if (!changed && preview == shown_preview_) return;
+    if (changed) render_display(picture_);
+    shown_ = picture_;
+    draw_tool_preview(shown_, preview);
+    shown_preview_ = preview;
+    std::size_t pixels = static_cast<std::size_t>(shown_.width) * shown_.height;
     rgba_.resize(4 * pixels);
     for (std::size_t i = 0; i < pixels; ++i) {
-        rgba_[4 * i] = picture_.rgb[3 * i];
-        rgba_[4 * i + 1] = picture_.rgb[3 * i + 1];
-        rgba_[4 * i + 2] = picture_.rgb[3 * i + 2];
+        rgba_[4 * i] = shown_.rgb[3 * i];
+        rgba_[4 * i + 1] = shown_.rgb[3 * i + 1];
+        rgba_[4 * i + 2] = shown_.rgb[3 * i + 2];
         rgba_[4 * i + 3] = 0xFF;
     }
-    page::show(rgba_.data(), picture_.width, picture_.height);
+    page::show(rgba_.data(), shown_.width, shown_.height);
 }
 
 }  // namespace host::web

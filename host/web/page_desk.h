@@ -9,6 +9,7 @@
 #include "host/desk/desk.h"
 #include "host/display_changes.h"
 #include "host/render.h"
+#include "host/tool_preview.h"
 #include "platform/display.h"
 
 namespace host::web {
@@ -29,12 +30,18 @@ public:
 
     void more(desk::Desk& desk, bool wait) override;
 
+    // Shows the display again if it or the tools' preview over it changed
+    // (the pointer moved a shape, say), while the program waits.
+    static void redraw();
+
 private:
     void show_if_changed();
 
     desk::Desk desk_;
     DisplayChanges changes_;
     Image picture_;
+    Image shown_;               // the picture with the preview over it
+    ToolPreview shown_preview_;
     std::vector<uint8_t> rgba_;
 };
 

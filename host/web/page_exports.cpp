@@ -6,11 +6,17 @@
 #include <string>
 
 #include "host/png_writer.h"
+#include "host/clip_picture.h"
+#include "host/desk/tool_cells.h"
 #include "host/render.h"
+#include "host/tool_keys.h"
+#include "host/tool_pointer.h"
 #include "host/web/disk_names.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_bridge.h"
+#include "platform/display.h"
 #include "platform/dos/dosname.h"
 
 namespace {
@@ -21,9 +27,18 @@ constexpr const char* kScreenshotPath = "/tmp/mosaiko-screenshot.png";
 constexpr int kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
 
 // What the page's pointer did (page.js has the same numbers).
-enum PointerEvent { kPress = 0, kMove = 1, kRelease = 2, kPressOther = 3 };
+enum PointerEvent { kPress = 0, kMove = 1, kRelease = 2, kPressOther = 3, kHover = 4 };
 
-host::web::PagePointer pointer;
+host::web::PagePointer& pointer = host::web::page_pointer();
+
+// A tool's key or button; the preview may have changed with it.
+int use_tool(host::ToolKey what) {
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (!desk) return 0;
+    int given = pointer.tool_key(*desk, what);
+    host::web::PageDesk::redraw();
+    return given;
+}
 
 }  // namespace
 
@@ -34,6 +49,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int mosaiko_key(const char* key, const char* code, int modifiers) {
     host::pc_keys::Modifiers m{(modifiers & kShiftBit) != 0, (modifiers & kCtrlBit) != 0, (modifiers & kAltBit) != 0};
     host::desk::Desk* desk = host::web::PageDesk::current();
+    if (auto tool = host::web::map_dom_tool(key, m)) {
+        use_tool(*tool);
+        return 1;
+    }
     if (auto action = host::web::map_dom_undo(key, m)) {
         if (desk && *action == host::desk::Action::Undo) desk->undo();
         if (desk && *action == host::desk::Action::Redo) desk->redo();
@@ -46,23 +65,72 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_key(const char* key, const char* code, int modi
     return 1;
 }
 
-// The pointer at pixel (x, y) of the display: 1 when the desk got an action.
-EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y) {
+// The pointer at pixel (x, y) of the display, with the modifier mask of
+// the key: 1 when the desk got an action.
+EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y, int modifiers) {
     host::desk::Desk* desk = host::web::PageDesk::current();
     if (!desk) return 0;
+    int given = 0;
     switch (event) {
-        case kPress: return pointer.press(*desk, x, y);
-        case kMove: return pointer.move(*desk, x, y);
-        case kRelease: return pointer.release(*desk);
-        case kPressOther: return pointer.press_other(*desk, x, y);
-        default: return 0;
+        case kPress: given = pointer.press(*desk, x, y, (modifiers & kShiftBit) != 0); break;
+        case kMove: given = pointer.move(*desk, x, y); break;
+        case kRelease: given = pointer.release(*desk); break;
+        case kPressOther: given = pointer.press_other(*desk, x, y); break;
+        case kHover: pointer.hover(x, y); break;
+        default: break;
     }
+    host::web::PageDesk::redraw();
+    return given;
+}
+
+// The tools' buttons, one line each in the keys' table order: its label, its
+// keys and what it does, separated by tabs.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_tool_buttons() {
+    static std::string text;
+    text.clear();
+    for (const host::ToolBinding& b : host::tool_bindings())
+        text.append(b.label).append("\t").append(host::tool_key_text(b.what)).append("\t").append(b.does).append("\n");
+    return text.c_str();
+}
+
+// The button of the table's row `index`: 1 when the desk got an action.
+EMSCRIPTEN_KEEPALIVE int mosaiko_tool_button(int index) {
+    auto bindings = host::tool_bindings();
+    if (index < 0 || static_cast<std::size_t>(index) >= bindings.size()) return 0;
+    return use_tool(bindings[static_cast<std::size_t>(index)].what);
+}
+
+// The system clipboard's text, before a paste: when it is rows of colour
+// digits the paste takes them. 1 when it was.
+EMSCRIPTEN_KEEPALIVE int mosaiko_clip(const char* text) {
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (!desk || !host::desk::clip_from_text(text)) return 0;
+    desk->tool(host::ToolPointer::clip_input(text));
+    return 1;
 }
 
 // The program changed the disk during the command it ran last: an undo back
 // over that gives the desk's notice.
 EMSCRIPTEN_KEEPALIVE void mosaiko_file_saved() {
     if (host::desk::Desk* desk = host::web::PageDesk::current()) desk->file_saved();
+}
+
+// A picture on the system clipboard, `width` x `height` RGBA pixels, before
+// a paste: the paste takes its cells (16 x 16 pixels or a whole multiple, in
+// colours the display shows). 1 when it did; else the status line says why.
+EMSCRIPTEN_KEEPALIVE int mosaiko_clip_picture(const uint8_t* rgba, int width, int height) {
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    if (!desk) return 0;
+    std::array<platform::Rgb, 16> shown{};
+    for (int k = 0; k < 16; ++k) shown[k] = platform::kRgbiColours[platform::display().palette[k] & 15];
+    std::string why;
+    std::optional<std::string> text = host::clip_text_of_picture(rgba, width, height, shown, why);
+    if (!text) {
+        host::web::page::notice(why.c_str());
+        return 0;
+    }
+    desk->tool(host::ToolPointer::clip_input(*text));
+    return 1;
 }
 
 // The display as a PNG at its native size, in a file of its own outside the

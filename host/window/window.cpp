@@ -22,6 +22,9 @@
 #include "host/runner.h"
 #include "host/script_actions.h"
 #include "host/session_picture.h"
+#include "host/tool_keys.h"
+#include "host/tool_pointer.h"
+#include "host/tool_preview.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
@@ -90,6 +93,19 @@ constexpr KeyRow<desk::Action> kDeskKeys[] = {
     {SDLK_z, Mods::CtrlShift, desk::Action::Redo},
 };
 
+// The name the tools' table gives a key pressed with Ctrl: its letter, or an
+// arrow's name; empty for other keys.
+std::string tool_key_name(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    switch (key) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        default: return "";
+    }
+}
+
 // A file the program used, as the title names it: within the disk folder
 // relative to it.
 std::string file_name_for_title(const char* path) {
@@ -117,6 +133,12 @@ public:
     WindowInputs& operator=(const WindowInputs&) = delete;
 
     void say(const std::string& news) { title_.say(news, Clock::now()); }
+
+    // A copy's cells, for the system clipboard.
+    void copied(const std::string& text) {
+        clipboard_ = text;
+        SDL_SetClipboardText(text.c_str());
+    }
 
     void more(desk::Desk& desk, bool wait) override {
         desk_ = &desk;
@@ -177,6 +199,7 @@ private:
                     act({*a, *a == desk::Action::Undo ? desk::kUndoKey : desk::kRedoKey});
                     return;
                 }
+                if (tool_key(event.key)) return;
                 give(translator_.key_down(event.key.keysym.sym, event.key.keysym.mod));
                 return;
             case SDL_TEXTINPUT:
@@ -216,15 +239,20 @@ private:
         desk::Place place = place_at(button.x, button.y);
         if (button.button == SDL_BUTTON_RIGHT && place.kind == desk::Place::Kind::Cell)
             return act({desk::Action::RightClick, {}, place.cell});
-        if (button.button != SDL_BUTTON_LEFT || stroke_.size() > 0) return;
+        if (button.button != SDL_BUTTON_LEFT || stroke_.size() > 0 || tools_.dragging()) return;
         if (place.kind == desk::Place::Kind::Swatch) return act({desk::Action::Swatch, {}, {}, {}, place.swatch});
         if (place.kind != desk::Place::Kind::Cell) return;
         give(translator_.flush());
+        if (tools_.press(place.cell, (SDL_GetModState() & KMOD_SHIFT) != 0)) return;
         stroke_ = {place.cell};
         add({desk::Action::DragStart, {}, place.cell});
     }
 
     void moved(int x, int y) {
+        if (tools_.dragging()) {
+            if (desk::Place place = place_at(x, y); place.kind == desk::Place::Kind::Cell) tools_.move(place.cell);
+            return;
+        }
         if (stroke_.empty()) return;
         desk::Place place = place_at(x, y);
         if (place.kind != desk::Place::Kind::Cell || place.cell == stroke_.back()) return;
@@ -243,6 +271,10 @@ private:
     // The journal holds the stroke once it is whole: a click, or the cells
     // the pointer passed, which a replay strokes through as one.
     void stroke_ended() {
+        if (tools_.dragging()) {
+            if (std::optional<desk::Input> input = tools_.release()) act(*input);
+            return;
+        }
         if (stroke_.empty()) return;
         add({desk::Action::DragEnd});
         record(stroke_.size() == 1 ? action_text({desk::Action::Click, {}, stroke_[0]}) : drag_path_text(stroke_));
@@ -304,11 +336,54 @@ private:
         if (std::string failure = journal_.take_failure(); !failure.empty()) say(failure);
     }
 
+    // A tool's key: picking a tool is said in the title; the others are
+    // actions, a paste taking the system clipboard's cells when it holds
+    // some that did not come from this window.
+    bool tool_key(const SDL_KeyboardEvent& key) {
+        Uint16 mod = key.keysym.mod;
+        if (!(mod & KMOD_CTRL) || (mod & KMOD_ALT)) return false;
+        std::optional<ToolKey> what = tool_key_for(tool_key_name(key.keysym.sym), (mod & KMOD_SHIFT) != 0);
+        if (!what) return false;
+        give(translator_.flush());
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        desk::Place place = place_at(x, y);
+        std::optional<desk::Cell> pointer;
+        if (place.kind == desk::Place::Kind::Cell) pointer = place.cell;
+        if ((*what == ToolKey::Paste || *what == ToolKey::PasteTransparent) && SDL_HasClipboardText()) {
+            char* text = SDL_GetClipboardText();
+            std::string held = text ? text : "";
+            SDL_free(text);
+            if (held != clipboard_ && desk::clip_from_text(held)) {
+                clipboard_ = held;
+                act(ToolPointer::clip_input(held));
+            }
+        }
+        std::optional<desk::Input> input =
+            tools_.key(*what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
+        if (input) act(*input);
+        else say(tools_.modes_text(desk_->tools()));
+        return true;
+    }
+
+    // The preview is drawn on a copy of the picture, which is what the window
+    // shows while there is one; the frame after it is the picture again.
     void show() {
         view_.set_title(title_.text(Clock::now()));
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        view_.present(picture_, changed);
+        ToolPreview preview = tools_.preview(desk_->brush(), desk_->tools());
+        if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
+        Area whole{0, 0, picture_.width, picture_.height};
+        if (preview.empty()) {
+            shown_preview_ = preview;
+            return view_.present(picture_, whole);
+        }
+        if (preview == shown_preview_ && changed.empty()) return view_.present(with_preview_, changed);
+        with_preview_ = picture_;
+        draw_tool_preview(with_preview_, preview);
+        shown_preview_ = preview;
+        view_.present(with_preview_, whole);
     }
 
     void screenshot() {
@@ -335,6 +410,10 @@ private:
     Image picture_;
     DisplayChanges changes_;
     std::vector<desk::Cell> stroke_;  // the cells of the drag under way
+    ToolPointer tools_;
+    ToolPreview shown_preview_;  // what is drawn over the picture now
+    Image with_preview_;         // the picture with it
+    std::string clipboard_;      // what this window last put on the system clipboard
     bool close_asked_ = false;
 };
 
@@ -366,5 +445,6 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
             journal.keep_picture(kept);
             if (std::string failure = journal.take_failure(); !failure.empty()) inputs.say(failure);
         };
+    desk_options.copied = [&inputs](const std::string& text) { inputs.copied(text); };
     return host::run_on_desk(inputs, options->with_driver, desk_options);
 }

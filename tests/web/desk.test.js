@@ -2,7 +2,8 @@
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, compareImages, desktopScreenshot, pageFixture, reload, statusText, typeScript,
+  canvasPixels, cellPixel, clientPoint as pointOnPage, compareImages, desktopScreenshot, pageFixture, reload,
+  statusText, typeScript,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-desk-');
@@ -11,15 +12,7 @@ before(async () => ({ page, work } = await fixture.ready));
 
 beforeEach(() => reload(page));
 
-// Where a pixel of the display is on the page: the middle of its square.
-async function clientPoint(x, y) {
-  const box = await (await page.$('#screen')).boundingBox();
-  const native = await page.$eval('#screen', c => ({ w: c.width, h: c.height }));
-  return { x: box.x + (x + 0.5) * box.width / native.w, y: box.y + (y + 0.5) * box.height / native.h };
-}
-
-// The middle of grid cell (i, j), which spans 10i to 10i + 10 each way.
-const cellPixel = (i, j) => [10 * i + 5, 10 * j + 5];
+const clientPoint = (x, y) => pointOnPage(page, x, y);
 
 // A pixel of swatch k (1 to 15): where colour k shows on the swatch row, the
 // one row low on the editing screen that shows all sixteen colours. Colour

@@ -100,6 +100,16 @@ export async function reload(page) {
   await settle(page);
 }
 
+// Where a pixel of the display is on the page: the middle of its square.
+export async function clientPoint(page, x, y) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const native = await page.$eval('#screen', c => ({ w: c.width, h: c.height }));
+  return { x: box.x + (x + 0.5) * box.width / native.w, y: box.y + (y + 0.5) * box.height / native.h };
+}
+
+// The middle of grid cell (i, j), which spans 10i to 10i + 10 each way.
+export const cellPixel = (i, j) => [10 * i + 5, 10 * j + 5];
+
 // Key-script names the tests use, as the browser's keys.
 const NAMED = {
   enter: 'Enter', esc: 'Escape', backspace: 'Backspace', tab: 'Tab',
