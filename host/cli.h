@@ -18,6 +18,8 @@ struct Options {
     std::string keys_file;            // of --keys-file, checked and read when the run starts
     bool integer_scale = false;       // the window shows whole multiples of the display
     std::string disk;                 // the folder that is the machine's disk; empty: here
+    bool home_disk = false;           // no folder given: ~/Mosaiko is the disk
+    std::string open;                 // a picture to load at start, by the program's own command
     RunOutputs outputs;
 };
 

@@ -7,6 +7,7 @@
 #include "host/convert/convert.h"
 #include "host/disk.h"
 #include "host/keyfile.h"
+#include "host/open_file.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
 
@@ -32,6 +33,11 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
+    StartPlan start;
+    if (!plan_start(o.disk, o.home_disk, o.open, start, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
     // The keys file and the outputs are where the user started, whatever the
     // disk folder: the file is opened and the outputs' paths made whole first.
     KeyFile file;
@@ -41,7 +47,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
     }
     for (std::string* path : {&o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
         *path = from_start_directory(*path);
-    if (!enter_disk(o.disk, error)) {
+    if (!enter_disk(start.disk, error)) {
         std::cerr << "mosaiko: " << error << "\n";
         return kUsageStatus;
     }
@@ -49,7 +55,8 @@ int mosaiko_main(const std::vector<std::string>& args) {
     if (o.headless && !o.keys_file.empty()) {
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
-        status = run_on_desk(file, o.with_driver, desk_options);
+        LeadingInputs inputs(std::move(start.inputs), file);
+        status = run_on_desk(inputs, o.with_driver, desk_options);
         if (!file.late_error().empty()) {
             std::cerr << "mosaiko: " << file.late_error() << "\n";
             status = kUsageStatus;
@@ -57,10 +64,11 @@ int mosaiko_main(const std::vector<std::string>& args) {
     } else if (o.headless) {
         desk::DeskOptions desk_options;
         desk_options.undo = names_undo(o.inputs);
+        o.inputs.insert(o.inputs.begin(), start.inputs.begin(), start.inputs.end());
         ScriptInputs inputs(std::move(o.inputs));
         status = run_on_desk(inputs, o.with_driver, desk_options);
     } else {
-        status = run_in_window({o.with_driver, o.integer_scale}, error);
+        status = run_in_window({o.with_driver, o.integer_scale, std::move(start.inputs)}, error);
         if (status < 0) {
             std::cerr << "mosaiko: " << error << "\n";
             return kUsageStatus;
