@@ -11,8 +11,12 @@ cd "$(dirname "$0")/.."
 
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
+# scdoc turns the manual pages' sources into roff; the rest check and make
+# what `make install` and `make package` give (the tests run them all; zsh
+# parses its completion).
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base
+         scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web

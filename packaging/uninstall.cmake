@@ -1,0 +1,30 @@
+# Removes what the last install wrote, as its manifest lists it, and then the
+# program's own folders (lib/mosaiko, share/doc/mosaiko) when that leaves
+# them empty. Shared folders (bin, share/man, ...) stay.
+#   [DESTDIR=ROOT] cmake -DMANIFEST=BUILD/install_manifest.txt -P uninstall.cmake
+# The manifest names the files without DESTDIR, as the install was given it.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (it is written by make install)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(own_folders "")
+foreach(f IN LISTS files)
+  set(f "$ENV{DESTDIR}${f}")
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    file(REMOVE "${f}")
+    message(STATUS "Removed ${f}")
+  endif()
+  get_filename_component(folder "${f}" DIRECTORY)
+  get_filename_component(name "${folder}" NAME)
+  if(name STREQUAL "mosaiko")
+    list(APPEND own_folders "${folder}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES own_folders)
+foreach(folder IN LISTS own_folders)
+  file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+  if(IS_DIRECTORY "${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${folder}")
+    message(STATUS "Removed ${folder}/")
+  endif()
+endforeach()
