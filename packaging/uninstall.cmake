@@ -1,15 +1,14 @@
-# Removes what the last install wrote, as its manifest lists it, and then the
-# program's own folders (lib/mosaiko, share/doc/mosaiko) when that leaves
-# them empty. Shared folders (bin, share/man, ...) stay.
-#   [DESTDIR=ROOT] cmake -DMANIFEST=BUILD/install_manifest.txt -P uninstall.cmake
-# The manifest names the files without DESTDIR, as the install was given it.
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (it is written by make install)")
+# Removes the files listed in FILES (whole paths, as the install really wrote
+# them), and then the program's own folders (lib/mosaiko, share/doc/mosaiko)
+# when that leaves them empty. Shared folders (bin, share/man, ...) stay.
+#   cmake -DFILES=BUILD/installed-files.txt -P uninstall.cmake
+# (scripts/install.sh keeps that list; see there).
+if(NOT EXISTS "${FILES}")
+  message(FATAL_ERROR "Nothing to uninstall: ${FILES} is missing (make install writes it)")
 endif()
-file(STRINGS "${MANIFEST}" files)
+file(STRINGS "${FILES}" files)
 set(own_folders "")
 foreach(f IN LISTS files)
-  set(f "$ENV{DESTDIR}${f}")
   if(EXISTS "${f}" OR IS_SYMLINK "${f}")
     file(REMOVE "${f}")
     message(STATUS "Removed ${f}")

@@ -21,9 +21,25 @@ if [ "$(id -u)" -ne 0 ] && [ ! -w "$probe" ]; then
 fi
 run() { "${sudo[@]}" env DESTDIR="${DESTDIR:-}" "$@"; }
 
+# What this install wrote, where it really is: CMake's own manifest names the
+# files without DESTDIR, and any later install from the build tree (CPack's
+# too) writes it anew.
+record="$build/installed-files.txt"
 case $action in
-    install) run cmake --install "$build" --prefix "$prefix" ;;
-    uninstall) run cmake -DMANIFEST="$build/install_manifest.txt" -P packaging/uninstall.cmake ;;
+    install)
+        run cmake --install "$build" --prefix "$prefix"
+        sed "s|^|${DESTDIR:-}|" "$build/install_manifest.txt" >"$record"
+        ;;
+    uninstall)
+        [ -f "$record" ] || { echo "Nothing to uninstall: no make install from $build" >&2; exit 1; }
+        first=$(head -1 "$record")
+        case $first in
+            "$root"/*) ;;
+            *) echo "The last install from $build was not into $root (it wrote $first)" >&2; exit 1 ;;
+        esac
+        run cmake -DFILES="$record" -P packaging/uninstall.cmake
+        rm -f "$record"
+        ;;
     *) echo "usage: $0 install|uninstall BUILD PREFIX" >&2; exit 2 ;;
 esac
 

@@ -30,14 +30,19 @@ stage() {  # ROOT
     DESTDIR="$1" "$MOSAIKO_SOURCE/scripts/install.sh" install "$MOSAIKO_BUILD" /usr >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log" >&2; return 1; }
 }
+# What an install puts under its prefix; zsh's folder depends on the prefix.
 installed_files=(
-    usr/bin/mosaiko usr/lib/mosaiko/mosaiko-window.so
-    usr/share/man/man1/mosaiko.1.gz usr/share/man/man1/mosaiko-convert.1.gz
-    usr/share/applications/mosaiko.desktop usr/share/metainfo/invalid.mosaiko.mosaiko.metainfo.xml
-    usr/share/mime/packages/mosaiko.xml usr/share/bash-completion/completions/mosaiko
-    usr/share/zsh/vendor-completions/_mosaiko usr/share/doc/mosaiko/copyright usr/share/doc/mosaiko/changelog.gz
-    usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/mosaiko.png
+    bin/mosaiko lib/mosaiko/mosaiko-window.so
+    share/man/man1/mosaiko.1.gz share/man/man1/mosaiko-convert.1.gz
+    share/applications/mosaiko.desktop share/metainfo/invalid.mosaiko.mosaiko.metainfo.xml
+    share/mime/packages/mosaiko.xml share/bash-completion/completions/mosaiko
+    share/doc/mosaiko/copyright share/doc/mosaiko/changelog.gz
+    share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/mosaiko.png
 )
+has_installed_files() {  # PREFIX ZSH_FOLDER
+    local f
+    for f in "${installed_files[@]}" "share/zsh/$2/_mosaiko"; do check "installed: $1/$f" [ -f "$1/$f" ]; done
+}
 
 # A private X server; its display goes into $display.
 start_x() {
@@ -128,28 +133,35 @@ case_the_completions_offer_what_help_names() {
 }
 
 case_make_install_puts_a_working_program_in_place_and_uninstall_takes_it_out() {
-    local root="$scratch/root"
-    stage "$root" || { fail "the install failed"; return; }
-    local f
-    for f in "${installed_files[@]}"; do check "installed: $f" [ -f "$root/$f" ]; done
+    # As make install does it: a prefix of the user's, no DESTDIR.
+    local prefix="$scratch/prefix"
+    "$MOSAIKO_SOURCE/scripts/install.sh" install "$MOSAIKO_BUILD" "$prefix" >"$scratch/install.log" 2>&1 ||
+        { fail "the install failed: $(cat "$scratch/install.log")"; return; }
+    has_installed_files "$prefix" site-functions
     # From anywhere, by PATH alone.
     local status=0
-    (cd / && env PATH="$root/usr/bin" mosaiko --keys '<Alt-Q>yn') || status=$?
+    (cd / && env PATH="$prefix/bin" mosaiko --keys '<Alt-Q>yn') || status=$?
     check "PATH=prefix/bin mosaiko --keys '<Alt-Q>yn' exits 0, not $status" [ "$status" -eq 0 ]
     mkdir -p "$scratch/work"
-    (cd "$scratch/work" && env PATH="$root/usr/bin" mosaiko convert --scale 2 "$MOSAIKO_SOURCE/packaging/icon/mosaiko.GRA" \
-        icon.png >/dev/null && env PATH="$root/usr/bin" mosaiko convert --scale 2 icon.png back.GRA >/dev/null) ||
+    (cd "$scratch/work" && env PATH="$prefix/bin" mosaiko convert --scale 2 "$MOSAIKO_SOURCE/packaging/icon/mosaiko.GRA" \
+        icon.png >/dev/null && env PATH="$prefix/bin" mosaiko convert --scale 2 icon.png back.GRA >/dev/null) ||
         fail "mosaiko convert from another folder"
     check "the converter's round trip keeps the sprite" cmp -s "$MOSAIKO_SOURCE/packaging/icon/mosaiko.GRA" \
         "$scratch/work/back.GRA"
-    # Uninstalled, nothing of it is left, and what was there before stays.
-    echo kept >"$root/usr/bin/other"
-    DESTDIR="$root" "$MOSAIKO_SOURCE/scripts/install.sh" uninstall "$MOSAIKO_BUILD" /usr >"$scratch/uninstall.log" 2>&1 ||
+    # A package made meanwhile installs into a staging folder of its own,
+    # which is not what the uninstall takes away.
+    (cd "$MOSAIKO_BUILD" && cpack -G DEB -B "$scratch/package" >/dev/null 2>&1) || fail "cpack"
+    # Uninstalled, nothing of it is left but the desktop's caches, and what
+    # was there before stays.
+    echo kept >"$prefix/bin/other"
+    "$MOSAIKO_SOURCE/scripts/install.sh" uninstall "$MOSAIKO_BUILD" "$prefix" >"$scratch/uninstall.log" 2>&1 ||
         fail "uninstall: $(cat "$scratch/uninstall.log")"
     local left
-    left=$(cd "$root" && find . -type f | sort)
-    check "after uninstall only the file that was there before, not: $left" [ "$left" = "./usr/bin/other" ]
-    check "the program's own folders go" [ ! -e "$root/usr/lib/mosaiko" ] && check "" [ ! -e "$root/usr/share/doc/mosaiko" ]
+    left=$(cd "$prefix" && find . -type f ! -path './share/mime/*' ! -name mimeinfo.cache ! -name icon-theme.cache | sort)
+    check "after uninstall only the file that was there before, not: $left" [ "$left" = "./bin/other" ]
+    check "lib/mosaiko goes" [ ! -e "$prefix/lib/mosaiko" ]
+    check "share/doc/mosaiko goes" [ ! -e "$prefix/share/doc/mosaiko" ]
+    check "no file type of Mosaiko is left" [ -z "$(grep -rl mosaiko "$prefix/share/mime" 2>/dev/null)" ]
 }
 
 case_an_installed_program_finds_its_window_module_after_the_prefix_moves() {
@@ -194,8 +206,7 @@ case_the_debian_package_installs_runs_and_passes_lintian() {
     for want in libsdl2 libpng libc6; do check "Depends names $want: $depends" grep -q "$want" <<<"$depends"; done
     local root="$scratch/root"
     dpkg -x "$deb" "$root"
-    local f
-    for f in "${installed_files[@]}"; do check "in the package: $f" [ -f "$root/$f" ]; done
+    has_installed_files "$root/usr" vendor-completions
     local status=0
     (cd "$scratch" && env PATH="$root/usr/bin" mosaiko --keys '<Alt-Q>yn') || status=$?
     check "the unpacked program runs headless (status $status)" [ "$status" -eq 0 ]
