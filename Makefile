@@ -1,6 +1,8 @@
 # The two ways in: `make run` builds and opens the editor, `make test`
 # builds and runs the tests (under AddressSanitizer and UBSan). `make web`
 # builds the editor as a web page, `make serve-web` serves it locally.
+# `make install` puts the program into PREFIX (default ~/.local; DESTDIR is
+# honoured), `make uninstall` takes it out, `make package` makes a .deb.
 BUILD ?= build
 TEST_BUILD ?= build-test
 WEB_TREE ?= build-wasm
@@ -12,8 +14,9 @@ JOBS ?= $(shell nproc)
 # The folder `make run` gives the editor as its disk: the user's own, never
 # the checkout. `make run DISK=/some/folder` picks another.
 DISK ?= $(HOME)/Mosaiko
+PREFIX ?= $(HOME)/.local
 
-.PHONY: run build test bench bench-web fuzz deps web serve-web web-deps clean
+.PHONY: run build test bench bench-web fuzz deps web serve-web web-deps clean install uninstall package installable
 
 run: build
 	mkdir -p "$(DISK)"
@@ -22,6 +25,20 @@ run: build
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko
+
+# Everything that is installed: the program, its module, manual pages, icons.
+installable: build
+	cmake --build $(BUILD) -j $(JOBS) --target mosaiko mosaiko_installed_files
+
+install: installable
+	DESTDIR="$(DESTDIR)" ./scripts/install.sh install $(BUILD) "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" ./scripts/install.sh uninstall $(BUILD) "$(PREFIX)"
+
+# build/mosaiko_VERSION_ARCH.deb
+package: installable
+	cd $(BUILD) && cpack -G DEB
 
 # The browser tests run when the web toolchain is there (.ci/run installs it).
 test: deps

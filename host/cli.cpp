@@ -1,6 +1,7 @@
 // Parsing mosaiko's command line.
 #include "host/cli.h"
 
+#include "host/open_file.h"
 #include "host/script_reader.h"
 #include "host/tool_keys.h"
 
@@ -30,7 +31,8 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 }  // namespace
 
 std::string usage_text() {
-    return std::string("usage: mosaiko [DIR | --disk DIR] [--keys TEXT | --keys-file FILE]\n"
+    return std::string("usage: mosaiko [DIR | --disk DIR | --home-disk] [FILE | --open FILE]\n"
+           "               [--keys TEXT | --keys-file FILE]\n"
            "               [--screenshot FILE.png] [--dump-screen FILE] [--dump-palette FILE]\n"
            "               [--stop-before-exit] [--integer-scale] [--no-driver]\n"
            "       mosaiko convert [options] INPUT... (mosaiko convert --help)\n"
@@ -41,6 +43,8 @@ std::string usage_text() {
            "runs headless until the program ends or the keys run out (status 3).\n"
            "DIR is the folder that is the machine's disk: the editor's file names are\n"
            "relative to it (default: the current directory).\n"
+           "FILE (.GRA, .GFX or .ASC) is loaded at start by the program's own load\n"
+           "command; without DIR its folder is the disk, with DIR it must lie in it.\n"
            "In a key script every character is its own key; <Name> names a key:\n"
            "  <Enter> <Esc> <Backspace> <Tab> <lt> <Up> <Down> <Left> <Right>\n"
            "  <F1>..<F10> <Shift-F1>..<Shift-F10> <Alt-A>..<Alt-Z> <Ctrl-Break>\n"
@@ -60,6 +64,9 @@ std::string usage_text() {
            "right button takes a cell's colour, Shift with a drag draws a line, and:\n") +
            std::string(tool_keys_help()) +
            "\n"
+           "  --open FILE             load FILE at start, typing the load command\n"
+           "  --home-disk             the disk is ~/Mosaiko (made when missing) unless\n"
+           "                          DIR is given, or FILE's folder when FILE is\n"
            "  --screenshot FILE.png   the display when the run ends, at native size\n"
            "  --dump-screen FILE      the 32768 bytes of screen memory when the run ends\n"
            "  --dump-palette FILE     the 16 palette registers when the run ends\n"
@@ -98,6 +105,19 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
             o.integer_scale = true;
         } else if (a == "--stop-before-exit") {
             o.stop_before_exit = true;
+        } else if (a == "--home-disk") {
+            o.home_disk = true;
+        } else if (a == "--open" || (!a.starts_with("-") && names_picture_file(a))) {
+            if (!o.open.empty()) {
+                error = "only one file may be opened";
+                return false;
+            }
+            if (a == "--open" && !value(o.open)) return false;
+            if (a != "--open") o.open = a;
+            if (o.open.empty()) {
+                error = "--open needs a file name";
+                return false;
+            }
         } else if (a == "--disk" || !a.starts_with("-")) {
             if (!o.disk.empty()) {
                 error = "only one disk folder may be given";

@@ -19,6 +19,8 @@ struct Options {
     bool integer_scale = false;       // the window shows whole multiples of the display
     bool stop_before_exit = false;    // a headless run ends where the program last waited for a command
     std::string disk;                 // the folder that is the machine's disk; empty: here
+    bool home_disk = false;           // no folder given: ~/Mosaiko is the disk
+    std::string open;                 // a picture to load at start, by the program's own command
     RunOutputs outputs;
 };
 

@@ -9,6 +9,7 @@
 #include "host/disk.h"
 #include "host/desk/savestate.h"
 #include "host/keyfile.h"
+#include "host/open_file.h"
 #include "host/recover.h"
 #include "host/runner.h"
 #include "host/window_entry.h"
@@ -50,6 +51,11 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
+    StartPlan start;
+    if (!plan_start(o.disk, o.home_disk, o.open, start, error)) {
+        std::cerr << "mosaiko: " << error << "\n";
+        return kUsageStatus;
+    }
     // The keys file and the outputs are where the user started, whatever the
     // disk folder: the file is opened and the outputs' paths made whole first.
     KeyFile file;
@@ -63,7 +69,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cerr << "mosaiko: " << error << "\n";
         return kUsageStatus;
     }
-    if (!enter_disk(o.disk, error)) {
+    if (!enter_disk(start.disk, error)) {
         std::cerr << "mosaiko: " << error << "\n";
         return kUsageStatus;
     }
@@ -71,7 +77,8 @@ int mosaiko_main(const std::vector<std::string>& args) {
     if (o.headless && !o.keys_file.empty()) {
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
-        status = run_headless(file, o.with_driver, desk_options, o.stop_before_exit);
+        LeadingInputs inputs(std::move(start.inputs), file);
+        status = run_headless(inputs, o.with_driver, desk_options, o.stop_before_exit);
         if (!file.late_error().empty()) {
             std::cerr << "mosaiko: " << file.late_error() << "\n";
             status = kKeysFileChangedStatus;
@@ -79,10 +86,11 @@ int mosaiko_main(const std::vector<std::string>& args) {
     } else if (o.headless) {
         desk::DeskOptions desk_options;
         desk_options.undo = names_undo(o.inputs);
+        o.inputs.insert(o.inputs.begin(), start.inputs.begin(), start.inputs.end());
         ScriptInputs inputs(std::move(o.inputs));
         status = run_headless(inputs, o.with_driver, desk_options, o.stop_before_exit);
     } else {
-        status = run_in_window({o.with_driver, o.integer_scale}, error);
+        status = run_in_window({o.with_driver, o.integer_scale, std::move(start.inputs)}, error);
         if (status < 0) {
             std::cerr << "mosaiko: " << error << "\n";
             return kUsageStatus;

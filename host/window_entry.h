@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "host/desk/input.h"
 
 namespace host {
 
@@ -11,6 +14,7 @@ namespace host {
 struct WindowOptions {
     bool with_driver = true;
     bool integer_scale = false;
+    std::vector<desk::Input> start;  // keys typed first, as if by the user (into the journal too)
 };
 
 // Runs the editor in a window until it ends; returns the exit status, or -1

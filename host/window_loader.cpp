@@ -1,4 +1,7 @@
-// Opens the window module that sits beside the program and runs the editor in it.
+// Opens the window module and runs the editor in it. The module is found
+// from the program's own place: beside it in a build tree, in the module
+// folder of the installed layout (PREFIX/bin/mosaiko, PREFIX/lib/mosaiko/),
+// so a prefix moved elsewhere still works.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -21,10 +24,23 @@ std::string program_folder() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
+// Where the module may be, relative to the program's folder, in the order tried.
+constexpr const char* kModuleFolders[] = {"", MOSAIKO_MODULE_FOLDER_FROM_PROGRAM "/"};
+
+// The first place that holds the module; the installed one when none does.
+std::string module_path() {
+    std::string folder = program_folder(), path;
+    for (const char* relative : kModuleFolders) {
+        path = folder + "/" + relative + MOSAIKO_WINDOW_MODULE;
+        if (::access(path.c_str(), F_OK) == 0) break;
+    }
+    return path;
+}
+
 }  // namespace
 
 int run_in_window(const WindowOptions& options, std::string& error) {
-    std::string module = program_folder() + "/" + MOSAIKO_WINDOW_MODULE;
+    std::string module = module_path();
     // The module is never closed: SDL may keep threads of its own to the end.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

@@ -147,7 +147,11 @@ long read_position(pid_t pid, const std::string& path) {
 TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     TempDir dir;
     const std::string path = dir.path() + "/keys.txt";
-    write_text(path, std::string(1000000, '~'));
+    // Its first piece blanks the picture again and again, which takes the run
+    // long; the rest moves the cursor.
+    std::string blanks;
+    while (blanks.size() < 65536) blanks += "<Alt-B>";
+    write_text(path, blanks + std::string(1000000 - blanks.size(), '~'));
     std::string out = dir.path() + "/said.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -161,7 +165,7 @@ TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     posix_spawn_file_actions_destroy(&actions);
     // The check passes through the file a piece at a time, quickly; the run
     // takes a piece at a time as the program reads keys, and stays long at
-    // the first (its 65536 cursor moves): several looks in a row find it there.
+    // the first: several looks in a row find it there.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int looks_at_first = 0;
     while (looks_at_first < 4 && std::chrono::steady_clock::now() < until) {

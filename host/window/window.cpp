@@ -124,8 +124,8 @@ std::string file_name_for_title(const char* path) {
 // as it goes, and shows the display whenever the program waits for a key.
 class WindowInputs : public desk::InputSource {
 public:
-    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal)
-        : view_(view), title_(title), journal_(journal) {
+    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal, std::vector<desk::Input> start)
+        : view_(view), title_(title), journal_(journal), start_(std::move(start)) {
         platform::dos::set_file_watcher(&WindowInputs::file_used, this);
     }
     ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
@@ -145,6 +145,8 @@ public:
         // Back at the command loop: whatever a close asked has been answered.
         if (editor::AWAITINGCOMMAND) close_asked_ = false;
         const unsigned before = added_;
+        // What the command line asked to type goes first, as the user's own keys.
+        for (const desk::Input& input : std::exchange(start_, {})) give(input.key);
         pump();
         while (wait && added_ == before) {
             show();
@@ -415,6 +417,7 @@ private:
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
     bool close_asked_ = false;
+    std::vector<desk::Input> start_;  // keys to type before any of the user's
 };
 
 }  // namespace
@@ -430,7 +433,7 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     host::Journal journal;
     std::string why;
     bool journaling = journal.start(host::journal_folder(), why);
-    host::WindowInputs inputs(view, title, journal);
+    host::WindowInputs inputs(view, title, journal, options->start);
     if (!journaling) inputs.say("no journal: " + why);
     host::desk::DeskOptions desk_options;
     desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };
