@@ -146,14 +146,7 @@ TEST(BundleCommandLine, BundlesMustBeSourceFiles) {
         {{"--header", "out.h", "--to", "png", "a.GRA"},
          "--sheet, --gif, --header and --asm-bundle write one file each; --to and -o do not apply"},
     };
-    for (const auto& [options, message] : cases) {
-        TempDir dir;
-        std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::string err;
-        EXPECT_EQ(run_binary(args, &err), 2);
-        EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
-    }
+    for (const auto& [options, message] : cases) expect_convert_usage_error(options, message);
 }
 
 }  // namespace

@@ -145,14 +145,7 @@ TEST(GifCommandLine, LoopAndTheGifsNameAreChecked) {
         {{"--loop", "2", "a.GRA", "a.png"}, "--loop needs --gif"},
         {{"--gif", "w.gif", "--loop", "70000", "a.GRA"}, "option --loop takes a number from 0 to 65535, not 70000"},
     };
-    for (const auto& [options, message] : cases) {
-        TempDir dir;
-        std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::string err;
-        EXPECT_EQ(run_binary(args, &err), 2);
-        EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
-    }
+    for (const auto& [options, message] : cases) expect_convert_usage_error(options, message);
 }
 
 }  // namespace

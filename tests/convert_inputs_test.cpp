@@ -49,14 +49,7 @@ TEST(ConvertInputs, FromTakesOnlyAFormatThatHoldsPicturesAndOnlyForInputs) {
         {{"--from", "c", "a", "a.png"}, "--from takes a format the converter reads (gra, gfx, asc, inc, png), not c"},
         {{"--from", "gra", "--slice", "s.png", "--to", "gra"}, "--from is the inputs' format; a sheet to slice is a PNG"},
     };
-    for (const auto& [options, message] : cases) {
-        TempDir dir;
-        std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::string err;
-        EXPECT_EQ(run_binary(args, &err), 2);
-        EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
-    }
+    for (const auto& [options, message] : cases) expect_convert_usage_error(options, message);
 }
 
 }  // namespace

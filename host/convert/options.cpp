@@ -58,15 +58,6 @@ constexpr FlagOption kFlags[] = {
     {"-h", &ConvertOptions::help},
 };
 
-bool parse_number(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 6) return false;
-    out = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    return true;
-}
 
 bool writes_pictures(const std::string& ext) { return info(format_of_extension(ext)).picture_out; }
 
@@ -222,7 +213,7 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
             std::string text;
             if (!value(text)) return false;
             int v = 0;
-            if (!parse_number(text, v) || v < n.least || v > n.most)
+            if (!parse_option_number(text, v) || v < n.least || v > n.most)
                 return error = "option " + a + " takes a number from " + std::to_string(n.least) + " to " +
                                std::to_string(n.most) + ", not " + text,
                        false;
@@ -287,6 +278,16 @@ std::string convert_usage() {
            "\n"
            "Exit status: 0 when everything was converted, 1 when any input failed,\n"
            "2 for a bad command line.\n";
+}
+
+bool parse_option_number(std::string_view text, int& out) {
+    if (text.empty() || text.size() > 6) return false;
+    out = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
 }
 
 }  // namespace host::convert

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/convert/png_io.h"
@@ -56,6 +57,9 @@ struct ConvertOptions {
 constexpr int kDefaultFrameMs = 100;
 // How long a frame lasts in milliseconds, by --fps.
 int frame_ms(const ConvertOptions& o);
+
+// A number as options write it: up to six decimal digits, nothing else.
+bool parse_option_number(std::string_view text, int& out);
 
 // Parses the arguments after "convert"; false with a one-line reason.
 bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions& o, std::string& error);

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "host/convert/options.h"
+
 namespace host::convert {
 namespace {
 
@@ -30,15 +32,6 @@ constexpr const char* kApp = "mosaiko";
 // refused before it can overflow a sum.
 constexpr int kMostCoordinate = 1 << 24;
 
-bool small_number(std::string_view text, int& out) {
-    if (text.empty() || text.size() > 6) return false;
-    out = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    return true;
-}
 
 std::string rect(int x, int y, int w, int h) {
     return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) +
@@ -221,8 +214,8 @@ bool parse_frame_tag(std::string_view text, FrameTag& out, std::string& why) {
     std::size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon);
     FrameTag t;
     if (colon == 0 || dash == std::string_view::npos ||
-        !small_number(text.substr(colon + 1, dash - colon - 1), t.from) ||
-        !small_number(text.substr(dash + 1), t.to))
+        !parse_option_number(text.substr(colon + 1, dash - colon - 1), t.from) ||
+        !parse_option_number(text.substr(dash + 1), t.to))
         return why = "--tag is NAME:FROM-TO with frames counted from 0, not " + std::string(text), false;
     if (t.from > t.to) return why = "--tag " + std::string(text) + ": the first frame comes after the last", false;
     t.name = std::string(text.substr(0, colon));

@@ -101,4 +101,13 @@ std::vector<uint8_t> rgb_png_of(const Sprite& s, const host::convert::Palette& p
     return make_png(layout);
 }
 
+void expect_convert_usage_error(const std::vector<std::string>& options, const std::string& message) {
+    TempDir dir;
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::string err;
+    EXPECT_EQ(run_binary(args, &err), 2) << message;
+    EXPECT_EQ(err, "mosaiko convert: " + message + " (try mosaiko convert --help)\n");
+}
+
 }  // namespace testing_support

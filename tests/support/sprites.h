@@ -43,4 +43,8 @@ std::vector<uint8_t> make_png(const PngLayout& layout);
 // An 8-bit RGB PNG of the sprite in the machine's colours.
 std::vector<uint8_t> rgb_png_of(const Sprite& s, const host::convert::Palette& palette);
 
+// Runs `mosaiko convert` on these options and expects it to refuse them as a
+// bad command line with this message.
+void expect_convert_usage_error(const std::vector<std::string>& options, const std::string& message);
+
 }  // namespace testing_support

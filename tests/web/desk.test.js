@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import {
   canvasPixels, cellPixel, clientPoint as pointOnPage, compareImages, desktopScreenshot, pageFixture, reload,
   statusText, typeScript,
+  pressCtrl,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-desk-');
@@ -46,14 +47,7 @@ async function drag(fromPixel, toPixel) {
   await page.evaluate(() => window.mosaiko.settled());
 }
 
-async function ctrl(key, shift = false) {
-  await page.keyboard.down('Control');
-  if (shift) await page.keyboard.down('Shift');
-  await page.keyboard.press(key);
-  if (shift) await page.keyboard.up('Shift');
-  await page.keyboard.up('Control');
-  await page.evaluate(() => window.mosaiko.settled());
-}
+const ctrl = (key, shift = false) => pressCtrl(page, key, shift);
 
 async function sameAsDesktop(script) {
   assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, script, work)), '', script);

@@ -95,6 +95,16 @@ export async function settle(page) {
   await page.evaluate(() => window.mosaiko.settled());
 }
 
+// Ctrl (and Shift) with a key, as a user presses a binding, and the page settled after it.
+export async function pressCtrl(page, key, shift = false) {
+  await page.keyboard.down('Control');
+  if (shift) await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  if (shift) await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
 export async function reload(page) {
   await page.reload();
   await settle(page);

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import {
   canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopScreenshot, pageFixture, reload, statusText,
   typeScript,
+  pressCtrl,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-tools-');
@@ -35,14 +36,7 @@ async function drag(from, toCell, { shift = false, release = true } = {}) {
   await settled();
 }
 
-async function ctrl(key, shift = false) {
-  await page.keyboard.down('Control');
-  if (shift) await page.keyboard.down('Shift');
-  await page.keyboard.press(key);
-  if (shift) await page.keyboard.up('Shift');
-  await page.keyboard.up('Control');
-  await settled();
-}
+const ctrl = (key, shift = false) => pressCtrl(page, key, shift);
 
 async function sameAsDesktop(script) {
   assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, script, work)), '', script);
