@@ -75,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (!host::parse_key_script(before, unused, none)) finding("the text before a bad name does not parse");
         // Too long only when its '>' comes past the longest name; unclosed only when none comes.
         std::size_t close = text.find('>', error.position);
-        if (error.message.find("too long") != std::string::npos &&
+        // (The bad name itself is quoted in other messages, so only their start tells.)
+        if (error.message.starts_with("key name too long") &&
             (close == std::string_view::npos || close - error.position <= host::kLongestKeyName))
             finding("a name said to be too long is not");
-        if (error.message.find("no closing") != std::string::npos && close != std::string_view::npos)
+        if (error.message.starts_with("'<' starts a key name that has no closing") && close != std::string_view::npos)
             finding("a name said to be unclosed has its '>'");
     } else if (at == '\0') {
         // Before a NUL a name may still be open, but nothing has gone wrong.
