@@ -11,8 +11,11 @@ cd "$(dirname "$0")/.."
 
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
+# libimgui-dev: the window's studio panel; openbox and x11-utils: a window
+# manager and xprop for the window tests.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base)
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base
+         libimgui-dev openbox x11-utils)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web

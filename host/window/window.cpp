@@ -23,9 +23,12 @@
 #include "host/script_actions.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
+#include "host/keyscript.h"
+#include "host/window/studio_panel.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
 #include "host/window/window_view.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos/doswatch.h"
 #include "platform/halt.h"
@@ -107,8 +110,8 @@ std::string file_name_for_title(const char* path) {
 // as it goes, and shows the display whenever the program waits for a key.
 class WindowInputs : public desk::InputSource {
 public:
-    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal)
-        : view_(view), title_(title), journal_(journal) {
+    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal, StudioPanel& panel)
+        : view_(view), title_(title), journal_(journal), panel_(panel) {
         platform::dos::set_file_watcher(&WindowInputs::file_used, this);
     }
     ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
@@ -121,10 +124,16 @@ public:
         desk_ = &desk;
         // Back at the command loop: whatever a close asked has been answered.
         if (editor::AWAITINGCOMMAND) close_asked_ = false;
+        // The panel acts only on a command loop with nothing else to do.
+        const bool ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan;
+        if (ready) panel_.at_command_loop(desk);
+        panel_.set_ready(ready);
         const unsigned before = added_;
         pump();
         while (wait && added_ == before) {
             show();
+            take_panel_requests(ready && added_ == before);
+            if (added_ != before) break;
             SDL_Event event;
             if (!next_event(event)) continue;
             handle(event);
@@ -136,6 +145,7 @@ private:
     // Waits for an event, or until the title is due to change by itself.
     bool next_event(SDL_Event& event) {
         int ms = title_.ms_until_change(Clock::now());
+        if (int frame = panel_.ms_until_frame(); frame >= 0 && (ms < 0 || frame < ms)) ms = frame;
         if (ms >= 0) return SDL_WaitEventTimeout(&event, ms) != 0;
         if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
         return true;
@@ -165,8 +175,13 @@ private:
     }
 
     void handle(const SDL_Event& event) {
+        if (panel_.handle(event, view_.display_width())) return;
         switch (event.type) {
             case SDL_KEYDOWN:
+                if (StudioPanel::is_panel_key(event.key)) {
+                    if (!event.key.repeat) toggle_panel();
+                    return;
+                }
                 if (auto r = look_up(kHostKeys, event.key)) {
                     if (!event.key.repeat) request(*r);
                     return;
@@ -257,6 +272,36 @@ private:
 
     void end_now() { give(kCtrlBreak); }
 
+    void toggle_panel() {
+        panel_.toggle();
+        view_.set_panel_width(panel_.width());
+    }
+
+    // What the panel's clicks asked: keys, typed as one undo step and written
+    // to the journal as keys, or undos and redos as the history's own.
+    void take_panel_requests(bool ready) {
+        std::vector<PanelRequest> requests = panel_.take_requests();
+        if (std::string news = panel_.take_news(); !news.empty()) say(news);
+        if (requests.empty()) return;
+        if (!ready) return say("the editor is busy: the panel's action was not done");
+        for (const PanelRequest& r : requests) {
+            if (r.kind == PanelRequest::Kind::Keys) {
+                std::vector<Key> keys;
+                KeyScriptError error;
+                if (!parse_key_script(r.script, keys, error)) continue;
+                give(translator_.flush());
+                record(r.script);
+                desk_->type_keys(keys);
+                ++added_;
+                continue;
+            }
+            for (int k = 0; k < r.count; ++k) {
+                bool undo = r.kind == PanelRequest::Kind::Undo;
+                act({undo ? desk::Action::Undo : desk::Action::Redo, undo ? desk::kUndoKey : desk::kRedoKey});
+            }
+        }
+    }
+
     void give(const KeyTranslator::Keys& keys) {
         for (const Key& key : keys) give(key);
     }
@@ -296,10 +341,11 @@ private:
     }
 
     void show() {
-        view_.set_title(title_.text(Clock::now()));
+        view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label());
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
         view_.present(picture_, changed);
+        panel_.draw(view_.sdl_window(), view_.display_width());
     }
 
     void screenshot() {
@@ -313,12 +359,14 @@ private:
         auto* inputs = static_cast<WindowInputs*>(self);
         bool saved = event == platform::dos::FileEvent::Saved;
         if (saved && inputs->desk_ != nullptr) inputs->desk_->file_saved();
+        inputs->panel_.file_closed(event, path);
         inputs->say((saved ? "saved " : "loaded ") + file_name_for_title(path));
     }
 
     WindowView& view_;
     WindowTitle& title_;
     Journal& journal_;
+    StudioPanel& panel_;
     desk::Desk* desk_ = nullptr;  // set when the desk first asks for inputs
     unsigned added_ = 0;          // inputs and requests handed to the desk so far
     KeyTranslator translator_;
@@ -341,7 +389,10 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     host::Journal journal;
     std::string why;
     bool journaling = journal.start(host::journal_folder(), why);
-    host::WindowInputs inputs(view, title, journal);
+    host::StudioPanel panel;
+    panel.open(view.sdl_window());
+    view.set_panel_width(panel.width());
+    host::WindowInputs inputs(view, title, journal, panel);
     if (!journaling) inputs.say("no journal: " + why);
     host::desk::DeskOptions desk_options;
     desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };

@@ -44,6 +44,14 @@ public:
     // The window has to be drawn anew at the next present (resized, exposed).
     void invalidate() { whole_ = true; }
 
+    // Keeps a strip of `w` output pixels on the right for a panel beside the
+    // display, growing or shrinking the window by the difference so that the
+    // display keeps its size.
+    void set_panel_width(int w);
+    // Output pixels of the display's part of the window, and of the window.
+    int display_width() const { return screen_w_ > panel_w_ ? screen_w_ - panel_w_ : 0; }
+    SDL_Window* sdl_window() const { return window_; }
+
     void toggle_fullscreen();
     void toggle_integer_scale();
     void set_title(const std::string& title);
@@ -64,6 +72,7 @@ private:
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
     SDL_Surface* screen_ = nullptr;  // the window's surface last drawn on
     int screen_w_ = 0, screen_h_ = 0;
+    int panel_w_ = 0;
     bool whole_ = true;
     bool integer_scale_ = false;
     bool fullscreen_ = false;
