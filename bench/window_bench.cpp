@@ -68,7 +68,11 @@ struct Bench {
     Child::Options in_display() const {
         Child::Options o;
         o.cwd = std::filesystem::temp_directory_path().string();
-        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home()};
+        // The display alone is measured here, the studio panel hidden (see window_studio_bench.cpp).
+        std::filesystem::create_directories(state_home() + "/config/mosaiko");
+        std::ofstream(state_home() + "/config/mosaiko/panel.conf") << "shown 0\n";
+        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home(),
+                     "XDG_CONFIG_HOME=" + state_home() + "/config"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

@@ -417,6 +417,53 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     p.registers = platform::display().palette;
 }
 
+bool StudioPanel::onion_shown(std::string& key) const {
+    const Impl& p = *impl_;
+    key.clear();
+    if (!p.settings.onion || editor::TEXTSCREEN || platform::display().mode != platform::VideoMode::Graphics320x200)
+        return false;
+    studio::Onion onion = studio::onion_of(p.shelf, const_cast<Impl&>(p).sequence(), p.state.name());
+    if (!onion.shown) return false;
+    key.assign(onion.before.pixels.begin(), onion.before.pixels.end());
+    key.append(onion.after.pixels.begin(), onion.after.pixels.end());
+    key.append(p.registers.begin(), p.registers.end());
+    return true;
+}
+
+// The frame before on the left of each cell, the frame after on the right,
+// each a third opaque over what the display shows there.
+void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
+    Impl& p = *impl_;
+    studio::Onion onion = studio::onion_of(p.shelf, p.sequence(), p.state.name());
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (!onion.shown || screen == nullptr || w <= 0 || h <= 0) return;
+    SDL_Surface* frames = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (frames == nullptr) return;
+    auto* px = static_cast<uint32_t*>(frames->pixels);
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) {
+            px[j * frames->pitch / 4 + i] = argb(platform::kRgbiColours[p.registers[onion.before.at(i, j)] & 15]);
+            px[j * frames->pitch / 4 + 16 + i] = argb(platform::kRgbiColours[p.registers[onion.after.at(i, j)] & 15]);
+        }
+    SDL_SetSurfaceBlendMode(frames, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(frames, 85);
+    // Cell (i, j) of the grid has its inside at (10 i + 1, 10 j + 1), 9 x 9 pixels of the 320 x 200 display.
+    auto out_x = [&](int px320) { return x + px320 * w / 320; };
+    auto out_y = [&](int py200) { return y + py200 * h / 200; };
+    for (int j = 1; j <= 16; ++j)
+        for (int i = 1; i <= 16; ++i) {
+            int left = out_x(10 * i + 2), mid = out_x(10 * i + 5), right = out_x(10 * i + 9);
+            int top = out_y(10 * j + 2), bottom = out_y(10 * j + 9);
+            SDL_Rect before_src{i - 1, j - 1, 1, 1}, after_src{16 + i - 1, j - 1, 1, 1};
+            SDL_Rect before_dst{left, top, mid - left, bottom - top}, after_dst{mid, top, right - mid, bottom - top};
+            SDL_BlitScaled(frames, &before_src, screen, &before_dst);
+            SDL_BlitScaled(frames, &after_src, screen, &after_dst);
+        }
+    SDL_FreeSurface(frames);
+    SDL_Rect grid{out_x(10), out_y(10), out_x(171) - out_x(10), out_y(171) - out_y(10)};
+    SDL_UpdateWindowSurfaceRects(window, &grid, 1);
+}
+
 std::vector<PanelRequest> StudioPanel::take_requests() { return std::exchange(impl_->requests, {}); }
 std::string StudioPanel::picture_label() const { return impl_->state.label(); }
 std::string StudioPanel::take_news() { return std::exchange(impl_->news, {}); }

@@ -59,6 +59,12 @@ public:
     // frame (-1: until an event comes).
     int ms_until_frame() const;
 
+    // The onion skin: the frames before and after the picture in its
+    // sequence, drawn faintly over the grid's cells on the window's surface
+    // (never in screen memory). `key` changes whenever what it draws does.
+    bool onion_shown(std::string& key) const;
+    void draw_onion(SDL_Window* window, int x, int y, int w, int h);
+
     std::vector<PanelRequest> take_requests();
     // "SHIP.GRA *" and the like, for the title.
     std::string picture_label() const;

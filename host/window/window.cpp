@@ -344,7 +344,15 @@ private:
         view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label());
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        view_.present(picture_, changed);
+        // The onion skin lies over the grid: the display is drawn whole under it.
+        std::string onion;
+        bool onion_shown = panel_.onion_shown(onion);
+        if (onion != onion_ || (onion_shown && !changed.empty())) view_.invalidate();
+        onion_ = onion;
+        if (view_.present(picture_, changed) && onion_shown) {
+            Rect r = view_.shown_rect();
+            panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+        }
         panel_.draw(view_.sdl_window(), view_.display_width());
     }
 
@@ -373,6 +381,7 @@ private:
     Image picture_;
     DisplayChanges changes_;
     std::vector<desk::Cell> stroke_;  // the cells of the drag under way
+    std::string onion_;               // what the onion skin last drew, empty for none
     bool close_asked_ = false;
 };
 

@@ -134,9 +134,9 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
     return true;
 }
 
-void WindowView::present(const Image& picture, const Area& changed) {
+bool WindowView::present(const Image& picture, const Area& changed) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return;
+    if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return false;
     if (screen != screen_ || screen->w != screen_w_ || screen->h != screen_h_) whole_ = true;
     screen_ = screen;
     screen_w_ = screen->w;
@@ -146,11 +146,11 @@ void WindowView::present(const Image& picture, const Area& changed) {
         if (native_ != nullptr) SDL_FreeSurface(native_);
         native_ = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, screen->format->BitsPerPixel,
                                                  screen->format->format);
-        if (native_ == nullptr) return;
+        if (native_ == nullptr) return false;
         whole_ = true;
     }
     Area a = whole_ ? Area{0, 0, picture.width, picture.height} : changed;
-    if (a.empty()) return;
+    if (a.empty()) return false;
     // Into the window's pixel format first, so that the stretch is a plain copy.
     const int rgb_pitch = picture.width * 3;
     auto* to = static_cast<uint8_t*>(native_->pixels) + a.y * native_->pitch + a.x * native_->format->BytesPerPixel;
@@ -165,6 +165,7 @@ void WindowView::present(const Image& picture, const Area& changed) {
     if (whole_) SDL_UpdateWindowSurface(window_);
     else SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
     whole_ = false;
+    return true;
 }
 
 void WindowView::set_panel_width(int w) {
@@ -214,6 +215,8 @@ bool WindowView::ask_to_end() {
     whole_ = true;  // the dialog may have covered the window
     return pressed != kGoOn;  // -1: the dialog itself was closed
 }
+
+Rect WindowView::shown_rect() const { return picture_rect(display_width(), screen_h_, integer_scale_); }
 
 bool WindowView::picture_pixel(int x, int y, int& px, int& py) const {
     if (native_ == nullptr || screen_ == nullptr) return false;

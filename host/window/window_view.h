@@ -40,7 +40,8 @@ public:
     bool open(const std::string& title, bool integer_scale, std::string& error);
     // Shows the picture, which is at the display's native resolution; only
     // `changed` is drawn and sent, unless the window needs all of it.
-    void present(const Image& picture, const Area& changed);
+    // True when it drew anything.
+    bool present(const Image& picture, const Area& changed);
     // The window has to be drawn anew at the next present (resized, exposed).
     void invalidate() { whole_ = true; }
 
@@ -65,8 +66,10 @@ public:
     // give it; false off the picture.
     bool picture_pixel(int x, int y, int& px, int& py) const;
 
-private:
+    // Where the display's picture is on the window's surface, in output pixels.
     Rect shown_rect() const;
+
+private:
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
