@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/convert/editor_files.h"
+#include "host/png_writer.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_view.h"
 #include "support/xsession.h"
@@ -92,19 +93,29 @@ template <class Where>
 Window start_and_wait(Child& child, const std::vector<std::string>& argv, const char* title, Where where,
                       Clock::time_point& shown) {
     Bench& b = bench();
+    // The window of the run before may still be going.
+    for (auto gone = Clock::now() + 2s; b.x.find_window(title) != 0 && Clock::now() < gone;)
+        std::this_thread::sleep_for(5ms);
     if (!child.start(argv, b.in_display())) return 0;
     auto until = Clock::now() + 5s;
     Window w = 0;
-    int px = 0, py = 0;
     while (Clock::now() < until) {
-        if (w == 0) {
-            w = b.x.find_window(title);
-            XWindowAttributes a;
-            if (w != 0 && b.x.x().GetWindowAttributes(b.x.display(), w, &a) != 0) where(a.width, a.height, px, py);
+        // The size is looked at each time: the window may grow as it opens (the panel's strip).
+        XWindowAttributes a;
+        if (w == 0) w = b.x.find_window(title);
+        if (w == 0) continue;
+        if (b.x.x().GetWindowAttributes(b.x.display(), w, &a) == 0) {
+            w = 0;
             continue;
         }
+        int px = 0, py = 0;
+        where(a.width, a.height, px, py);
         uint8_t rgb[3];
-        if (b.x.pixel(w, px, py, rgb) && (rgb[0] | rgb[1] | rgb[2]) != 0) {
+        if (!b.x.pixel(w, px, py, rgb)) {
+            w = 0;
+            continue;
+        }
+        if ((rgb[0] | rgb[1] | rgb[2]) != 0) {
             shown = Clock::now();
             return w;
         }
@@ -112,13 +123,38 @@ Window start_and_wait(Child& child, const std::vector<std::string>& argv, const 
     return 0;
 }
 
-// The editor's first frame: the top-left corner of the heading's first letter, yellow on the display.
+// The first pixel of the display at the start that is not black, as the
+// headless runner shows it.
+bool first_lit_pixel(int& px, int& py) {
+    static int x = -1, y = -1;
+    if (x < 0) {
+        fs::path shot = bench().home / "start.png";
+        Child::Options o;
+        o.cwd = bench().home.string();
+        xsession::run({MOSAIKO_BINARY, "--keys", "", "--screenshot", shot.string()}, o);
+        host::Image picture;
+        std::string why;
+        if (!host::read_png(shot.string(), picture, why)) return false;
+        for (int j = 0; j < picture.height && x < 0; ++j)
+            for (int i = 0; i < picture.width && x < 0; ++i) {
+                const uint8_t* p = &picture.rgb[3 * (static_cast<std::size_t>(j) * picture.width + i)];
+                if ((p[0] | p[1] | p[2]) != 0) x = i, y = j;
+            }
+    }
+    px = x;
+    py = y;
+    return x >= 0;
+}
+
+// The editor's first frame: that pixel shown in the display's part of the window.
 Window start_editor(Child& editor, Clock::time_point& shown) {
+    int lit_x = 0, lit_y = 0;
+    if (!first_lit_pixel(lit_x, lit_y)) return 0;
     return start_and_wait(editor, {MOSAIKO_BINARY}, "Mosaiko",
-                          [](int w, int h, int& px, int& py) {
+                          [&](int w, int h, int& px, int& py) {
                               host::Rect r = host::picture_rect(w - host::StudioPanel::kWidth, h);
-                              px = r.x + 2 * r.w / 320;
-                              py = r.y + 2 * r.h / 200;
+                              px = r.x + (2 * lit_x + 1) * r.w / (2 * 320);
+                              py = r.y + (2 * lit_y + 1) * r.h / (2 * 200);
                           },
                           shown);
 }
@@ -151,7 +187,8 @@ void BM_StudioWindowStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StudioWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Paint keys change the picture, so the previews and the history redraw with each.
+// Paint keys, 5 and 9 in turn on one cell, change the picture with each, so
+// the previews are drawn anew each time.
 void BM_StudioKeystrokeCpu(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
@@ -162,7 +199,7 @@ void BM_StudioKeystrokeCpu(benchmark::State& state) {
     b.x.focus(w);
     std::this_thread::sleep_for(500ms);
     const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_5),
-                              b.x.x().KeysymToKeycode(b.x.display(), XK_0)};
+                              b.x.x().KeysymToKeycode(b.x.display(), XK_9)};
     int n = 0;
     double before = cpu_ns(editor.pid());
     for (auto _ : state) {

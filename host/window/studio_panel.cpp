@@ -137,6 +137,20 @@ struct StudioPanel::Impl {
     std::map<std::string, PictureTexture> textures;
 
     int frames_owed = kFramesAfterInput;
+    // The strip as last sent to the window, so that a frame sends only the rows that changed.
+    std::vector<uint8_t> sent;
+    SDL_Surface* sent_to = nullptr;
+    int sent_w = 0, sent_h = 0, sent_x = -1;
+    // The images of the live picture and where the last whole frame put
+    // them: a paint key that changes nothing else redraws only these.
+    struct LiveImage {
+        std::string key;
+        SDL_Rect rect;
+        std::function<ImTextureID()> texture;
+    };
+    std::vector<LiveImage> live;
+    std::string layout;  // everything else the last whole frame showed
+    bool picture_changed = false;
     bool dirty = true;
     Clock::time_point started = Clock::now();
     Clock::time_point last_frame = Clock::now();
@@ -214,6 +228,14 @@ struct StudioPanel::Impl {
             io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
             io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
             ImGui::StyleColorsDark();
+            // Drawn on the CPU: the window's background is the surface's own
+            // fill, a plain clear, not a blended pair of triangles the size
+            // of the strip; edges go without anti-aliasing.
+            ImGuiStyle& style = ImGui::GetStyle();
+            style.Colors[ImGuiCol_WindowBg].w = 0;
+            style.AntiAliasedLines = false;
+            style.AntiAliasedLinesUseTex = false;
+            style.AntiAliasedFill = false;
         }
         ImGui::SetCurrentContext(context);
         ImGui_ImplSDLRenderer_Init(renderer);
@@ -281,6 +303,24 @@ struct StudioPanel::Impl {
         return studio::sequence_of(shelf, state.name());
     }
 
+    bool history_open = false;
+    // What a whole frame shows besides the live picture's images.
+    std::string layout_key() const {
+        std::string key = state.label();
+        key.append(registers.begin(), registers.end());
+        if (history_open) key += std::to_string(history.current()) + "/" + std::to_string(history.steps().size());
+        for (const auto& item : shelf.items()) key += "|" + item.name;
+        return key;
+    }
+    // The last item drawn was an image of the picture, inset by `padding`.
+    void live_image(const std::string& key, std::function<ImTextureID()> texture, ImVec2 size, int padding) {
+        ImVec2 at = ImGui::GetItemRectMin();
+        live.push_back({key,
+                        {static_cast<int>(at.x) + padding, static_cast<int>(at.y) + padding, static_cast<int>(size.x),
+                         static_cast<int>(size.y)},
+                        std::move(texture)});
+    }
+
     void draw_widgets(bool ready);
     void draw_picture_header(bool ready);
     void draw_shelf(bool ready);
@@ -291,6 +331,38 @@ struct StudioPanel::Impl {
     void draw_help();
     void draw_question();
 };
+
+namespace {
+
+// Sends the window only the band of the strip's rows that differ from what
+// it was last sent: the X server gets the preview that changed, not the panel.
+void send_strip(StudioPanel::Impl& p, SDL_Window* window, SDL_Surface* screen, int display_w) {
+    const auto* pixels = static_cast<const uint8_t*>(p.surface->pixels);
+    const std::size_t pitch = static_cast<std::size_t>(p.surface->pitch);
+    const std::size_t bytes = pitch * p.surface->h;
+    int first = 0, last = p.surface->h - 1;
+    bool whole = p.sent.size() != bytes || p.sent_to != screen || p.sent_w != screen->w || p.sent_h != screen->h ||
+                 p.sent_x != display_w;
+    if (!whole) {
+        auto same = [&](int y) { return std::memcmp(pixels + y * pitch, p.sent.data() + y * pitch, pitch) == 0; };
+        while (first <= last && same(first)) ++first;
+        while (last >= first && same(last)) --last;
+    }
+    if (first <= last) {
+        SDL_Rect src{0, first, StudioPanel::kWidth, last - first + 1};
+        SDL_Rect dst{display_w, first, StudioPanel::kWidth, last - first + 1};
+        SDL_BlitSurface(p.surface, &src, screen, &dst);
+        SDL_UpdateWindowSurfaceRects(window, &dst, 1);
+        if (whole) p.sent.assign(pixels, pixels + bytes);
+        else std::memcpy(p.sent.data() + first * pitch, pixels + first * pitch, (last - first + 1) * pitch);
+    }
+    p.sent_to = screen;
+    p.sent_w = screen->w;
+    p.sent_h = screen->h;
+    p.sent_x = display_w;
+}
+
+}  // namespace
 
 StudioPanel::StudioPanel() : impl_(std::make_unique<Impl>()) {}
 StudioPanel::~StudioPanel() { studio::save_settings(studio::settings_file(), impl_->settings); }
@@ -389,6 +461,7 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
             return true;
         case SDL_WINDOWEVENT:
             p.dirty = true;
+            p.sent.clear();  // the window's pixels may be gone: all of the strip goes again
             return false;
         default:
             return false;
@@ -409,9 +482,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     p.state.at_command_loop(now);
     p.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
     desk::Cell cursor = desk::cursor_cell();
-    if (now.pixels != p.picture.pixels || before != p.state.label() || !(cursor == p.cursor) ||
-        p.registers != platform::display().palette)
-        p.dirty = true;
+    if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;
+    else if (now.pixels != p.picture.pixels) p.picture_changed = true;
     p.picture = now;
     p.cursor = cursor;
     p.registers = platform::display().palette;
@@ -472,7 +544,7 @@ int StudioPanel::ms_until_frame() const {
     const Impl& p = *impl_;
     if (p.shelf_stale) return 0;
     if (!shown()) return -1;
-    if (p.frames_owed > 0 || p.dirty || !p.buttons.empty()) return 0;
+    if (p.frames_owed > 0 || p.dirty || p.picture_changed || !p.buttons.empty()) return 0;
     if (p.settings.animate && p.settings.fps > 0) {
         double period = 1000.0 / p.settings.fps;
         double since = std::chrono::duration<double, std::milli>(Clock::now() - p.started).count();
@@ -487,10 +559,22 @@ void StudioPanel::draw(SDL_Window* window, int display_w) {
     if (!shown()) return;
     bool animating = p.settings.animate &&
                      std::chrono::duration<double>(Clock::now() - p.last_frame).count() * p.settings.fps >= 0.999;
-    if (!p.dirty && p.frames_owed <= 0 && !animating && p.buttons.empty()) return;
+    if (!p.dirty && !p.picture_changed && p.frames_owed <= 0 && !animating && p.buttons.empty()) return;
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen || !p.ensure_surface(screen)) return;
     ImGui::SetCurrentContext(p.context);
+    if (!p.dirty && p.frames_owed <= 0 && p.buttons.empty() && !animating && p.picture_changed &&
+        p.layout_key() == p.layout) {
+        // Only the picture changed: its images are drawn anew where they are.
+        for (Impl::LiveImage& image : p.live)
+            if (ImTextureID t = image.texture())
+                SDL_RenderCopy(p.renderer, static_cast<SDL_Texture*>(t), nullptr, &image.rect);
+        SDL_RenderFlush(p.renderer);
+        send_strip(p, window, screen, display_w);
+        p.picture_changed = false;
+        return;
+    }
+    p.live.clear();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(kWidth), static_cast<float>(screen->h));
     auto now = Clock::now();
@@ -510,12 +594,12 @@ void StudioPanel::draw(SDL_Window* window, int display_w) {
     SDL_RenderClear(p.renderer);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderFlush(p.renderer);
-    SDL_Rect dst{display_w, 0, kWidth, screen->h};
-    SDL_BlitSurface(p.surface, nullptr, screen, &dst);
-    SDL_UpdateWindowSurfaceRects(window, &dst, 1);
+    send_strip(p, window, screen, display_w);
     io.MouseWheel = 0;
     if (p.frames_owed > 0) --p.frames_owed;
     p.dirty = false;
+    p.picture_changed = false;
+    p.layout = p.layout_key();
 }
 
 void StudioPanel::Impl::draw_widgets(bool ready) {
@@ -628,6 +712,10 @@ void StudioPanel::Impl::draw_previews() {
     ImGui::SliderInt("tile scale", &settings.tile_scale, studio::kMinTileScale, studio::kMaxTileScale);
     float side = static_cast<float>(t.width * settings.tile_scale / 2);
     ImGui::Image(texture_of("tiled", t.pixels, t.width, t.height), ImVec2(side, side));
+    live_image("tiled", [this] {
+        studio::Picture now = studio::tiled(picture);
+        return texture_of("tiled", now.pixels, now.width, now.height);
+    }, ImVec2(side, side), 0);
     std::vector<std::string> run = sequence();
     std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
     ImGui::Checkbox("animate", &settings.animate);
@@ -640,6 +728,11 @@ void StudioPanel::Impl::draw_previews() {
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     int k = settings.animate ? studio::frame_at(seconds, settings.fps, static_cast<int>(frames.size())) : 0;
     ImGui::Image(sprite_texture("animation", frames[k]), ImVec2(64, 64));
+    if (!settings.animate)
+        live_image("animation", [this] {
+            std::vector<Sprite> now = studio::frames_of(shelf, sequence(), state.name(), picture);
+            return sprite_texture("animation", now.empty() ? picture : now.front());
+        }, ImVec2(64, 64), 0);
     ImGui::SameLine();
     ImGui::Text("frame %d of %d%s", k + 1, static_cast<int>(frames.size()), ticked.empty() ? "" : " (ticked)");
     ImGui::Checkbox("onion skin", &settings.onion);
@@ -730,7 +823,8 @@ void StudioPanel::Impl::draw_palette(bool ready) {
 }
 
 void StudioPanel::Impl::draw_history(bool ready) {
-    if (!ImGui::CollapsingHeader("History")) return;
+    history_open = ImGui::CollapsingHeader("History");
+    if (!history_open) return;
     const auto& steps = history.steps();
     ImGui::Text("%zu undo, %zu redo", history.current(), steps.size() - 1 - history.current());
     int shown = 0;

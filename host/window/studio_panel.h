@@ -71,8 +71,9 @@ public:
     // Said in the title: what an action did or why it was refused.
     std::string take_news();
 
+    struct Impl;  // the panel's state and its drawing, in the .cpp
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
     bool ready_ = false;
 };
