@@ -13,16 +13,12 @@
 
 #include "host/convert/formats.h"
 #include "host/convert/picture.h"
+#include "host/studio/file_limits.h"
 
 namespace host::studio {
 
 using convert::Format;
 using convert::Sprite;
-
-// Larger files are refused unread: no picture the editor or the converter
-// reads comes near it (a .GRA or .GFX is 140 bytes, an .ASC 512, a sprite's
-// PNG at scale 16 a few kilobytes).
-constexpr std::size_t kMaxPictureFileBytes = std::size_t{1} << 20;
 
 // The longest name the file prompt keeps.
 constexpr std::size_t kTypedNameMax = 14;
