@@ -609,6 +609,9 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     draw_picture_header(ready);
+    // The drawing tools' buttons (fill, line, mirror, flips, selection) go
+    // here, between the picture and the shelf: each a host action of the
+    // desk, handed to the window as a PanelRequest like undo and redo.
     draw_shelf(ready);
     draw_previews();
     draw_export();
