@@ -13,6 +13,8 @@
 #include "host/convert/png_io.h"
 #include "host/desk/mouse.h"
 #include "host/keyscript.h"
+#include "host/runner.h"
+#include "platform/halt.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
@@ -149,6 +151,49 @@ TEST(StudioActions, APaintedPictureIsThePictureAndTypesOnlyTheCellsThatDiffer) {
     EXPECT_EQ(studio::paint_keys(wanted, wanted, {5, 5}), "");
     run_keys(studio::paint_keys(random_sprite(8), filled_sprite(0), {1, 1}));
     EXPECT_EQ(editor_preview().pixels, random_sprite(8).pixels);
+}
+
+// Hands the desk one batch a wait: a panel action's keys through
+// type_keys, then whatever inputs follow, then no more.
+class PanelInputs : public host::desk::InputSource {
+public:
+    PanelInputs(std::string keys, std::vector<host::desk::Input> after) : after_(std::move(after)) {
+        host::KeyScriptError error;
+        EXPECT_TRUE(host::parse_key_script(keys, keys_, error)) << error.message;
+    }
+    void more(host::desk::Desk& desk, bool) override {
+        if (!typed_) {
+            typed_ = true;
+            return desk.type_keys(keys_);
+        }
+        if (next_ == after_.size()) throw platform::MachineOff{};
+        desk.add(after_[next_++]);
+    }
+
+private:
+    std::vector<platform::keyboard::Key> keys_;
+    std::vector<host::desk::Input> after_;
+    std::size_t next_ = 0;
+    bool typed_ = false;
+};
+
+TEST(StudioActions, APanelActionsKeysAreOneUndoStepHoweverManyCommandsTheyRun) {
+    TempDir dir;
+    Sprite drawn = random_sprite(12);
+    dir.write("SHIP.GRA", gra_of(random_sprite(13)));
+    const std::string actions[] = {
+        studio::paint_keys(drawn, filled_sprite(0), {1, 1}),
+        "<Alt-G>SHIP.GRA<Enter>" + studio::paint_keys(drawn, random_sprite(13), {1, 1}),
+    };
+    for (const std::string& keys : actions) {
+        PanelInputs redone(keys, {{host::desk::Action::Undo, host::desk::kUndoKey},
+                                  {host::desk::Action::Redo, host::desk::kRedoKey}});
+        host::run_on_desk(redone, true, {});
+        EXPECT_EQ(editor_preview().pixels, drawn.pixels) << "redone";
+        PanelInputs undone(keys, {{host::desk::Action::Undo, host::desk::kUndoKey}});
+        host::run_on_desk(undone, true, {});
+        EXPECT_EQ(editor_preview().pixels, filled_sprite(0).pixels) << "one undo takes all of it back";
+    }
 }
 
 TEST(StudioActions, APaletteFileSetsTheRegistersByTheProgramsOwnKeysTakingTheNearestColour) {
