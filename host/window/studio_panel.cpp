@@ -786,7 +786,7 @@ void StudioPanel::Impl::draw_palette(bool ready) {
     ImGui::InputText("##palettefile", palette_name, sizeof palette_name);
     ImGui::SameLine();
     ImGui::BeginDisabled(!ready);
-    if (ImGui::Button("Load")) {
+    if (ImGui::Button("Load##palette")) {
         std::vector<uint8_t> bytes;
         std::string why;
         studio::Format f = convert::format_of_path(palette_name);
@@ -806,7 +806,7 @@ void StudioPanel::Impl::draw_palette(bool ready) {
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Save")) {
+    if (ImGui::Button("Save##palette")) {
         std::vector<uint8_t> out;
         std::string why;
         studio::Format f = convert::format_of_path(palette_name);
@@ -851,23 +851,25 @@ void StudioPanel::Impl::draw_history(bool ready) {
 
 void StudioPanel::Impl::draw_help() {
     if (!ImGui::CollapsingHeader("Help")) return;
-    bool first = true;
+    bool first = true, table = false;  // a table not shown (scrolled away) is not ended
     studio::HelpPart part{};
     for (const studio::HelpRow& row : studio::help_rows()) {
         if (first || row.part != part) {
-            if (!first) ImGui::EndTable();
+            if (table) ImGui::EndTable();
             ImGui::TextUnformatted(studio::help_part_title(row.part));
-            ImGui::BeginTable(studio::help_part_title(row.part), 2, ImGuiTableFlags_Borders | ImGuiTableFlags_SizingStretchProp);
+            table = ImGui::BeginTable(studio::help_part_title(row.part), 2,
+                                      ImGuiTableFlags_Borders | ImGuiTableFlags_SizingStretchProp);
             part = row.part;
             first = false;
         }
+        if (!table) continue;
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextWrapped("%s", studio::help_plain(row.keys).c_str());
         ImGui::TableNextColumn();
         ImGui::TextWrapped("%s", studio::help_plain(row.action).c_str());
     }
-    if (!first) ImGui::EndTable();
+    if (table) ImGui::EndTable();
 }
 
 void StudioPanel::Impl::draw_question() {
