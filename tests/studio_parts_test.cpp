@@ -180,6 +180,7 @@ TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {
     s.fps = 12.5;
     s.animate = true;
     s.onion = true;
+    s.sections = studio::kSectionPalette | studio::kSectionHelp;
     ASSERT_TRUE(studio::save_settings("conf/mosaiko/panel.conf", s));
     studio::PanelSettings back = studio::load_settings("conf/mosaiko/panel.conf");
     EXPECT_EQ(back.shown, false);
@@ -187,6 +188,7 @@ TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {
     EXPECT_DOUBLE_EQ(back.fps, 12.5);
     EXPECT_TRUE(back.animate);
     EXPECT_TRUE(back.onion);
+    EXPECT_EQ(back.sections, studio::kSectionPalette | studio::kSectionHelp);
     dir.write("bad.conf", {'t', 'i', 'l', 'e', '_', 's', 'c', 'a', 'l', 'e', ' ', '9', '9', '\n', 'x', '\n'});
     EXPECT_EQ(studio::load_settings("bad.conf").tile_scale, studio::kMaxTileScale);
     EXPECT_TRUE(studio::load_settings("missing.conf").shown);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/convert/editor_files.h"
+#include "host/convert/palette.h"
+#include "host/studio/actions.h"
 #include "host/png_writer.h"
 #include "host/studio/help.h"
 #include "host/window/studio_panel.h"
@@ -141,9 +143,9 @@ protected:
         xdotool({"click", "1"});
     }
 
-    // The centre of a square of at least 30 x 30 pixels of colour value
+    // The centre of a square of at least side x side pixels of colour value
     // `value` in the panel's strip; none when the panel does not show one.
-    Point find_square(int value, std::chrono::milliseconds limit = 5s) {
+    Point find_square(int value, std::chrono::milliseconds limit = 5s, int side = 30) {
         const platform::Rgb c = platform::kRgbiColours[value];
         auto until = Clock::now() + limit;
         do {
@@ -153,10 +155,11 @@ protected:
                     const uint8_t* p = &w.rgb[3 * (static_cast<std::size_t>(y) * w.width + x)];
                     return p[0] == c.r && p[1] == c.g && p[2] == c.b;
                 };
-                for (int y = 0; y + 30 < w.height; y += 2)
-                    for (int x = w.width - host::StudioPanel::kWidth; x + 30 < w.width; x += 2)
-                        if (is(x, y) && is(x + 29, y) && is(x, y + 29) && is(x + 29, y + 29) && is(x + 15, y + 15))
-                            return {x + 15, y + 15};
+                const int e = side - 1, h = side / 2;
+                for (int y = 0; y + side < w.height; y += 2)
+                    for (int x = w.width - host::StudioPanel::kWidth; x + side < w.width; x += 2)
+                        if (is(x, y) && is(x + e, y) && is(x, y + e) && is(x + e, y + e) && is(x + h, y + h))
+                            return {x + h, y + h};
             }
             std::this_thread::sleep_for(20ms);
         } while (Clock::now() < until);
@@ -266,6 +269,28 @@ TEST_F(WindowStudio, ThePanelsKeyHidesAndShowsItAndTheChoiceIsRemembered) {
     EXPECT_EQ(without.width, with_panel.width - host::StudioPanel::kWidth);
     EXPECT_EQ(journal_when("", 300ms), "") << "the program never saw the key";
     EXPECT_EQ(read_text(dir_ / "config" / "mosaiko" / "panel.conf").substr(0, 8), "shown 0\n");
+}
+
+// The palette section open (as a setting remembered from an earlier run):
+// its Save is its own button, not the picture's Save above it.
+TEST_F(WindowStudio, ThePalettesSaveWritesTheRegistersColoursAsAFile) {
+    fs::create_directories(dir_ / "config" / "mosaiko");
+    std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << "sections 8\n";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    Point blue = find_square(1, 5s, 16);  // register 1's swatch, the first row's second
+    ASSERT_GE(blue.x, 0) << "no palette section";
+    // The file field and its Load and Save are a row below the second row of swatches.
+    click({blue.x + 169, blue.y + 51});
+    auto until = Clock::now() + 5s;
+    while (!fs::exists(dir_ / "disk" / "machine.gpl") && Clock::now() < until) std::this_thread::sleep_for(20ms);
+    std::vector<uint8_t> want;
+    std::string why;
+    ASSERT_TRUE(host::convert::format_palette(host::convert::Format::Gpl,
+                                              host::studio::palette_of_registers(platform::default_palette()),
+                                              "machine", want, why))
+        << why;
+    EXPECT_EQ(read_text(dir_ / "disk" / "machine.gpl"), std::string(want.begin(), want.end()));
+    EXPECT_EQ(journal_when("", 300ms), "") << "the program was given nothing";
 }
 
 }  // namespace

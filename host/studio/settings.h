@@ -7,12 +7,24 @@
 
 namespace host::studio {
 
+enum : unsigned {
+    kSectionShelf = 1,
+    kSectionPreviews = 2,
+    kSectionExport = 4,
+    kSectionPalette = 8,
+    kSectionHistory = 16,
+    kSectionHelp = 32,
+    kDefaultSections = kSectionShelf | kSectionPreviews,
+};
+
 struct PanelSettings {
     bool shown = true;
     int tile_scale = 4;     // screen pixels a picture pixel in the tiled preview
     double fps = 4;         // the animation's frames a second
     bool animate = false;   // the animation runs (it needs frames drawn, so idle is not idle)
     bool onion = false;
+    // The panel's sections that are open, one bit each (kSection...).
+    unsigned sections = kDefaultSections;
 };
 
 constexpr int kMinTileScale = 1, kMaxTileScale = 8;

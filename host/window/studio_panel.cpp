@@ -321,6 +321,14 @@ struct StudioPanel::Impl {
                         std::move(texture)});
     }
 
+    // A section's header, open as the settings last had it.
+    bool section(const char* title, unsigned bit) {
+        ImGui::SetNextItemOpen((settings.sections & bit) != 0, ImGuiCond_Once);
+        bool open = ImGui::CollapsingHeader(title);
+        settings.sections = open ? settings.sections | bit : settings.sections & ~bit;
+        return open;
+    }
+
     void draw_widgets(bool ready);
     void draw_picture_header(bool ready);
     void draw_shelf(bool ready);
@@ -651,7 +659,7 @@ void StudioPanel::Impl::draw_picture_header(bool ready) {
 }
 
 void StudioPanel::Impl::draw_shelf(bool ready) {
-    if (!ImGui::CollapsingHeader("Shelf", ImGuiTreeNodeFlags_DefaultOpen)) return;
+    if (!section("Shelf", studio::kSectionShelf)) return;
     if (shelf.items().empty()) ImGui::TextDisabled("no picture files in the disk folder");
     float avail = ImGui::GetContentRegionAvail().x;
     int columns = std::max(1, static_cast<int>(avail / (kThumb + 24)));
@@ -709,7 +717,7 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
 }
 
 void StudioPanel::Impl::draw_previews() {
-    if (!ImGui::CollapsingHeader("Previews", ImGuiTreeNodeFlags_DefaultOpen)) return;
+    if (!section("Previews", studio::kSectionPreviews)) return;
     studio::Picture t = studio::tiled(picture);
     ImGui::SetNextItemWidth(120);
     ImGui::SliderInt("tile scale", &settings.tile_scale, studio::kMinTileScale, studio::kMaxTileScale);
@@ -742,7 +750,7 @@ void StudioPanel::Impl::draw_previews() {
 }
 
 void StudioPanel::Impl::draw_export() {
-    if (!ImGui::CollapsingHeader("Export")) return;
+    if (!section("Export", studio::kSectionExport)) return;
     ImGui::SetNextItemWidth(120);
     ImGui::SliderInt("scale", &export_scale, studio::kMinExportScale, studio::kMaxExportScale);
     ImGui::SetNextItemWidth(120);
@@ -774,7 +782,7 @@ void StudioPanel::Impl::draw_export() {
 }
 
 void StudioPanel::Impl::draw_palette(bool ready) {
-    if (!ImGui::CollapsingHeader("Palette")) return;
+    if (!section("Palette", studio::kSectionPalette)) return;
     for (int k = 0; k < 16; ++k) {
         if (k % 8 != 0) ImGui::SameLine();
         const platform::Rgb& c = platform::kRgbiColours[registers[k] & 15];
@@ -826,7 +834,7 @@ void StudioPanel::Impl::draw_palette(bool ready) {
 }
 
 void StudioPanel::Impl::draw_history(bool ready) {
-    history_open = ImGui::CollapsingHeader("History");
+    history_open = section("History", studio::kSectionHistory);
     if (!history_open) return;
     const auto& steps = history.steps();
     ImGui::Text("%zu undo, %zu redo", history.current(), steps.size() - 1 - history.current());
@@ -850,7 +858,7 @@ void StudioPanel::Impl::draw_history(bool ready) {
 }
 
 void StudioPanel::Impl::draw_help() {
-    if (!ImGui::CollapsingHeader("Help")) return;
+    if (!section("Help", studio::kSectionHelp)) return;
     bool first = true, table = false;  // a table not shown (scrolled away) is not ended
     studio::HelpPart part{};
     for (const studio::HelpRow& row : studio::help_rows()) {
