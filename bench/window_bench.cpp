@@ -68,8 +68,12 @@ struct Bench {
     Child::Options in_display() const {
         Child::Options o;
         o.cwd = std::filesystem::temp_directory_path().string();
-        // A desktop's UTF-8 locale: the window then sets its title through it.
-        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home(), "LC_ALL=C.UTF-8"};
+        // A desktop's UTF-8 locale: the window then sets its title through it. The
+        // display alone is measured here, the studio panel hidden (see window_studio_bench.cpp).
+        std::filesystem::create_directories(state_home() + "/config/mosaiko");
+        std::ofstream(state_home() + "/config/mosaiko/panel.conf") << "shown 0\n";
+        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + state_home(),
+                     "XDG_CONFIG_HOME=" + state_home() + "/config", "LC_ALL=C.UTF-8"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }

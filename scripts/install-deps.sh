@@ -12,15 +12,17 @@ cd "$(dirname "$0")/.."
 
 # xfonts-base: the window's dialogs (SDL's X11 message box) need the X
 # server's core fonts, which the private Xvfb of the tests has only with it.
-# openbox: a window manager for the tests, to see the title as a desktop shows it.
+# openbox: a window manager for the tests, to see the title as a desktop shows it;
+# x11-utils: xprop, to read what it shows.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
 # converter's PNGs, tilesets, GIFs and assembler files back in the tests.
 # xclip: the window tests read and fill the system clipboard with it.
+# libimgui-dev: the window's studio panel.
 # scdoc turns the manual pages' sources into roff; desktop-file-utils to zsh
 # check and make what `make install` and `make package` give (the tests run
 # them all; zsh parses its completion).
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox xclip
+         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip libimgui-dev
          tiled python3-pil imagemagick nasm
          scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh)
 web=(emscripten binaryen node-acorn libstb-dev chromium python3)

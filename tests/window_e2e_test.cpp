@@ -89,6 +89,9 @@ protected:
         if (!xvfb_.start(why)) GTEST_SKIP() << why;
         ASSERT_TRUE(x_.open(xvfb_.display(), why)) << why;
         dir_ = fresh_dir("run");
+        // These tests look at the display alone: the studio panel stays hidden.
+        fs::create_directories(dir_ / "config" / "mosaiko");
+        std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << "shown 0\n";
     }
 
     void TearDown() override {
@@ -101,7 +104,8 @@ protected:
         Child::Options o;
         o.cwd = cwd.string();
         // A UTF-8 locale, as a desktop has, for the title's dashes.
-        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string(), "LC_ALL=C.UTF-8"};
+        o.set_env = {"DISPLAY=" + xvfb_.display(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
+                     "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "LC_ALL=C.UTF-8"};
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
         return o;
     }
@@ -357,20 +361,22 @@ TEST_F(WindowTitleE2E, NamesTheDiskFolderAndForAWhileWhatWasSavedLoadedOrTaken) 
     fs::create_directory(dir_ / "disk");
     ASSERT_NO_FATAL_FAILURE(start_editor({(dir_ / "disk").string()}));
     const std::string base = kTitle + (dir_ / "disk").string();
-    EXPECT_TRUE(title_says(base));
+    // The picture's name and whether it changed since, last.
+    const std::string dash = " \xE2\x80\x94 ", fresh = dash + "new picture", pic = dash + "pic.GRA";
+    EXPECT_TRUE(title_says(base + fresh));
 
     ASSERT_NO_FATAL_FAILURE(type({"alt+r", "n", "o", "backslash", "x", "Return"}));
     ASSERT_TRUE(shows(headless("<Alt-R>no\\x<Enter>"))) << "a failed save reports on the PC's screen";
-    EXPECT_TRUE(title_says(base)) << "and only there";
+    EXPECT_TRUE(title_says(base + fresh)) << "and only there";
     ASSERT_NO_FATAL_FAILURE(type({"Escape", "5", "alt+r", "p", "i", "c", "Return"}));
-    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 saved pic.GRA"));
+    EXPECT_TRUE(title_says(base + dash + "saved pic.GRA" + pic));
     EXPECT_TRUE(fs::exists(dir_ / "disk" / "pic.GRA"));
     ASSERT_NO_FATAL_FAILURE(type({"alt+g", "P", "I", "C", "Return"}));
-    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 loaded pic.GRA"));
+    EXPECT_TRUE(title_says(base + dash + "loaded pic.GRA" + pic));
     ASSERT_NO_FATAL_FAILURE(type({"F12"}));
-    EXPECT_TRUE(title_says(base + " \xE2\x80\x94 F12: mosaiko-001.png"));
+    EXPECT_TRUE(title_says(base + dash + "F12: mosaiko-001.png" + pic));
     EXPECT_TRUE(fs::exists(dir_ / "disk" / "mosaiko-001.png")) << "screenshots go on the disk";
-    EXPECT_TRUE(title_says(base, 6s)) << "the news goes after a few seconds";
+    EXPECT_TRUE(title_says(base + pic, 6s)) << "the news goes after a few seconds";
 }
 
 TEST_F(WindowTitleE2E, AScreenshotThatCannotBeWrittenSaysWhyAndTheEditorGoesOn) {
@@ -379,7 +385,7 @@ TEST_F(WindowTitleE2E, AScreenshotThatCannotBeWrittenSaysWhyAndTheEditorGoesOn) 
     fs::remove(dir_ / "disk");  // the folder went away, as a stick pulled out does
     ASSERT_NO_FATAL_FAILURE(type({"F12"}));
     EXPECT_TRUE(title_says(kTitle + (dir_ / "disk").string() + " \xE2\x80\x94 F12 failed: cannot create a " +
-                           "screenshot in the disk folder: No such file or directory"));
+                           "screenshot in the disk folder: No such file or directory \xE2\x80\x94 new picture"));
     ASSERT_NO_FATAL_FAILURE(type({"5"}));
     EXPECT_TRUE(shows(headless("5")));
 }
@@ -414,7 +420,7 @@ TEST_F(WindowTitleE2E, AJournalThatCannotBeWrittenIsSaidOnceAndTheEditorGoesOn) 
         << title;
     ASSERT_NO_FATAL_FAILURE(type({"5"}));
     EXPECT_TRUE(shows(headless("5")));
-    EXPECT_TRUE(title_says(kTitle + dir_.string(), 6s)) << "said once, then gone";
+    EXPECT_TRUE(title_says(kTitle + dir_.string() + " \xE2\x80\x94 new picture *", 6s)) << "said once, then gone";
 }
 
 TEST_F(WindowE2E, FullScreenTogglesAndKeeps4To3WholeMultiplesOnRequest) {
@@ -788,8 +794,8 @@ TEST_F(WindowLocaleE2E, TheWindowManagerShowsTheTitleInUtf8OrInAsciiWhereTheLoca
         const char* locale;
         std::string title;
     } cases[] = {
-        {"LC_ALL=C.UTF-8", "Mosaiko \xE2\x80\x94 " + (dir_ / disk).string()},
-        {"LC_ALL=C", "Mosaiko - " + (dir_ / "d?sk").string()},
+        {"LC_ALL=C.UTF-8", "Mosaiko \xE2\x80\x94 " + (dir_ / disk).string() + " \xE2\x80\x94 new picture"},
+        {"LC_ALL=C", "Mosaiko - " + (dir_ / "d?sk").string() + " - new picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

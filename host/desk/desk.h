@@ -83,6 +83,11 @@ public:
     // program has read all their keys, wherever the program then is.
     void then(std::function<void()> request);
 
+    // Keys of a host action that are one undo step however many commands
+    // they run (a panel's load, a picture painted in): typed one a wait
+    // from now. For a source to call while the desk is idle.
+    void type_keys(const Keys& keys) { typing_.insert(typing_.end(), keys.begin(), keys.end()); }
+
     // Ctrl-Break at once: what is queued and the keyboard buffer are dropped.
     void break_now();
 

@@ -306,6 +306,11 @@ var Module = (function () {
 
   async function upload(file) {
     const FS = Module.FS;
+    // Larger than any picture file: refused before a byte of it is read.
+    const limit = Module._mosaiko_upload_limit();
+    if (file.size > limit) {
+      return `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).`;
+    }
     const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
     const found = withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
     const renamed = name !== file.name ? ` as ${name}` : '';
@@ -328,6 +333,28 @@ var Module = (function () {
     for (const file of files) reports.push(await upload(file));
     say(reports.join(' '));
     diskChanged(false);
+  }
+
+  // The help reference, from the host's one list (Markdown tables).
+  function showHelp() {
+    const box = document.getElementById('help-text');
+    if (!box || box.childElementCount) return;
+    const plain = text => text.replace(/\\\|/g, '|').replace(/`/g, '');
+    let table = null;
+    for (const line of Module.UTF8ToString(Module._mosaiko_help()).split('\n')) {
+      const title = /^\*\*(.*)\*\*$/.exec(line);
+      if (title) {
+        const h = document.createElement('h3');
+        h.textContent = title[1];
+        box.append(h);
+        table = document.createElement('table');
+        box.append(table);
+      } else if (table && line.startsWith('| ') && !line.startsWith('| Key or action')) {
+        const cells = line.slice(2, -2).split(/ \| /);
+        const row = table.insertRow();
+        for (const c of cells) row.insertCell().textContent = plain(c);
+      }
+    }
   }
 
   uploadButton.addEventListener('click', () => { uploadInput.click(); giveBackFocus(); });
@@ -458,6 +485,7 @@ var Module = (function () {
     onRuntimeInitialized() {
       say('Running.');
       makeToolButtons();
+      showHelp();
       giveBackFocus();
     },
     print: text => console.log(text),

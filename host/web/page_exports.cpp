@@ -9,6 +9,8 @@
 #include "host/clip_picture.h"
 #include "host/desk/tool_cells.h"
 #include "host/render.h"
+#include "host/studio/file_limits.h"
+#include "host/studio/help.h"
 #include "host/tool_keys.h"
 #include "host/tool_pointer.h"
 #include "host/web/disk_names.h"
@@ -43,6 +45,15 @@ int use_tool(host::ToolKey what) {
 }  // namespace
 
 extern "C" {
+
+// The largest file the page takes onto its disk, as the desktop's studio reads.
+EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::studio::kMaxPictureFileBytes); }
+
+// The reference of every key and mouse action, as Markdown tables (the README's).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_help() {
+    static const std::string text = host::studio::help_markdown();
+    return text.c_str();
+}
 
 // A key press: 1 when it is a PC key or undo or redo (the page then keeps
 // the browser from acting on it), 0 for one the PC did not have.

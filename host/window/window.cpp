@@ -27,9 +27,12 @@
 #include "host/tool_preview.h"
 #include "host/window_entry.h"
 #include "host/window/window_keys.h"
+#include "host/keyscript.h"
+#include "host/window/studio_panel.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
 #include "host/window/window_view.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos/doswatch.h"
 #include "platform/halt.h"
@@ -124,8 +127,9 @@ std::string file_name_for_title(const char* path) {
 // as it goes, and shows the display whenever the program waits for a key.
 class WindowInputs : public desk::InputSource {
 public:
-    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal, std::vector<desk::Input> start)
-        : view_(view), title_(title), journal_(journal), start_(std::move(start)) {
+    WindowInputs(WindowView& view, WindowTitle& title, Journal& journal, StudioPanel& panel,
+                 std::vector<desk::Input> start)
+        : view_(view), title_(title), journal_(journal), panel_(panel), start_(std::move(start)) {
         platform::dos::set_file_watcher(&WindowInputs::file_used, this);
     }
     ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
@@ -144,12 +148,18 @@ public:
         desk_ = &desk;
         // Back at the command loop: whatever a close asked has been answered.
         if (editor::AWAITINGCOMMAND) close_asked_ = false;
+        // The panel acts only on a command loop with nothing else to do.
+        const bool ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan;
+        if (ready) panel_.at_command_loop(desk);
+        panel_.set_ready(ready);
         const unsigned before = added_;
         // What the command line asked to type goes first, as the user's own keys.
         for (const desk::Input& input : std::exchange(start_, {})) give(input.key);
         pump();
         while (wait && added_ == before) {
             show();
+            take_panel_requests(ready && added_ == before);
+            if (added_ != before) break;
             SDL_Event event;
             if (!next_event(event)) continue;
             handle(event);
@@ -161,6 +171,7 @@ private:
     // Waits for an event, or until the title is due to change by itself.
     bool next_event(SDL_Event& event) {
         int ms = title_.ms_until_change(Clock::now());
+        if (int frame = panel_.ms_until_frame(); frame >= 0 && (ms < 0 || frame < ms)) ms = frame;
         if (ms >= 0) return SDL_WaitEventTimeout(&event, ms) != 0;
         if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
         return true;
@@ -190,8 +201,13 @@ private:
     }
 
     void handle(const SDL_Event& event) {
+        if (panel_.handle(event, view_.display_width())) return;
         switch (event.type) {
             case SDL_KEYDOWN:
+                if (StudioPanel::is_panel_key(event.key)) {
+                    if (!event.key.repeat) toggle_panel();
+                    return;
+                }
                 if (auto r = look_up(kHostKeys, event.key)) {
                     if (!event.key.repeat) request(*r);
                     return;
@@ -300,6 +316,36 @@ private:
 
     void end_now() { give(kCtrlBreak); }
 
+    void toggle_panel() {
+        panel_.toggle();
+        view_.set_panel_width(panel_.width());
+    }
+
+    // What the panel's clicks asked: keys, typed as one undo step and written
+    // to the journal as keys, or undos and redos as the history's own.
+    void take_panel_requests(bool ready) {
+        std::vector<PanelRequest> requests = panel_.take_requests();
+        if (std::string news = panel_.take_news(); !news.empty()) say(news);
+        if (requests.empty()) return;
+        if (!ready) return say("the editor is busy: the panel's action was not done");
+        for (const PanelRequest& r : requests) {
+            if (r.kind == PanelRequest::Kind::Keys) {
+                std::vector<Key> keys;
+                KeyScriptError error;
+                if (!parse_key_script(r.script, keys, error)) continue;
+                give(translator_.flush());
+                record(r.script);
+                desk_->type_keys(keys);
+                ++added_;
+                continue;
+            }
+            for (int k = 0; k < r.count; ++k) {
+                bool undo = r.kind == PanelRequest::Kind::Undo;
+                act({undo ? desk::Action::Undo : desk::Action::Redo, undo ? desk::kUndoKey : desk::kRedoKey});
+            }
+        }
+    }
+
     void give(const KeyTranslator::Keys& keys) {
         for (const Key& key : keys) give(key);
     }
@@ -371,9 +417,24 @@ private:
     // The preview is drawn on a copy of the picture, which is what the window
     // shows while there is one; the frame after it is the picture again.
     void show() {
-        view_.set_title(title_.text(Clock::now()));
+        view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label());
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
+        // The onion skin lies over the grid: the display is drawn whole under it.
+        std::string onion;
+        bool onion_shown = panel_.onion_shown(onion);
+        if (onion != onion_ || (onion_shown && !changed.empty())) view_.invalidate();
+        onion_ = onion;
+        if (present_display(changed) && onion_shown) {
+            Rect r = view_.shown_rect();
+            panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+        }
+        panel_.draw(view_.sdl_window(), view_.display_width());
+    }
+
+    // The display, with a tool's preview drawn over a copy of it while one is
+    // under way; whether anything was drawn.
+    bool present_display(const Area& changed) {
         ToolPreview preview = tools_.preview(desk_->brush(), desk_->tools());
         if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
         Area whole{0, 0, picture_.width, picture_.height};
@@ -385,7 +446,7 @@ private:
         with_preview_ = picture_;
         draw_tool_preview(with_preview_, preview);
         shown_preview_ = preview;
-        view_.present(with_preview_, whole);
+        return view_.present(with_preview_, whole);
     }
 
     void screenshot() {
@@ -400,12 +461,14 @@ private:
         auto* inputs = static_cast<WindowInputs*>(self);
         bool saved = event == platform::dos::FileEvent::Saved;
         if (saved && inputs->desk_ != nullptr) inputs->desk_->file_saved();
+        inputs->panel_.file_closed(event, path);
         inputs->say((saved ? "saved " : "loaded ") + file_name_for_title(path));
     }
 
     WindowView& view_;
     WindowTitle& title_;
     Journal& journal_;
+    StudioPanel& panel_;
     desk::Desk* desk_ = nullptr;  // set when the desk first asks for inputs
     unsigned added_ = 0;          // inputs and requests handed to the desk so far
     KeyTranslator translator_;
@@ -416,6 +479,7 @@ private:
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
+    std::string onion_;               // what the onion skin last drew, empty for none
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
 };
@@ -433,7 +497,10 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     host::Journal journal;
     std::string why;
     bool journaling = journal.start(host::journal_folder(), why);
-    host::WindowInputs inputs(view, title, journal, options->start);
+    host::StudioPanel panel;
+    panel.open(view.sdl_window());
+    view.set_panel_width(panel.width());
+    host::WindowInputs inputs(view, title, journal, panel, options->start);
     if (!journaling) inputs.say("no journal: " + why);
     host::desk::DeskOptions desk_options;
     desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };

@@ -171,9 +171,9 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
     return true;
 }
 
-void WindowView::present(const Image& picture, const Area& changed) {
+bool WindowView::present(const Image& picture, const Area& changed) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return;
+    if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return false;
     if (screen != screen_ || screen->w != screen_w_ || screen->h != screen_h_) whole_ = true;
     screen_ = screen;
     screen_w_ = screen->w;
@@ -183,24 +183,37 @@ void WindowView::present(const Image& picture, const Area& changed) {
         if (native_ != nullptr) SDL_FreeSurface(native_);
         native_ = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, screen->format->BitsPerPixel,
                                                  screen->format->format);
-        if (native_ == nullptr) return;
+        if (native_ == nullptr) return false;
         whole_ = true;
     }
     Area a = whole_ ? Area{0, 0, picture.width, picture.height} : changed;
-    if (a.empty()) return;
+    if (a.empty()) return false;
     // Into the window's pixel format first, so that the stretch is a plain copy.
     const int rgb_pitch = picture.width * 3;
     auto* to = static_cast<uint8_t*>(native_->pixels) + a.y * native_->pitch + a.x * native_->format->BytesPerPixel;
     SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB24, picture.rgb.data() + a.y * rgb_pitch + a.x * 3, rgb_pitch,
                       native_->format->format, to, native_->pitch);
-    Rect r = picture_rect(screen->w, screen->h, integer_scale_);
+    Rect r = picture_rect(display_width(), screen->h, integer_scale_);
     Rect o = output_rect(r, picture.width, picture.height, a);
-    if (whole_) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_Rect display_part{0, 0, display_width(), screen->h};  // the panel draws the rest
+    if (whole_) SDL_FillRect(screen, &display_part, SDL_MapRGB(screen->format, 0, 0, 0));
     paint_scaled(native_, screen, r, o);
     SDL_Rect dst{o.x, o.y, o.w, o.h};
     if (whole_) SDL_UpdateWindowSurface(window_);
     else if (o.w > 0 && o.h > 0) SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
     whole_ = false;
+    return true;
+}
+
+void WindowView::set_panel_width(int w) {
+    if (w == panel_w_) return;
+    if (!fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_SetWindowSize(window_, std::max(kMinimumWidth, ww + w - panel_w_), wh);
+    }
+    panel_w_ = w;
+    whole_ = true;
 }
 
 void WindowView::toggle_fullscreen() {
@@ -244,6 +257,8 @@ bool WindowView::ask_to_end() {
     return pressed != kGoOn;  // -1: the dialog itself was closed
 }
 
+Rect WindowView::shown_rect() const { return picture_rect(display_width(), screen_h_, integer_scale_); }
+
 bool WindowView::picture_pixel(int x, int y, int& px, int& py) const {
     if (native_ == nullptr || screen_ == nullptr) return false;
     int ww = 0, wh = 0;
@@ -251,7 +266,7 @@ bool WindowView::picture_pixel(int x, int y, int& px, int& py) const {
     if (ww <= 0 || wh <= 0) return false;
     // Window points to output pixels: they differ on high-density screens.
     long sx = static_cast<long>(x) * screen_w_ / ww, sy = static_cast<long>(y) * screen_h_ / wh;
-    Rect r = picture_rect(screen_w_, screen_h_, integer_scale_);
+    Rect r = picture_rect(display_width(), screen_h_, integer_scale_);
     if (sx < r.x || sy < r.y || sx >= r.x + r.w || sy >= r.y + r.h) return false;
     px = static_cast<int>((sx - r.x) * native_->w / r.w);
     py = static_cast<int>((sy - r.y) * native_->h / r.h);

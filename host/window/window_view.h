@@ -51,9 +51,18 @@ public:
     bool open(const std::string& title, bool integer_scale, std::string& error);
     // Shows the picture, which is at the display's native resolution; only
     // `changed` is drawn and sent, unless the window needs all of it.
-    void present(const Image& picture, const Area& changed);
+    // True when it drew anything.
+    bool present(const Image& picture, const Area& changed);
     // The window has to be drawn anew at the next present (resized, exposed).
     void invalidate() { whole_ = true; }
+
+    // Keeps a strip of `w` output pixels on the right for a panel beside the
+    // display, growing or shrinking the window by the difference so that the
+    // display keeps its size.
+    void set_panel_width(int w);
+    // Output pixels of the display's part of the window, and of the window.
+    int display_width() const { return screen_w_ > panel_w_ ? screen_w_ - panel_w_ : 0; }
+    SDL_Window* sdl_window() const { return window_; }
 
     void toggle_fullscreen();
     void toggle_integer_scale();
@@ -68,15 +77,18 @@ public:
     // give it; false off the picture.
     bool picture_pixel(int x, int y, int& px, int& py) const;
 
-private:
+    // Where the display's picture is on the window's surface, in output pixels.
     Rect shown_rect() const;
     // The title as the desktop can take it.
     std::string shown_title(const std::string& title) const;
+
+private:
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
     SDL_Surface* screen_ = nullptr;  // the window's surface last drawn on
     int screen_w_ = 0, screen_h_ = 0;
+    int panel_w_ = 0;
     bool whole_ = true;
     bool integer_scale_ = false;
     bool fullscreen_ = false;

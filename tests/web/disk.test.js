@@ -156,3 +156,37 @@ describe('an uploaded file', () => {
     assert.ok(files.includes('PIC.gra') && !files.includes('pic.GRA'), files.join(', '));
   });
 });
+
+describe('a file larger than any picture', () => {
+  test('is refused with a message and nothing of it is stored', async () => {
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(60 * 1048576)], 'huge.png'));
+      transfer.items.add(new File([new Uint8Array(1048577)], 'just over.GRA'));
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => /Not uploaded: just over/.test(document.getElementById('status').textContent));
+    const status = await statusText(page);
+    assert.match(status, /Not uploaded: huge\.png \(62914560 bytes; no picture file is over 1 MB\)/);
+    assert.match(status, /Not uploaded: just over\.GRA \(1048577 bytes/);
+    const files = await listedFiles(page);
+    assert.ok(!files.includes('huge.png') && !files.includes('just over.GRA'), files.join(', '));
+    await reload(page);
+    assert.ok(!(await listedFiles(page)).some(f => /huge|just/.test(f)), 'nor in the browser storage');
+  });
+});
+
+describe('the help', () => {
+  test('is the README\'s reference of every key and mouse action, row for row', async () => {
+    const rows = await page.$$eval('#help-text tr', trs => trs.map(tr => [...tr.cells].map(c => c.textContent)));
+    const readme = await readFile(new URL('../../README.md', import.meta.url), 'utf8');
+    const section = readme.split('## Every key and mouse action')[1].split('\n## ')[0];
+    const want = section.split('\n')
+      .filter(line => line.startsWith('| ') && !line.startsWith('| Key or action'))
+      .map(line => line.slice(2, -2).split(/ \| /).map(c => c.replace(/\\\|/g, '|').replace(/`/g, '')));
+    assert.ok(want.length > 20, `${want.length} rows in the README`);
+    assert.deepEqual(rows, want);
+    assert.ok(rows.some(([keys, what]) => keys === 'Shift+F11' && /panel/.test(what)));
+  });
+});

@@ -1,0 +1,237 @@
+// The window with the studio panel shown, on a private Xvfb: from start to
+// the first frame against a bare SDL window with a renderer started the same
+// way in the same run (goal: within 1.5 times), the processor time a key
+// stroke costs with the panel redrawn (goal: under 1 ms, software rendering),
+// and the processor time of a second of idling (goal: 0).
+//
+// Run:   ninja -C build mosaiko_window_studio_bench && ./build/bench/mosaiko_window_studio_bench
+#include <benchmark/benchmark.h>
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "host/convert/editor_files.h"
+#include "host/png_writer.h"
+#include "host/window/studio_panel.h"
+#include "host/window/window_view.h"
+#include "support/xsession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xsession::Child;
+using xsession::Clock;
+
+struct Bench {
+    xsession::Xvfb xvfb;
+    xsession::XClient x;
+    std::string error;
+    fs::path home = fs::temp_directory_path() / ("mosaiko-studio-bench-" + std::to_string(::getpid()));
+    int (*fake_key)(Display*, unsigned, int, unsigned long) = nullptr;
+
+    Bench() {
+        std::string why;
+        if (!xvfb.start(why) || !x.open(xvfb.display(), why)) {
+            error = why;
+            return;
+        }
+        if (void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW))
+            fake_key = reinterpret_cast<decltype(fake_key)>(::dlsym(xtst, "XTestFakeKeyEvent"));
+        if (fake_key == nullptr) error = "libXtst.so.6 cannot be loaded (package libxtst6)";
+        // A shelf of a few pictures, for the panel to have thumbnails to draw.
+        fs::create_directories(home / "disk");
+        fs::create_directories(home / "config" / "mosaiko");
+        std::ofstream(home / "config" / "mosaiko" / "panel.conf") << "shown 1\n";
+        host::convert::EditorMachine machine;
+        for (int k = 1; k <= 8; ++k) {
+            host::convert::Sprite s;
+            for (std::size_t p = 0; p < s.pixels.size(); ++p) s.pixels[p] = static_cast<uint8_t>((p * k) % 16);
+            auto bytes = machine.write(host::convert::Format::Gra, s, "");
+            std::ofstream(home / "disk" / ("WALK" + std::to_string(k) + ".GRA"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    ~Bench() {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+
+    Child::Options in_display() const {
+        Child::Options o;
+        o.cwd = (home / "disk").string();
+        o.set_env = {"DISPLAY=" + xvfb.display(), "XDG_STATE_HOME=" + (home / "state").string(),
+                     "XDG_CONFIG_HOME=" + (home / "config").string()};
+        o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        return o;
+    }
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+double cpu_ns(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double on_cpu = 0;
+        if (in >> on_cpu) total += on_cpu;
+    }
+    return total;
+}
+
+// Starts a program and waits until its window titled `title` shows a pixel
+// that is not black at the point the caller picks from the window's size.
+template <class Where>
+Window start_and_wait(Child& child, const std::vector<std::string>& argv, const char* title, Where where,
+                      Clock::time_point& shown) {
+    Bench& b = bench();
+    // The window of the run before may still be going.
+    for (auto gone = Clock::now() + 2s; b.x.find_window(title) != 0 && Clock::now() < gone;)
+        std::this_thread::sleep_for(5ms);
+    if (!child.start(argv, b.in_display())) return 0;
+    auto until = Clock::now() + 5s;
+    Window w = 0;
+    while (Clock::now() < until) {
+        // The size is looked at each time: the window may grow as it opens (the panel's strip).
+        XWindowAttributes a;
+        if (w == 0) w = b.x.find_window(title);
+        if (w == 0) continue;
+        if (b.x.x().GetWindowAttributes(b.x.display(), w, &a) == 0) {
+            w = 0;
+            continue;
+        }
+        int px = 0, py = 0;
+        where(a.width, a.height, px, py);
+        uint8_t rgb[3];
+        if (!b.x.pixel(w, px, py, rgb)) {
+            w = 0;
+            continue;
+        }
+        if ((rgb[0] | rgb[1] | rgb[2]) != 0) {
+            shown = Clock::now();
+            return w;
+        }
+    }
+    return 0;
+}
+
+// The first pixel of the display at the start that is not black, as the
+// headless runner shows it.
+bool first_lit_pixel(int& px, int& py) {
+    static int x = -1, y = -1;
+    if (x < 0) {
+        fs::path shot = bench().home / "start.png";
+        Child::Options o;
+        o.cwd = bench().home.string();
+        xsession::run({MOSAIKO_BINARY, "--keys", "", "--screenshot", shot.string()}, o);
+        host::Image picture;
+        std::string why;
+        if (!host::read_png(shot.string(), picture, why)) return false;
+        for (int j = 0; j < picture.height && x < 0; ++j)
+            for (int i = 0; i < picture.width && x < 0; ++i) {
+                const uint8_t* p = &picture.rgb[3 * (static_cast<std::size_t>(j) * picture.width + i)];
+                if ((p[0] | p[1] | p[2]) != 0) x = i, y = j;
+            }
+    }
+    px = x;
+    py = y;
+    return x >= 0;
+}
+
+// The editor's first frame: that pixel shown in the display's part of the window.
+Window start_editor(Child& editor, Clock::time_point& shown) {
+    int lit_x = 0, lit_y = 0;
+    if (!first_lit_pixel(lit_x, lit_y)) return 0;
+    return start_and_wait(editor, {MOSAIKO_BINARY}, "Mosaiko",
+                          [&](int w, int h, int& px, int& py) {
+                              host::Rect r = host::picture_rect(w - host::StudioPanel::kWidth, h);
+                              px = r.x + (2 * lit_x + 1) * r.w / (2 * 320);
+                              py = r.y + (2 * lit_y + 1) * r.h / (2 * 200);
+                          },
+                          shown);
+}
+
+void BM_BareSdlWindowStartToFirstFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    for (auto _ : state) {
+        Child bare;
+        Clock::time_point shown;
+        if (start_and_wait(bare, {MOSAIKO_BARE_WINDOW}, "bare SDL window",
+                           [](int w, int h, int& px, int& py) { px = w / 2, py = h / 2; }, shown) == 0)
+            return state.SkipWithError("no first frame within 5 s");
+        state.SetIterationTime(std::chrono::duration<double>(shown - bare.started()).count());
+    }
+    state.SetLabel("the yardstick of the next");
+}
+BENCHMARK(BM_BareSdlWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StudioWindowStartToFirstFrame(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    for (auto _ : state) {
+        Child editor;
+        Clock::time_point shown;
+        if (start_editor(editor, shown) == 0) return state.SkipWithError("no first frame within 5 s");
+        state.SetIterationTime(std::chrono::duration<double>(shown - editor.started()).count());
+    }
+    state.SetLabel("goal: within 1.5 x the bare SDL window above");
+}
+BENCHMARK(BM_StudioWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Paint keys, 5 and 9 in turn on one cell, change the picture with each, so
+// the previews are drawn anew each time.
+void BM_StudioKeystrokeCpu(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Child editor;
+    Clock::time_point shown;
+    Window w = start_editor(editor, shown);
+    if (w == 0) return state.SkipWithError("no first frame within 5 s");
+    b.x.focus(w);
+    std::this_thread::sleep_for(500ms);
+    const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_5),
+                              b.x.x().KeysymToKeycode(b.x.display(), XK_9)};
+    int n = 0;
+    double before = cpu_ns(editor.pid());
+    for (auto _ : state) {
+        unsigned key = keys[n++ % 2];
+        b.fake_key(b.x.display(), key, True, CurrentTime);
+        b.fake_key(b.x.display(), key, False, CurrentTime);
+        b.x.x().Flush(b.x.display());
+        std::this_thread::sleep_for(30ms);  // the frame and the panel's settling frames
+        state.SetIterationTime(0.030);
+    }
+    state.counters["cpu_ms_per_key"] = (cpu_ns(editor.pid()) - before) / 1e6 / n;
+    state.SetLabel("goal: cpu_ms_per_key under 1");
+}
+BENCHMARK(BM_StudioKeystrokeCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_StudioIdleCpu(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Child editor;
+    Clock::time_point shown;
+    if (start_editor(editor, shown) == 0) return state.SkipWithError("no first frame within 5 s");
+    std::this_thread::sleep_for(1s);  // the first frames and the shelf's reading
+    double total = 0;
+    for (auto _ : state) {
+        double before = cpu_ns(editor.pid());
+        std::this_thread::sleep_for(1s);
+        total += cpu_ns(editor.pid()) - before;
+        state.SetIterationTime(1.0);
+    }
+    state.counters["idle_cpu_ms_per_s"] = total / 1e6 / static_cast<double>(state.iterations());
+    state.SetLabel("goal: idle_cpu_ms_per_s 0");
+}
+BENCHMARK(BM_StudioIdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The panel's actions as key scripts.
+#include "host/studio/actions.h"
+
+#include "host/convert/png_io.h"
+#include "host/desk/mouse.h"
+#include "host/keyscript.h"
+#include "platform/display.h"
+
+namespace host::studio {
+namespace {
+
+struct Commands {
+    Format format;
+    const char* save;
+    const char* load;
+    const char* ext;
+    bool asks_overwrite;  // the word-array save replaces a file without asking
+};
+constexpr Commands kCommands[] = {
+    {Format::Gra, "<Alt-R>", "<Alt-G>", ".GRA", true},
+    {Format::Gfx, "<Alt-S>", "<Alt-L>", ".GFX", true},
+    {Format::Asc, "<Alt-A>", "<Alt-M>", ".ASC", false},
+};
+
+const Commands* commands_of(Format f) {
+    for (const Commands& c : kCommands)
+        if (c.format == f) return &c;
+    return nullptr;
+}
+
+std::string discard_question(const PictureState& state) {
+    if (!state.changed()) return {};
+    return state.name().empty() ? "Discard the new picture?" : "Discard the changes to " + state.name() + "?";
+}
+
+std::string hex_digit(int v) { return std::string(1, "0123456789abcdef"[v & 15]); }
+
+Plan save_keys(const Commands& c, const std::string& name, bool exists) {
+    Plan p;
+    p.keys = c.save + typed_text(name) + "<Enter>";
+    if (exists) {
+        p.question = "Replace " + name + " on the disk?";
+        if (c.asks_overwrite) p.keys += "y";
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string save_command(Format f) {
+    const Commands* c = commands_of(f);
+    return c ? c->save : "";
+}
+
+std::string load_command(Format f) {
+    const Commands* c = commands_of(f);
+    return c ? c->load : "";
+}
+
+std::string typed_text(std::string_view text) {
+    std::string out;
+    for (char ch : text) out += ch == '<' ? std::string("<lt>") : std::string(1, ch);
+    return out;
+}
+
+NameCheck check_save_name(std::string_view typed, Format f) {
+    NameCheck check;
+    const Commands* c = commands_of(f);
+    if (c == nullptr) {
+        check.problem = "the editor saves only .GRA, .GFX and .ASC";
+        return check;
+    }
+    std::string used(typed.substr(0, kTypedNameMax));
+    if (used.find('.') == std::string::npos) used = (used + c->ext).substr(0, kTypedNameMax);
+    check.used = used;
+    if (typed.empty()) check.problem = "no name";
+    else if (std::string why = untypable_reason(used); !why.empty()) check.problem = why;
+    else if (typed.size() > kTypedNameMax) check.problem = "the editor keeps the first 14 characters: " + used;
+    else if (convert::format_of_path(used) != f)
+        check.problem = "the editor would save it as " + used + ", which is not a " + std::string(c->ext) + " name";
+    return check;
+}
+
+Plan load_plan(const ShelfItem& item, const PictureState& state, const Sprite& current, desk::Cell cursor) {
+    Plan p;
+    if (!item.reading.readable) {
+        p.refusal = item.name + ": " + item.reading.why;
+        return p;
+    }
+    p.question = discard_question(state);
+    if (item.format == Format::Png) {
+        p.keys = paint_keys(item.reading.sprite, current, cursor);
+        if (item.reading.approximated) p.note = item.name + ": colours not in the palette took the nearest one";
+        return p;
+    }
+    if (!item.untypable.empty()) {
+        p.refusal = item.name + ": " + item.untypable;
+        return p;
+    }
+    p.keys = load_command(item.format) + typed_text(item.name) + "<Enter>";
+    return p;
+}
+
+Plan new_plan(const PictureState& state) {
+    Plan p;
+    p.question = discard_question(state);
+    p.keys = "<Alt-B>";
+    return p;
+}
+
+Plan save_plan(const PictureState& state, bool exists) {
+    const Commands* c = commands_of(convert::format_of_path(state.name()));
+    if (state.name().empty() || c == nullptr) {
+        Plan p;
+        p.refusal = "the picture has no name yet: save it as";
+        return p;
+    }
+    return save_keys(*c, state.name(), exists);
+}
+
+Plan save_as_plan(std::string_view typed, Format f, bool exists) {
+    NameCheck check = check_save_name(typed, f);
+    if (!check.problem.empty()) {
+        Plan p;
+        p.refusal = check.problem;
+        return p;
+    }
+    return save_keys(*commands_of(f), std::string(typed), exists);
+}
+
+std::string paint_keys(const Sprite& wanted, const Sprite& current, desk::Cell cursor) {
+    desk::Keys keys;
+    desk::Cell at = cursor;
+    // Row by row, each row the way the last one ended, so the cursor's way is short.
+    for (int j = 1; j <= desk::kGridCells; ++j)
+        for (int step = 0; step < desk::kGridCells; ++step) {
+            int i = j % 2 == 1 ? step + 1 : desk::kGridCells - step;
+            uint8_t colour = wanted.at(i - 1, j - 1);
+            if (colour == current.at(i - 1, j - 1)) continue;
+            desk::append_way(at, {i, j}, keys);
+            keys.push_back(desk::colour_key(colour));
+            at = {i, j};
+        }
+    std::string text;
+    for (const auto& k : keys) text += key_script_text(k);
+    return text;
+}
+
+convert::Palette palette_of_registers(const std::array<uint8_t, 16>& registers) {
+    convert::Palette p{};
+    for (int k = 0; k < 16; ++k) p[k] = platform::kRgbiColours[registers[k] & 15];
+    return p;
+}
+
+PalettePlan palette_plan(const convert::Palette& wanted, const std::array<uint8_t, 16>& registers) {
+    PalettePlan plan;
+    convert::Palette shown{};
+    for (int v = 0; v < 16; ++v) shown[v] = platform::kRgbiColours[v];
+    for (int k = 0; k < 16; ++k) {
+        const platform::Rgb& c = wanted[k];
+        int v = convert::nearest_colour(shown, c.r, c.g, c.b);
+        const platform::Rgb& got = shown[v];
+        if (got.r != c.r || got.g != c.g || got.b != c.b) plan.approximated.push_back(k);
+        plan.values[k] = static_cast<uint8_t>(v);
+        if (registers[k] != v) plan.keys += "<Alt-D>" + hex_digit(k) + hex_digit(v);
+    }
+    return plan;
+}
+
+}  // namespace host::studio

@@ -1,0 +1,112 @@
+// Reading a picture file for the shelf. The editor's formats are read on the
+// emulated machine itself, which is set aside and put back around the read.
+#include "host/studio/picture_files.h"
+
+#include <algorithm>
+
+#include "host/convert/editor_files.h"
+#include "host/convert/output_file.h"
+#include "host/convert/palette.h"
+#include "host/convert/png_io.h"
+#include "host/convert/sheet.h"
+#include "host/studio/machine_aside.h"
+
+namespace host::studio {
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A PNG of one sprite: 16 x 16, or a whole multiple with each block of one
+// colour. Colours match as the converter matches them, the nearest taken
+// where none is exact.
+Reading read_png(const std::vector<uint8_t>& bytes) {
+    Reading r;
+    convert::PngReading how;
+    how.palette = convert::machine_palette();
+    convert::Picture p;
+    if (!convert::decode_png(bytes, how, p, r.why)) {
+        if (r.why.find("palette") == std::string::npos && r.why.find("colours") == std::string::npos) return r;
+        how.nearest = true;
+        r.why.clear();
+        if (!convert::decode_png(bytes, how, p, r.why)) return r;
+        r.approximated = true;
+    }
+    int scale = p.width / convert::kSpriteSide;
+    if (scale < 1 || p.width != p.height || p.width != scale * convert::kSpriteSide) {
+        r.why = "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                ", a sprite is 16 x 16 or a whole multiple";
+        return r;
+    }
+    convert::SheetGrid one;
+    one.scale = scale;
+    r.readable = convert::cell_sprite(p, one, 0, 0, r.sprite, r.why);
+    return r;
+}
+
+}  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool name_less(std::string_view a, std::string_view b) {
+    auto by_letters = [](char x, char y) { return lower(x) < lower(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), by_letters)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), by_letters)) return false;
+    return a < b;
+}
+
+bool is_picture_name(std::string_view name) {
+    Format f = convert::format_of_path(name);
+    return f == Format::Gra || f == Format::Gfx || f == Format::Asc || f == Format::Png;
+}
+
+std::string untypable_reason(std::string_view name) {
+    if (name.empty()) return "no name";
+    if (name.size() > kTypedNameMax)
+        return "the name has " + std::to_string(name.size()) + " characters; the editor takes at most " +
+               std::to_string(kTypedNameMax);
+    for (char c : name) {
+        if (c < 0x20 || c > 0x7E) return "the name has a character the PC's keyboard cannot type";
+        if (c == ':' || c == '\\' || c == '/') return std::string("the editor reads '") + c + "' as part of a path";
+    }
+    return {};
+}
+
+Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes) {
+    if (bytes.size() > kMaxPictureFileBytes) {
+        Reading r;
+        r.why = "too large: " + std::to_string(bytes.size()) + " bytes, no picture file is over " +
+                std::to_string(kMaxPictureFileBytes);
+        return r;
+    }
+    if (f == Format::Png) return read_png(bytes);
+    Reading r;
+    with_machine_aside([&] {
+        convert::EditorMachine machine;
+        r.readable = machine.read(f, bytes, r.sprite, r.why);
+    });
+    return r;
+}
+
+Reading read_picture_file(const std::filesystem::path& path) {
+    Reading r;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxPictureFileBytes) {
+        r.why = "too large: " + std::to_string(size) + " bytes, no picture file is over " +
+                std::to_string(kMaxPictureFileBytes);
+        return r;
+    }
+    std::vector<uint8_t> bytes;
+    if (!convert::read_whole(path.string(), kMaxPictureFileBytes, bytes, r.why)) return r;
+    if (bytes.size() > kMaxPictureFileBytes) {
+        r.why = "too large: no picture file is over " + std::to_string(kMaxPictureFileBytes) + " bytes";
+        return r;
+    }
+    return read_picture_bytes(convert::format_of_path(path.string()), bytes);
+}
+
+}  // namespace host::studio

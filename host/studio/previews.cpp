@@ -1,0 +1,93 @@
+// Tiles, animation frames and onion skins.
+#include "host/studio/previews.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace host::studio {
+namespace {
+
+// A name's stem without its trailing number, the number, and its extension.
+struct Numbered {
+    std::string stem;
+    long number = -1;  // -1: no number
+    std::string ext;
+};
+
+Numbered numbered(std::string_view name) {
+    Numbered n;
+    std::string s(name);
+    std::size_t dot = s.rfind('.');
+    n.ext = dot == std::string::npos ? "" : s.substr(dot);
+    std::string base = s.substr(0, dot);
+    std::size_t digits = base.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(base[digits - 1]))) --digits;
+    n.stem = base.substr(0, digits);
+    if (digits < base.size() && base.size() - digits < 9) n.number = std::stol(base.substr(digits));
+    return n;
+}
+
+}  // namespace
+
+Picture tiled(const Sprite& picture, int tiles) {
+    Picture p(convert::kSpriteSide * tiles, convert::kSpriteSide * tiles);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.at(x, y) = picture.at(x % convert::kSpriteSide, y % convert::kSpriteSide);
+    return p;
+}
+
+int frame_at(double seconds, double fps, int frames) {
+    if (frames <= 0 || fps <= 0 || seconds < 0) return 0;
+    // A little slack, so that a time of exactly k / fps shows frame k.
+    auto k = static_cast<long long>(std::floor(seconds * fps + 1e-9));
+    return static_cast<int>(k % frames);
+}
+
+std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) {
+    const ShelfItem* self = shelf.find(name);
+    if (self == nullptr) return {};
+    Numbered me = numbered(self->name);
+    if (me.number < 0) return {self->name};
+    std::vector<std::pair<long, std::string>> run;
+    for (const ShelfItem& item : shelf.items()) {
+        Numbered n = numbered(item.name);
+        if (n.number >= 0 && same_name(n.stem, me.stem) && same_name(n.ext, me.ext)) run.push_back({n.number, item.name});
+    }
+    std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [number, item_name] : run) out.push_back(item_name);
+    return out;
+}
+
+std::vector<Sprite> frames_of(const Shelf& shelf, const std::vector<std::string>& sequence,
+                              std::string_view current_name, const Sprite& live) {
+    std::vector<Sprite> frames;
+    for (const std::string& name : sequence) {
+        if (same_name(name, current_name)) {
+            frames.push_back(live);
+            continue;
+        }
+        const ShelfItem* item = shelf.find(name);
+        if (item != nullptr && item->reading.readable) frames.push_back(item->reading.sprite);
+    }
+    return frames;
+}
+
+Onion onion_of(const Shelf& shelf, const std::vector<std::string>& sequence, std::string_view current_name) {
+    Onion onion;
+    int n = static_cast<int>(sequence.size());
+    if (n < 2) return onion;
+    for (int k = 0; k < n; ++k) {
+        if (!same_name(sequence[k], current_name)) continue;
+        const ShelfItem* before = shelf.find(sequence[(k + n - 1) % n]);
+        const ShelfItem* after = shelf.find(sequence[(k + 1) % n]);
+        if (before == nullptr || after == nullptr) return onion;
+        onion.before = before->reading.sprite;
+        onion.after = after->reading.sprite;
+        onion.shown = true;
+    }
+    return onion;
+}
+
+}  // namespace host::studio

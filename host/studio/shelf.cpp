@@ -1,0 +1,47 @@
+// Listing the disk folder for the shelf.
+#include "host/studio/shelf.h"
+
+#include <algorithm>
+
+namespace host::studio {
+
+namespace fs = std::filesystem;
+
+bool Shelf::refresh(const fs::path& folder) {
+    std::vector<ShelfItem> listed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!is_picture_name(name) || !it->is_regular_file(kind)) continue;
+        ShelfItem item;
+        item.name = name;
+        item.format = convert::format_of_path(name);
+        item.size = it->file_size(kind);
+        item.modified = it->last_write_time(kind);
+        item.untypable = untypable_reason(name);
+        listed.push_back(std::move(item));
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const ShelfItem& a, const ShelfItem& b) { return name_less(a.name, b.name); });
+    bool changed = listed.size() != items_.size();
+    for (ShelfItem& item : listed) {
+        auto old = std::find_if(items_.begin(), items_.end(), [&](const ShelfItem& o) { return o.name == item.name; });
+        if (old != items_.end() && old->size == item.size && old->modified == item.modified) {
+            item.reading = old->reading;
+            continue;
+        }
+        changed = true;
+        item.reading = read_picture_file(folder / item.name);
+    }
+    items_ = std::move(listed);
+    return changed;
+}
+
+const ShelfItem* Shelf::find(std::string_view name) const {
+    for (const ShelfItem& item : items_)
+        if (same_name(item.name, name)) return &item;
+    return nullptr;
+}
+
+}  // namespace host::studio
