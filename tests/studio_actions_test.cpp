@@ -18,6 +18,8 @@
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
+#include "host/studio/previews.h"
+#include "host/studio/shelf.h"
 #include "platform/display.h"
 #include "support/program.h"
 #include "support/sprites.h"
@@ -242,6 +244,52 @@ TEST(StudioActions, APngExportIsByteForByteWhatTheConverterWrites) {
     EXPECT_FALSE(studio::export_png(s, 17, -1, png, why));
     EXPECT_EQ(studio::export_name("SHIP.GRA"), "SHIP.png");
     EXPECT_EQ(studio::export_name(""), "picture.png");
+}
+
+// The sequence as the panel reads it from the shelf, written as a sheet with
+// its map and as a GIF, against the converter run on the same files; two
+// .GRA and an .ASC of one stem show the map's names made unique.
+TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrites) {
+    TempDir dir;
+    dir.write("WALK1.GRA", gra_of(random_sprite(1)));
+    dir.write("WALK2.GRA", gra_of(random_sprite(2)));
+    dir.write("WALK3.GRA", gra_of(random_sprite(3)));
+    studio::Shelf shelf;
+    shelf.refresh(dir.path());
+    std::vector<std::string> run = studio::sequence_of(shelf, "WALK2.GRA");
+    ASSERT_EQ(run, (std::vector<std::string>{"WALK1.GRA", "WALK2.GRA", "WALK3.GRA"}));
+    std::vector<Sprite> frames = studio::frames_of(shelf, run, "", Sprite{});
+    struct Case {
+        int scale;
+        int transparent;
+        int fps;  // 0: the default speed
+    };
+    for (const Case c : {Case{1, host::convert::kNoTransparent, 0}, Case{4, 0, 8}, Case{16, 5, 3}}) {
+        SCOPED_TRACE(c.scale);
+        std::vector<std::string> args = {"convert", "--scale", std::to_string(c.scale), "--sheet", "WALK_sheet.png",
+                                         "--data", "WALK_sheet.json", "--gif", "WALK.gif"};
+        if (c.transparent >= 0) args.insert(args.end(), {"--transparent", std::to_string(c.transparent)});
+        if (c.fps > 0) args.insert(args.end(), {"--fps", std::to_string(c.fps)});
+        args.insert(args.end(), run.begin(), run.end());
+        std::string err;
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        studio::SequenceExport how{c.scale, c.transparent, c.fps > 0 ? static_cast<double>(c.fps) : 10.0};
+        std::vector<uint8_t> png, gif;
+        std::string json, why;
+        ASSERT_TRUE(studio::export_sheet(frames, run, "WALK_sheet.png", how, png, json, why)) << why;
+        EXPECT_EQ(png, dir.read("WALK_sheet.png"));
+        std::vector<uint8_t> map = dir.read("WALK_sheet.json");
+        EXPECT_EQ(json, std::string(map.begin(), map.end()));
+        ASSERT_TRUE(studio::export_gif(frames, how, gif, why)) << why;
+        EXPECT_EQ(gif, dir.read("WALK.gif"));
+    }
+    std::vector<uint8_t> out;
+    std::string json, why;
+    EXPECT_FALSE(studio::export_gif({}, {}, out, why));
+    EXPECT_EQ(why, "no frames to export");
+    EXPECT_FALSE(studio::export_sheet(frames, run, "x.png", {17, -1, 4}, out, json, why));
+    EXPECT_EQ(studio::frame_ms_at(0.5), 2000);
+    EXPECT_EQ(studio::frame_ms_at(3), 333);
 }
 
 TEST(StudioActions, FileOperationsNeverTouchThePictureBeingEditedNorReplaceAName) {

@@ -1,11 +1,16 @@
-// PNG and sheet exports through the converter's writers, in the machine's
+// PNG, sheet and GIF exports through the converter's writers, in the machine's
 // palette as `mosaiko convert` writes them.
 #include "host/studio/exports.h"
 
+#include <cmath>
+
 #include "host/convert/formats.h"
+#include "host/convert/gif_writer.h"
+#include "host/convert/options.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "host/convert/sheet_map.h"
 
 namespace host::studio {
 
@@ -19,17 +24,54 @@ bool export_png(const convert::Sprite& picture, int scale, int transparent, std:
                                transparent, png, why);
 }
 
-bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<std::string>& names,
-                  const std::string& image_name, int scale, std::vector<uint8_t>& png, std::string& json,
-                  std::string& why) {
+namespace {
+
+bool check_frames(const std::vector<convert::Sprite>& frames, const SequenceExport& how, std::string& why) {
     if (frames.empty()) {
         why = "no frames to export";
         return false;
     }
-    convert::SheetGrid grid = convert::grid_for(frames.size(), static_cast<int>(frames.size()), scale, 0);
-    json = convert::sheet_json(image_name, names, grid);
-    return convert::encode_png(convert::compose_sheet(frames, grid, 0), convert::machine_palette(),
-                               convert::kNoTransparent, png, why);
+    if (how.scale < kMinExportScale || how.scale > kMaxExportScale) {
+        why = "the scale is 1 to 16";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int frame_ms_at(double fps) {
+    if (fps <= 0) return convert::kDefaultFrameMs;
+    convert::ConvertOptions o;
+    o.fps = static_cast<int>(std::lround(fps));
+    if (o.fps >= 1 && std::abs(fps - o.fps) < 1e-9) return convert::frame_ms(o);
+    return static_cast<int>(std::lround(1000.0 / fps));
+}
+
+bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<std::string>& names,
+                  const std::string& image_name, const SequenceExport& how, std::vector<uint8_t>& png,
+                  std::string& json, std::string& why) {
+    if (!check_frames(frames, how, why)) return false;
+    convert::SheetGrid grid = convert::grid_for(frames.size(), 0, how.scale, 0);
+    std::vector<std::string> stems;
+    for (const std::string& n : names) stems.push_back(convert::stem_of(n));
+    json = convert::sheet_map_json(convert::MapLayout::Hash,
+                                   convert::SheetMap{image_name, convert::unique_names(stems), grid,
+                                                     frame_ms_at(how.fps), {}});
+    uint8_t background = static_cast<uint8_t>(how.transparent < 0 ? 0 : how.transparent);
+    return convert::encode_png(convert::compose_sheet(frames, grid, background), convert::machine_palette(),
+                               how.transparent, png, why);
+}
+
+bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport& how, std::vector<uint8_t>& gif,
+                std::string& why) {
+    if (!check_frames(frames, how, why)) return false;
+    std::vector<convert::Picture> pictures;
+    for (const convert::Sprite& s : frames) pictures.push_back(convert::enlarge(convert::picture_of(s), how.scale));
+    convert::GifTiming timing;
+    timing.delay_cs = (frame_ms_at(how.fps) + 5) / 10;
+    timing.transparent = how.transparent;
+    return convert::encode_gif(pictures, convert::machine_palette(), timing, gif, why);
 }
 
 std::string export_name(const std::string& picture_name, const std::string& suffix) {

@@ -14,7 +14,8 @@ enum : unsigned {
     kSectionPalette = 8,
     kSectionHistory = 16,
     kSectionHelp = 32,
-    kDefaultSections = kSectionShelf | kSectionPreviews,
+    kSectionTools = 64,
+    kDefaultSections = kSectionShelf | kSectionPreviews | kSectionTools,
 };
 
 struct PanelSettings {

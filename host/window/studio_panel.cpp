@@ -38,6 +38,7 @@
 #include "host/studio/previews.h"
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
+#include "host/studio/tool_buttons.h"
 #include "platform/console.h"
 #include "platform/display.h"
 
@@ -178,6 +179,8 @@ struct StudioPanel::Impl {
     char palette_name[kNameBuffer] = "machine.gpl";
     int export_scale = 8;
     int export_transparent = -1;
+    ToolKey tool = ToolKey::Pencil;
+    desk::Mirror mirror = desk::Mirror::Off;
     std::vector<std::string> ticked;  // a sequence the user picked; empty: the current picture's run
 
     ~Impl() {
@@ -331,6 +334,7 @@ struct StudioPanel::Impl {
 
     void draw_widgets(bool ready);
     void draw_picture_header(bool ready);
+    void draw_tools(bool ready);
     void draw_shelf(bool ready);
     void draw_previews();
     void draw_export();
@@ -492,6 +496,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     desk::Cell cursor = desk::cursor_cell();
     if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;
     else if (now.pixels != p.picture.pixels) p.picture_changed = true;
+    if (desk.tools().mirror != p.mirror) p.dirty = true;
+    p.mirror = desk.tools().mirror;
     p.picture = now;
     p.cursor = cursor;
     p.registers = platform::display().palette;
@@ -542,6 +548,11 @@ void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     SDL_FreeSurface(frames);
     SDL_Rect grid{out_x(10), out_y(10), out_x(171) - out_x(10), out_y(171) - out_y(10)};
     SDL_UpdateWindowSurfaceRects(window, &grid, 1);
+}
+
+void StudioPanel::set_tool(ToolKey tool) {
+    if (impl_->tool != tool) impl_->dirty = true;
+    impl_->tool = tool;
 }
 
 std::vector<PanelRequest> StudioPanel::take_requests() { return std::exchange(impl_->requests, {}); }
@@ -617,9 +628,7 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     draw_picture_header(ready);
-    // The drawing tools' buttons (fill, line, mirror, flips, selection) go
-    // here, between the picture and the shelf: each a host action of the
-    // desk, handed to the window as a PanelRequest like undo and redo.
+    draw_tools(ready);
     draw_shelf(ready);
     draw_previews();
     draw_export();
@@ -656,6 +665,36 @@ void StudioPanel::Impl::draw_picture_header(bool ready) {
         if (check.problem.empty()) ImGui::TextDisabled("saved as %s", check.used.c_str());
         else ImGui::TextColored(ImVec4(1, 0.6f, 0.3f, 1), "%s", check.problem.c_str());
     }
+}
+
+// The tools' buttons, each handed to the window to do as its key does.
+void StudioPanel::Impl::draw_tools(bool ready) {
+    if (!section("Tools", studio::kSectionTools)) return;
+    ImGui::BeginDisabled(!ready);
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    for (const studio::ToolButtonRow& row : studio::tool_button_rows()) {
+        bool first = true;
+        for (ToolKey what : row.keys) {
+            std::string label = studio::tool_button_label(what, mirror);
+            float w = ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+            if (!first && ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + w <= right) ImGui::SameLine();
+            first = false;
+            bool lit = studio::tool_button_lit(what, tool, mirror);
+            if (lit) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.8f, 0.6f, 0.1f, 1));
+            ImGui::PushID(static_cast<int>(what));
+            if (ImGui::Button(label.c_str())) {
+                PanelRequest r;
+                r.kind = PanelRequest::Kind::Tool;
+                r.tool = what;
+                requests.push_back(r);
+            }
+            ImGui::PopID();
+            if (lit) ImGui::PopStyleColor();
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                ImGui::SetTooltip("%s", studio::tool_button_tip(what).c_str());
+        }
+    }
+    ImGui::EndDisabled();
 }
 
 void StudioPanel::Impl::draw_shelf(bool ready) {
@@ -767,17 +806,29 @@ void StudioPanel::Impl::draw_export() {
         if (exists(name)) ask("Replace " + name + " on the disk?", [write] { write(true); });
         else write(false);
     }
+    // The shelf's sequence at the animation's speed, each file written whole.
+    studio::SequenceExport how{export_scale, export_transparent, settings.fps};
+    std::vector<std::string> run = sequence();
+    std::string stem = studio::export_name(run.empty() ? state.name() : run.front(), "");
     if (ImGui::Button("Sprite sheet of the animation")) {
-        std::vector<std::string> run = sequence();
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
-        std::string sheet = studio::export_name(run.empty() ? state.name() : run.front(), "_sheet.png");
+        std::string sheet = stem + "_sheet.png";
         std::vector<uint8_t> png;
         std::string json, why;
-        if (!studio::export_sheet(frames, run, sheet, export_scale, png, json, why)) return say(why);
+        if (!studio::export_sheet(frames, run, sheet, how, png, json, why)) return say(why);
         std::string failure = studio::write_new_file(".", sheet, png, true);
         if (failure.empty())
             failure = studio::write_new_file(".", studio::export_name(sheet, ".json"), {json.begin(), json.end()}, true);
         say(failure.empty() ? "exported " + sheet : failure);
+    }
+    if (ImGui::Button("Animated GIF of the animation")) {
+        std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
+        std::string name = stem + ".gif";
+        std::vector<uint8_t> gif;
+        std::string why;
+        if (!studio::export_gif(frames, how, gif, why)) return say(why);
+        std::string failure = studio::write_new_file(".", name, gif, true);
+        say(failure.empty() ? "exported " + name : failure);
     }
 }
 

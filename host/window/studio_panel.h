@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "host/desk/desk.h"
+#include "host/tool_keys.h"
 #include "platform/dos/doswatch.h"
 
 namespace host {
 
 // What a click in the panel asks of the program.
 struct PanelRequest {
-    enum class Kind { Keys, Undo, Redo };
+    enum class Kind { Keys, Undo, Redo, Tool };
     Kind kind = Kind::Keys;
     std::string script;  // for Keys: a key script of keys only
     int count = 0;       // for Undo and Redo
+    ToolKey tool{};      // for Tool: done as its key is
 };
 
 class StudioPanel {
@@ -50,6 +52,8 @@ public:
     void file_closed(platform::dos::FileEvent event, const char* path);
     // The program waits for a command; the desk has nothing queued.
     void at_command_loop(const desk::Desk& desk);
+    // The mouse's tool now, which its button shows as chosen.
+    void set_tool(ToolKey tool);
     // Whether the panel may act now (it types keys only into an idle command loop).
     void set_ready(bool ready) { ready_ = ready; }
 

@@ -339,6 +339,14 @@ private:
                 ++added_;
                 continue;
             }
+            if (r.kind == PanelRequest::Kind::Tool) {
+                // The pointer is on the panel: a replace takes the colour
+                // under the program's cursor instead.
+                std::optional<desk::Cell> at;
+                if (r.tool == ToolKey::Replace) at = desk::cursor_cell();
+                use_tool(r.tool, at);
+                continue;
+            }
             for (int k = 0; k < r.count; ++k) {
                 bool undo = r.kind == PanelRequest::Kind::Undo;
                 act({undo ? desk::Action::Undo : desk::Action::Redo, undo ? desk::kUndoKey : desk::kRedoKey});
@@ -392,13 +400,20 @@ private:
         if (!(mod & KMOD_CTRL) || (mod & KMOD_ALT)) return false;
         std::optional<ToolKey> what = tool_key_for(tool_key_name(key.keysym.sym), (mod & KMOD_SHIFT) != 0);
         if (!what) return false;
-        give(translator_.flush());
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         desk::Place place = place_at(x, y);
         std::optional<desk::Cell> pointer;
         if (place.kind == desk::Place::Kind::Cell) pointer = place.cell;
-        if ((*what == ToolKey::Paste || *what == ToolKey::PasteTransparent) && SDL_HasClipboardText()) {
+        use_tool(*what, pointer);
+        return true;
+    }
+
+    // A tool's key or its button in the panel; `pointer`: the cell the
+    // pointer is on, if any.
+    void use_tool(ToolKey what, std::optional<desk::Cell> pointer) {
+        give(translator_.flush());
+        if ((what == ToolKey::Paste || what == ToolKey::PasteTransparent) && SDL_HasClipboardText()) {
             char* text = SDL_GetClipboardText();
             std::string held = text ? text : "";
             SDL_free(text);
@@ -408,10 +423,10 @@ private:
             }
         }
         std::optional<desk::Input> input =
-            tools_.key(*what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
+            tools_.key(what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
         if (input) act(*input);
         else say(tools_.modes_text(desk_->tools()));
-        return true;
+        panel_.set_tool(tools_.tool());
     }
 
     // The preview is drawn on a copy of the picture, which is what the window
