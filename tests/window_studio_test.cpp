@@ -294,4 +294,34 @@ TEST_F(WindowStudio, ThePalettesSaveWritesTheRegistersColoursAsAFile) {
     EXPECT_EQ(journal_when("", 300ms), "") << "the program was given nothing";
 }
 
+// The tool buttons are found from the chosen tool's (the pencil's) lit
+// button: Flip H two rows below it, the mirror mode's at the end of the row
+// after. Each click is journalled as the host action its key gives.
+TEST_F(WindowStudio, AToolButtonIsJournalledAsTheHostActionOfItsKey) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    Point pen{};
+    auto until = Clock::now() + 5s;
+    while (pen.x < 0 && Clock::now() < until) {
+        host::Image w;
+        if (x_.grab(window_, w))
+            for (int y = 0; y + 18 < w.height && pen.x < 0; ++y)
+                for (int x = w.width - host::StudioPanel::kWidth; x + 28 < w.width; ++x) {
+                    auto lit = [&](int px, int py) {
+                        const uint8_t* p = &w.rgb[3 * (static_cast<std::size_t>(py) * w.width + px)];
+                        return p[0] == 204 && p[1] == 153 && p[2] == 26;
+                    };
+                    if (lit(x, y) && lit(x + 28, y) && lit(x, y + 18) && lit(x + 28, y + 18)) {
+                        pen = {x + 14, y + 9};
+                        break;
+                    }
+                }
+        if (pen.x < 0) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GE(pen.x, 0) << "no lit pencil button";
+    click({pen.x + 11, pen.y + 92});
+    EXPECT_EQ(journal_when("<FlipH>"), "<FlipH>");
+    click({pen.x + 185, pen.y + 115});
+    EXPECT_EQ(journal_when("<FlipH><Mirror-X>"), "<FlipH><Mirror-X>");
+}
+
 }  // namespace
