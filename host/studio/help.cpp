@@ -38,6 +38,7 @@ constexpr HelpRow kRows[] = {
     {P::Panel, "Tiled, Animation, Onion skin", "previews of the picture and its sequence"},
     {P::Panel, "Load palette, Save palette", "the registers set by Alt-D keys, or written as a file"},
     {P::Panel, "click a history step", "that many undos or redos"},
+    {P::Panel, "a tool button", "what its key does (the tip names it); Replace takes the colour under the cursor"},
 };
 
 }  // namespace
