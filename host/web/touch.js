@@ -53,6 +53,14 @@
     strip.insertBefore(group, typingForm);
   }
 
+  // A pinch does not zoom the page: a finger pair on a touch screen, a
+  // trackpad's pinch (which browsers send as a wheel with Ctrl), and
+  // Safari's own gestures. The display and its keys stay where they are.
+  const noZoom = e => e.preventDefault();
+  document.addEventListener('touchmove', e => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
+  document.addEventListener('wheel', e => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+  for (const gesture of ['gesturestart', 'gesturechange']) document.addEventListener(gesture, noZoom);
+
   // The field's characters go to the program one by one, as typed keys;
   // Enter on the strip then ends the name.
   typingForm.addEventListener('submit', e => {
