@@ -88,8 +88,10 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
-  downloadAllButton.addEventListener('click', downloadAll);
-  uploadZipButton.addEventListener('click', () => uploadZipInput.click());
+  // A button keeps no focus, so the keys go on to the program.
+  const giveBackFocus = () => document.getElementById('screen').focus();
+  downloadAllButton.addEventListener('click', () => { giveBackFocus(); downloadAll(); });
+  uploadZipButton.addEventListener('click', () => { uploadZipInput.click(); giveBackFocus(); });
   uploadZipInput.addEventListener('change', () => {
     window.mosaiko.disk.upload([...uploadZipInput.files]);
     uploadZipInput.value = '';

@@ -11,6 +11,9 @@
   const typingForm = document.getElementById('typing');
   const typed = document.getElementById('typed');
   const { SHIFT, CTRL, ALT } = window.mosaiko.MODIFIERS;
+  // A key pressed leaves no focus on the strip, so a keyboard's keys go on
+  // to the program (and a phone's own keyboard closes).
+  const giveBackFocus = () => document.getElementById('screen').focus();
 
   // [what the button shows, its name for a screen reader or null, key, code, modifiers]
   const arrow = (shows, name) => [shows, name, 'Arrow' + name, 'Arrow' + name, 0];
@@ -40,7 +43,10 @@
     button.textContent = shows;
     if (name) button.setAttribute('aria-label', name);
     button.dataset.key = name || shows;
-    button.addEventListener('click', () => window.mosaiko.press(key, code, mods));
+    button.addEventListener('click', () => {
+      giveBackFocus();
+      window.mosaiko.press(key, code, mods);
+    });
     return button;
   }
 
@@ -70,5 +76,6 @@
       window.mosaiko.press(c, code, 0);
     }
     typed.value = '';
+    giveBackFocus();
   });
 })();
