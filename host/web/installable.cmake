@@ -40,11 +40,11 @@ add_custom_command(OUTPUT ${jszip}
 list(APPEND PAGE_OUTPUTS ${jszip})
 list(APPEND PAGE_FILES jszip.js)
 
-# The worker keeps the program too; it is written again whenever any file
-# it keeps changes.
+# The worker keeps the program too; it and version.js are written again
+# whenever any file it keeps changes.
 list(APPEND PAGE_FILES mosaiko.js mosaiko.wasm)
 set(worker ${MOSAIKO_WEB_OUTPUT}/sw.js)
-add_custom_command(OUTPUT ${worker}
+add_custom_command(OUTPUT ${worker} BYPRODUCTS ${MOSAIKO_WEB_OUTPUT}/version.js
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${MOSAIKO_WEB_OUTPUT} "-DPAGE_FILES=${PAGE_FILES}"
     -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in -P ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake
   DEPENDS ${PAGE_OUTPUTS} ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest mosaiko ${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in

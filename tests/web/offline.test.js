@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { appendFile, cp, readFile } from 'node:fs/promises';
+import { appendFile, cp, readFile, readdir, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -15,6 +15,7 @@ import {
 const run = promisify(execFile);
 const PAGE_SOURCES = fileURLToPath(new URL('../../host/web/', import.meta.url));
 const EDIT = '<Right>5<Down>A<Alt-R>off<Enter>';
+const PAGE_BYTES_AT_MOST = 1 << 20;
 
 let browser, work;
 before(async () => {
@@ -97,6 +98,17 @@ describe('the page offline', () => {
     } finally {
       server.stop();
     }
+  });
+});
+
+describe('the files kept for use offline', () => {
+  test('are every file of the page, and all of them stay under 1 MB', async () => {
+    const kept = /const FILES = \[(.*)\];/.exec(await readFile(join(PAGE_DIR, 'sw.js'), 'utf8'))[1].replace(/'/g, '').split(', ');
+    const page = (await readdir(PAGE_DIR)).filter(f => f !== 'sw.js');
+    assert.deepEqual([...kept].sort(), [...page].sort());
+    let bytes = 0;
+    for (const f of await readdir(PAGE_DIR)) bytes += (await stat(join(PAGE_DIR, f))).size;
+    assert.ok(bytes < PAGE_BYTES_AT_MOST, `${bytes} bytes`);
   });
 });
 
