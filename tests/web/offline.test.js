@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { appendFile, cp, readFile, readdir, stat } from 'node:fs/promises';
+import { appendFile, cp, readFile, readdir, stat, utimes } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -25,10 +25,14 @@ before(async () => {
 after(() => browser?.close());
 
 // A copy of the built page of its own, served, so that a test may build a
-// new version of it.
+// new version of it. Its files are dated an hour back: the server answers
+// the browser's "changed since?" by the second, and a new version made in
+// the same second as the first visit would be taken for the old one.
+const AN_HOUR_AGO = () => new Date(Date.now() - 3600 * 1000);
 async function servedCopy() {
   const dir = await tempDir('mosaiko-web-page-');
   await cp(PAGE_DIR, dir, { recursive: true });
+  for (const f of await readdir(dir)) await utimes(join(dir, f), AN_HOUR_AGO(), AN_HOUR_AGO());
   return { dir, server: await startServer(dir) };
 }
 
