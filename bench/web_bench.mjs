@@ -1,4 +1,5 @@
-// The page's speed in headless Chromium: load to first frame, keystroke to frame, and the size of the page's files.
+// The page's speed in headless Chromium: load to first frame, on a first visit and offline from the service worker's
+// cache, keystroke to frame, and the size of the page's files.
 import { readdir, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
@@ -9,7 +10,7 @@ const LOADS = 20;
 const KEYSTROKES = 200;
 const IDLE_MS = 2000;
 const IDLE_SETTLE_MS = 500;
-const TARGETS = { firstFrameMs: 300, keyToFrameMs: 16, pageBytes: 1 << 20 };
+const TARGETS = { firstFrameMs: 300, offlineFirstFrameMs: 300, keyToFrameMs: 16, pageBytes: 1 << 20 };
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -36,8 +37,10 @@ let ok = true;
 try {
   const page = await openPage(chromium.browser, server.url);
 
-  // Each load fetches every file anew, as a first visit does.
+  // Each load fetches every file anew, as a first visit does: past the
+  // browser's cache and the page's service worker.
   await page.setCacheEnabled(false);
+  await page.setBypassServiceWorker(true);
   const firstFrames = [];
   for (let i = 0; i < LOADS; ++i) {
     await page.reload();
@@ -45,6 +48,24 @@ try {
     firstFrames.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
   }
   ok = report('page load to first frame', { ...summary(firstFrames), n: LOADS }, 'ms', TARGETS.firstFrameMs) && ok;
+
+  // A later visit with the network off: the service worker's cache answers.
+  await page.setBypassServiceWorker(false);
+  await page.setCacheEnabled(true);
+  await page.reload();
+  await settle(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await page.setOfflineMode(true);
+  const offlineFrames = [];
+  for (let i = 0; i < LOADS; ++i) {
+    await page.reload();
+    await settle(page);
+    if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not served by the worker');
+    offlineFrames.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
+  }
+  await page.setOfflineMode(false);
+  ok = report('offline reload, first frame', { ...summary(offlineFrames), n: LOADS }, 'ms', TARGETS.offlineFirstFrameMs) && ok;
 
   // Every key changes the display: paint a cell, move on, paint again.
   await page.evaluate(() => { window.mosaiko.timings.keyToFrame.length = 0; });

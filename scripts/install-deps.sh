@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mosaiko
 # need, when they are missing; with `web`, also what the page's build and its
-# browser tests need (emscripten, Chromium, and puppeteer-core and pixi.js
-# from npm);
+# browser tests need (emscripten; JSZip and esbuild, which bundles it into the
+# page; Chromium and Firefox ESR; and puppeteer-core and pixi.js from npm);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
@@ -25,7 +25,7 @@ desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev
          libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip libimgui-dev
          tiled python3-pil imagemagick nasm
          scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh)
-web=(emscripten binaryen node-acorn libstb-dev chromium python3)
+web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web
 

@@ -158,8 +158,24 @@ var Module = (function () {
     });
   }
 
+  // Keys pressed on one of the page's own controls are the control's: Tab
+  // moves on, Enter presses, a text field takes what is typed. Shift+Tab
+  // (a key the editor has no use for) leaves the display for the controls.
+  const CONTROLS = 'button, input, select, textarea, a[href], summary';
+  const onControl = e => e.target instanceof Element && e.target !== canvas && e.target.closest(CONTROLS) !== null;
+  const shown = el => el.getClientRects().length > 0 && !el.disabled;
+
+  function leaveDisplay(e) {
+    if (e.key !== 'Tab' || !e.shiftKey || e.ctrlKey || e.altKey) return false;
+    const control = [...document.querySelectorAll(CONTROLS)].find(shown);
+    if (!control) return false;
+    e.preventDefault();
+    control.focus();
+    return true;
+  }
+
   window.addEventListener('keydown', e => {
-    if (e.metaKey || !Module.calledRun) return;
+    if (e.metaKey || !Module.calledRun || onControl(e) || leaveDisplay(e)) return;
     const { key, code } = e, mods = modifiers(e);
     if (e.ctrlKey && !e.altKey && (key === 'v' || key === 'V')) {
       e.preventDefault();
@@ -174,6 +190,10 @@ var Module = (function () {
     }
     const taken = giveKey(key, code, mods);
     if (taken || key === 'Alt') e.preventDefault();
+  }, true);
+  // Firefox opens its menu bar when Alt is let go.
+  window.addEventListener('keyup', e => {
+    if (e.key === 'Alt' && !onControl(e)) e.preventDefault();
   }, true);
 
   // The pixel of the display under the pointer.
@@ -299,6 +319,7 @@ var Module = (function () {
     if (byProgram && shownFiles !== '') Module._mosaiko_file_saved();
     shownFiles = signature;
     listFiles(files);
+    document.dispatchEvent(new CustomEvent('mosaiko-disk', { detail: files }));
     persist().then(kept => {
       if (!kept) say('The browser did not keep the disk: its storage is full. Files last only until the page is closed.');
     });
@@ -329,6 +350,7 @@ var Module = (function () {
 
   async function uploadAll(files) {
     if (!diskPath) return;
+    if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
     const reports = [];
     for (const file of files) reports.push(await upload(file));
     say(reports.join(' '));
@@ -466,10 +488,20 @@ var Module = (function () {
     },
   };
 
-  // For tests and benchmarks: resolves once the program has taken every
-  // input and waits for the next (or has ended).
+  // The page's own calls for its other parts (the touch keys, the zip), and
+  // for tests and benchmarks.
   window.mosaiko = {
     timings,
+    // A key as the keyboard gives it, and the disk.
+    press: (key, code, mods) => Module.calledRun && giveKey(key, code, mods),
+    MODIFIERS: { SHIFT, CTRL, ALT },
+    disk: {
+      files: () => (diskPath ? diskFiles().map(f => ({ ...f, bytes: Module.FS.readFile(diskPath + '/' + f.name) })) : []),
+      upload: uploadAll,
+      say,
+    },
+    // Resolves once the program has taken every input and waits for the
+    // next (or has ended).
     async settled() {
       while (pasting) await pasting;
       const state = document.body.dataset.state;

@@ -1,12 +1,17 @@
-// The page's disk in headless Chromium: saving, downloads, reloads, uploads and a full browser storage, against the desktop program.
+// The page's disk in a headless browser: saving, downloads, reloads, uploads, a full browser storage and the whole
+// disk as a zip, against the desktop program.
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import {
-  canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, dropFiles,
-  listedFiles, pageFixture, reload, statusText, tempDir, typeScript, uploadFiles,
+  canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, downloadBy,
+  dropFiles, listedFiles, pageFixture, reload, statusText, tempDir, typeScript, uploadFiles,
 } from './harness.js';
+
+const run = promisify(execFile);
 
 const PICTURE = '<Right>5<Down>A<Right>c<Down><Down>E';
 const SAVE = `${PICTURE}<Alt-R>pic<Enter>`;
@@ -190,3 +195,70 @@ describe('the help', () => {
     assert.ok(rows.some(([keys, what]) => keys === 'Shift+F11' && /panel/.test(what)));
   });
 });
+// Python's zipfile reads and writes the zips here: another program's idea
+// of the format, which checks every file's CRC as it reads.
+const UNZIP = 'import base64, json, sys, zipfile\n' +
+  'with zipfile.ZipFile(sys.argv[1]) as z:\n' +
+  '    print(json.dumps({i.filename: base64.b64encode(z.read(i)).decode() for i in z.infolist()}))';
+const ZIP = 'import base64, json, sys, zipfile\n' +
+  'with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:\n' +
+  '    for name, data in json.loads(sys.argv[2]).items():\n' +
+  '        z.writestr(name, base64.b64decode(data))';
+
+async function diskBytes(page) {
+  return page.evaluate(() => Object.fromEntries(window.mosaiko.disk.files()
+    .map(f => [f.name, btoa(String.fromCharCode(...f.bytes))])));
+}
+
+describe('the whole disk', () => {
+  beforeEach(() => reload(page));
+
+  test('downloads as one zip that holds every file byte for byte', async () => {
+    await typeScript(page, '<Down>7<Alt-S>zipped<Enter>');
+    const dir = await tempDir('mosaiko-web-zip-');
+    const zip = await downloadBy(page, () => page.click('#download-all'), 'mosaiko-disk.zip', dir);
+    await writeFile(join(dir, 'disk.zip'), zip);
+    const unzipped = JSON.parse((await run('python3', ['-c', UNZIP, join(dir, 'disk.zip')])).stdout);
+    const disk = await diskBytes(page);
+    assert.ok(Object.keys(disk).length >= 3 && 'zipped.GFX' in disk, Object.keys(disk).join(', '));
+    assert.deepEqual(unzipped, disk);
+  });
+
+  test('a zip uploaded puts its files on the disk without their folders, and they load', async () => {
+    const desktop = await desktopDisk('<Up>D<Left>4<Alt-R>up<Enter>');
+    const bytes = (await readFile(join(desktop, 'up.GRA'))).toString('base64');
+    const dir = await tempDir('mosaiko-web-zip-');
+    const entries = { 'sprites/': '', 'sprites/up.GRA': bytes, '__MACOSX/sprites/._up.GRA': 'AAAA' };
+    await run('python3', ['-c', ZIP, join(dir, 'sprites.zip'), JSON.stringify(entries)]);
+    await clearStatusLine();
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#upload-zip')]);
+    await chooser.accept([join(dir, 'sprites.zip')]);
+    await page.waitForFunction(() => /Uploaded/.test(document.getElementById('status').textContent));
+    assert.equal(await statusText(page), 'Uploaded up.GRA.');
+    const files = await listedFiles(page);
+    assert.ok(files.includes('up.GRA') && !files.some(f => /sprites|_up/.test(f)), files.join(', '));
+    assert.equal((await diskBytes(page))['up.GRA'], bytes);
+    await typeScript(page, '<Alt-G>up<Enter>');
+    await sameScreenAsDesktop('<Alt-G>up<Enter>', desktop);
+  });
+
+  test('the page asks the browser to keep the disk and says what it holds', async () => {
+    await page.evaluateOnNewDocument(() => {
+      window.persistAsked = 0;
+      navigator.storage.persisted = async () => false;
+      navigator.storage.persist = async () => { window.persistAsked += 1; return true; };
+    });
+    await reload(page);
+    await page.waitForFunction(() => /keeps it until you clear it/.test(document.getElementById('usage').textContent));
+    assert.equal(await page.evaluate(() => window.persistAsked), 1);
+    const usage = await page.$eval('#usage', u => u.textContent);
+    const disk = await page.evaluate(() => window.mosaiko.disk.files().map(f => f.size));
+    const sum = disk.reduce((a, b) => a + b, 0);
+    assert.match(usage, new RegExp(`^The disk: ${disk.length} files, ${sum < 1024 ? `${sum} bytes` : `${(sum / 1024).toFixed(1)} KB`}\\.`));
+    assert.match(usage, /The page keeps [\d.]+ (bytes|KB|MB) in this browser/);
+  });
+});
+
+async function clearStatusLine() {
+  await page.$eval('#status', s => { s.textContent = ''; });
+}

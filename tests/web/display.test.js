@@ -1,8 +1,9 @@
-// The page in headless Chromium shows what the desktop program shows for the same keys, and ends and restarts like it.
+// The page in a headless browser shows what the desktop program shows for the same keys, and ends and restarts like it.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, pageFixture, reload, settle, shownPixels, statusText, tempDir, typeScript,
+  FIREFOX, canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, pageFixture, reload, settle, shownPixels, statusText,
+  tempDir, typeScript,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-display-');
@@ -54,8 +55,10 @@ describe('the display', () => {
 describe('the keyboard', () => {
   test('keys the PC did not have change nothing and break nothing', async () => {
     await reload(page);
+    // WebDriver BiDi has no Print Screen, menu, Num Lock or Caps Lock key.
+    const noBidiKey = ['PrintScreen', 'ContextMenu', 'NumLock', 'CapsLock'];
     for (const key of ['F11', 'F12', 'PrintScreen', 'ContextMenu', 'NumLock', 'CapsLock', 'Shift', 'Meta'])
-      await page.keyboard.press(key);
+      if (!(FIREFOX && noBidiKey.includes(key))) await page.keyboard.press(key);
     await page.evaluate(() => {
       for (const init of [{ key: 'é', code: 'Quote' }, { key: 'Dead', code: 'BracketLeft' },
         { key: 'Unidentified', code: '' }, { key: '€', code: 'KeyE', altKey: true, ctrlKey: true }])

@@ -1,6 +1,7 @@
-// Drives the page in Debian's headless Chromium, and the desktop program beside it for comparison.
+// Drives the page in a headless browser, Debian's Chromium or (MOSAIKO_BROWSER=firefox) Firefox ESR, and the
+// desktop program beside it for comparison.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -11,7 +12,14 @@ const run = promisify(execFile);
 
 export const PAGE_DIR = process.env.MOSAIKO_WEB_PAGE;
 export const DESKTOP = process.env.MOSAIKO_BINARY;
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const BROWSER = process.env.MOSAIKO_BROWSER || 'chromium';
+export const FIREFOX = BROWSER === 'firefox';
+const EXECUTABLES = {
+  chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.FIREFOX || '/usr/bin/firefox-esr',
+};
+const DOWNLOAD_POLL_MS = 50;
+const DOWNLOAD_WAIT_MS = 10000;
 const VIEWPORT = { width: 1280, height: 800 };
 const SETTLE_MS = 10000;
 
@@ -38,11 +46,11 @@ export async function startServer(dir = PAGE_DIR) {
 
 // A fresh profile each time, so each browser starts with an empty disk.
 export async function launchBrowser() {
-  const profile = await tempDir('mosaiko-chromium-');
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  const profile = await tempDir(`mosaiko-${BROWSER}-`);
+  const downloads = join(profile, 'downloads');
+  await mkdir(downloads);
+  const browser = FIREFOX ? await launchFirefox(profile, downloads) : await launchChromium(profile);
+  browser.downloads = downloads;
   return {
     browser,
     async close() {
@@ -50,6 +58,25 @@ export async function launchBrowser() {
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+async function launchChromium(profile) {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: EXECUTABLES.chromium, headless: true, args });
+}
+
+// Over WebDriver BiDi; downloads go to the profile's own folder, unasked.
+async function launchFirefox(profile, downloads) {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: EXECUTABLES.firefox, headless: true, userDataDir: join(profile, 'firefox'),
+    extraPrefsFirefox: {
+      'browser.download.dir': downloads, 'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false, 'browser.download.start_downloads_in_tmp_dir': false,
+      'browser.download.alwaysOpenPanel': false, 'browser.download.panel.shown': true,
+    },
+  });
 }
 
 // For a test file: the server, a browser with the page open, and a folder
@@ -62,8 +89,8 @@ export function pageFixture(prefix) {
   before(async () => {
     try {
       fixture.server = await startServer();
-      fixture.chromium = await launchBrowser();
-      fixture.page = await openPage(fixture.chromium.browser, fixture.server.url);
+      fixture.browser = await launchBrowser();
+      fixture.page = await openPage(fixture.browser.browser, fixture.server.url);
       fixture.work = await tempDir(prefix);
       made(fixture);
     } catch (e) {
@@ -72,7 +99,7 @@ export function pageFixture(prefix) {
     }
   });
   after(async () => {
-    await fixture.chromium?.close();
+    await fixture.browser?.close();
     fixture.server?.stop();
   });
   return fixture;
@@ -81,6 +108,7 @@ export function pageFixture(prefix) {
 // Opens the page and waits until the program waits for its first key.
 export async function openPage(browser, url) {
   const page = await browser.newPage();
+  await addPixelHelpers(page);
   await page.setViewport(VIEWPORT);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
@@ -159,16 +187,12 @@ export async function typeScript(page, script) {
 
 // The canvas as the program drew it: RGB at the display's native size.
 export async function canvasPixels(page) {
-  return page.evaluate(() => {
+  const { width, height, rgb } = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return { width: canvas.width, height: canvas.height, rgb: rgbOf(rgba) };
-    function rgbOf(data) {
-      const out = [];
-      for (let i = 0; i < data.length; i += 4) out.push(data[i], data[i + 1], data[i + 2]);
-      return out;
-    }
+    return { width: canvas.width, height: canvas.height, rgb: window.mosaikoTest.rgbBase64(rgba) };
   });
+  return { width, height, rgb: [...Buffer.from(rgb, 'base64')] };
 }
 
 // The canvas as the page shows it, scaled to fill its 4:3 box, read back at
@@ -193,17 +217,34 @@ export async function shownPixels(page) {
 
 // Decodes a PNG with the browser's own decoder.
 export async function decodePng(page, bytes) {
-  return page.evaluate(async base64 => {
+  const { width, height, rgb } = await page.evaluate(async base64 => {
     const data = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([data], { type: 'image/png' }));
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const rgb = [];
-    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { width: bitmap.width, height: bitmap.height, rgb };
+    return { width: bitmap.width, height: bitmap.height, rgb: window.mosaikoTest.rgbBase64(rgba) };
   }, Buffer.from(bytes).toString('base64'));
+  return { width, height, rgb: [...Buffer.from(rgb, 'base64')] };
+}
+
+// Pixels leave the page as one base64 string: a long array of numbers is
+// slow to pass, over WebDriver BiDi most of all.
+async function addPixelHelpers(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.mosaikoTest = {
+      rgbBase64(rgba) {
+        const rgb = new Uint8Array(rgba.length / 4 * 3);
+        for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+          rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
+        }
+        let text = '';
+        for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+        return btoa(text);
+      },
+    };
+  });
 }
 
 // The desktop program's headless run of the same keys in `dir`: the
@@ -250,6 +291,7 @@ export async function download(page, name, dir) {
 
 // Does what starts a download and gives the bytes saved under `name`.
 export async function downloadBy(page, start, name, dir) {
+  if (FIREFOX) return firefoxDownload(page, start, name);
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
   const done = new Promise(resolve => session.on('Browser.downloadProgress', e => {
@@ -261,6 +303,20 @@ export async function downloadBy(page, start, name, dir) {
   const saved = (await readdir(dir)).find(f => f === name);
   if (!saved) throw new Error(`no download named ${name} in ${dir}`);
   return readFile(join(dir, saved));
+}
+
+// Firefox saves into the profile's download folder, emptied first, and
+// writes a file in place, with a .part beside it until it is whole.
+async function firefoxDownload(page, start, name) {
+  const folder = page.browser().downloads;
+  for (const f of await readdir(folder)) await rm(join(folder, f), { force: true });
+  await start();
+  for (let waited = 0; waited < DOWNLOAD_WAIT_MS; waited += DOWNLOAD_POLL_MS) {
+    const files = await readdir(folder);
+    if (files.includes(name) && !files.some(f => f.endsWith('.part'))) return readFile(join(folder, name));
+    await new Promise(resolve => setTimeout(resolve, DOWNLOAD_POLL_MS));
+  }
+  throw new Error(`no download named ${name} in ${folder}: ${(await readdir(folder)).join(', ')}`);
 }
 
 // Puts files onto the disk through the upload button's file chooser.

@@ -1,0 +1,52 @@
+# What makes the page an app that installs and works offline: its icons,
+# made from a sprite by the desktop's converter; its manifest; the zip
+# library, bundled from Debian's package; and the service worker, whose
+# version is a hash of all the files it keeps.
+set(MOSAIKO_CONVERTER "" CACHE FILEPATH "The desktop program, whose converter makes the page's icons")
+if(NOT EXISTS "${MOSAIKO_CONVERTER}")
+  message(FATAL_ERROR "The page's icons need the desktop's converter: -DMOSAIKO_CONVERTER=path/to/mosaiko "
+    "(scripts/build-web.sh builds one)")
+endif()
+find_program(MOSAIKO_ESBUILD esbuild REQUIRED)
+find_path(MOSAIKO_JSZIP_DIR lib/index.js PATHS /usr/share/nodejs/jszip NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# The sizes browsers want of an installed app's icon, each a whole multiple
+# of the sprite's 16 pixels.
+set(PAGE_ICON_SIZES 192 512)
+set(icon_entries "")
+foreach(size ${PAGE_ICON_SIZES})
+  math(EXPR scale "${size} / 16")
+  set(png ${MOSAIKO_WEB_OUTPUT}/icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${MOSAIKO_CONVERTER} convert --transparent 0 --scale ${scale} ${CMAKE_SOURCE_DIR}/packaging/icon/mosaiko.GRA ${png}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icon/mosaiko.GRA ${MOSAIKO_CONVERTER} VERBATIM)
+  list(APPEND PAGE_OUTPUTS ${png})
+  list(APPEND PAGE_FILES icon-${size}.png)
+  list(APPEND icon_entries "    { \"src\": \"icon-${size}.png\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\", \"purpose\": \"any\" }")
+endforeach()
+list(JOIN icon_entries ",\n" PAGE_ICONS)
+configure_file(mosaiko.webmanifest.in ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest @ONLY)
+list(APPEND PAGE_FILES mosaiko.webmanifest)
+
+# JSZip and what it needs from Debian's Node.js modules, as one script that
+# defines JSZip. Its streams are Node.js's, which the page has no use for.
+set(jszip ${MOSAIKO_WEB_OUTPUT}/jszip.js)
+add_custom_command(OUTPUT ${jszip}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+    ${MOSAIKO_ESBUILD} ${MOSAIKO_JSZIP_DIR}/lib/index.js --bundle --minify --platform=browser --format=iife
+    --global-name=JSZip --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js --log-level=warning
+    --outfile=${jszip}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js VERBATIM)
+list(APPEND PAGE_OUTPUTS ${jszip})
+list(APPEND PAGE_FILES jszip.js)
+
+# The worker keeps the program too; it and version.js are written again
+# whenever any file it keeps changes.
+list(APPEND PAGE_FILES mosaiko.js mosaiko.wasm)
+set(worker ${MOSAIKO_WEB_OUTPUT}/sw.js)
+add_custom_command(OUTPUT ${worker} BYPRODUCTS ${MOSAIKO_WEB_OUTPUT}/version.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${MOSAIKO_WEB_OUTPUT} "-DPAGE_FILES=${PAGE_FILES}"
+    -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in -P ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake
+  DEPENDS ${PAGE_OUTPUTS} ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest mosaiko ${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in
+    ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake VERBATIM)
+add_custom_target(mosaiko_page ALL DEPENDS ${PAGE_OUTPUTS} ${worker})

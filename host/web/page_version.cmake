@@ -1,0 +1,34 @@
+# Writes the page's service worker from its template, and version.js, which
+# tells the page its own version: the version is a hash of the names and
+# contents of the page's files, so any change to the page gives a new worker
+# and a new cache.
+#   cmake -DPAGE_DIR=dir -DPAGE_FILES=a;b;... -DTEMPLATE=sw.js.in -P page_version.cmake
+# writes PAGE_DIR/sw.js and PAGE_DIR/version.js.
+cmake_minimum_required(VERSION 3.24)
+foreach(var PAGE_DIR PAGE_FILES TEMPLATE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "page_version.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(kVersionLength 16)
+set(kVersionFile version.js)
+list(REMOVE_ITEM PAGE_FILES ${kVersionFile})
+set(digests "")
+set(quoted "")
+foreach(f ${PAGE_FILES})
+  if(NOT EXISTS ${PAGE_DIR}/${f})
+    message(FATAL_ERROR "The page has no ${f} in ${PAGE_DIR}")
+  endif()
+  file(SHA256 ${PAGE_DIR}/${f} digest)
+  string(APPEND digests "${f} ${digest}\n")
+  list(APPEND quoted "'${f}'")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 ${kVersionLength} PAGE_VERSION)
+list(APPEND quoted "'${kVersionFile}'")
+list(JOIN quoted ", " PAGE_FILES)
+configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
+file(CONFIGURE OUTPUT ${PAGE_DIR}/${kVersionFile}
+  CONTENT "// This page's version, for offline.js to compare with its service worker's.\nvar MOSAIKO_VERSION = '@PAGE_VERSION@';\n"
+  @ONLY)
