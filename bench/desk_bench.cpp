@@ -17,9 +17,9 @@
 
 #include "editor/screen/grid.h"
 #include "host/desk/history.h"
-#include "host/keyscript.h"
+#include "host/script/keyscript.h"
 #include "bench_dir.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
 
 namespace {
 

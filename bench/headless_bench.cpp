@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_process.h"
-#include "host/keyscript.h"
+#include "host/script/keyscript.h"
 #include "bench_dir.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
 #include "platform/scancode.h"
 
 namespace {

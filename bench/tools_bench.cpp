@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/desk/desk.h"
-#include "host/runner.h"
-#include "host/script_reader.h"
+#include "host/desk/runner.h"
+#include "host/script/script_reader.h"
 #include "platform/halt.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "support/xsession.h"
-#include "host/png_writer.h"
+#include "host/display/png_writer.h"
 #include "host/window/window_view.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/clip_picture.h"
+#include "host/desk/clip_picture.h"
 
 namespace {
 

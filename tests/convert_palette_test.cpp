@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/convert/palette.h"
-#include "host/png_writer.h"
+#include "host/display/png_writer.h"
 #include "support/program.h"
 #include "support/sprites.h"
 

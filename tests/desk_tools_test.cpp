@@ -10,8 +10,8 @@
 #include "host/desk/desk.h"
 #include "host/desk/savestate.h"
 #include "host/desk/tools.h"
-#include "host/runner.h"
-#include "host/script_reader.h"
+#include "host/desk/runner.h"
+#include "host/script/script_reader.h"
 #include "support/program.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "host/display_changes.h"
-#include "host/render.h"
+#include "host/display/display_changes.h"
+#include "host/display/render.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/memory.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "host/desk/savestate.h"
-#include "host/journal.h"
-#include "host/keyscript.h"
-#include "host/runner.h"
-#include "host/session_picture.h"
-#include "host/script_actions.h"
-#include "host/script_reader.h"
+#include "host/desktop/journal.h"
+#include "host/script/keyscript.h"
+#include "host/desk/runner.h"
+#include "host/desktop/session_picture.h"
+#include "host/script/script_actions.h"
+#include "host/script/script_reader.h"
 #include "platform/display.h"
 #include "support/machine.h"
 #include "support/program.h"

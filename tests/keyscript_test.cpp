@@ -4,11 +4,11 @@
 #include <cctype>
 #include <fstream>
 
-#include "host/cli.h"
-#include "host/keyscript.h"
-#include "host/script_actions.h"
-#include "host/script_reader.h"
-#include "host/tool_keys.h"
+#include "host/desktop/cli.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_actions.h"
+#include "host/script/script_reader.h"
+#include "host/desk/tool_keys.h"
 #include "support/machine.h"
 #include "platform/scancode.h"
 

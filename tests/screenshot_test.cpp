@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host/png_writer.h"
-#include "host/render.h"
-#include "host/runner.h"
+#include "host/display/png_writer.h"
+#include "host/display/render.h"
+#include "host/desk/runner.h"
 #include "support/program.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "support/xsession.h"
 #include "host/desk/tool_cells.h"
-#include "host/png_writer.h"
+#include "host/display/png_writer.h"
 #include "host/window/window_view.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editor/screen/grid.h"
-#include "host/keyscript.h"
+#include "host/script/keyscript.h"
 #include "platform/display.h"
 #include "platform/scancode.h"
 

@@ -1,7 +1,7 @@
 // Browser key presses (KeyboardEvent key and code) to PC character and scan codes.
 #include "host/web/dom_keys.h"
 
-#include "host/keyscript.h"
+#include "host/script/keyscript.h"
 
 namespace host::web {
 namespace {

@@ -2,7 +2,7 @@
 #include "host/web/page_desk.h"
 
 #include "host/desk/tool_cells.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_pointer.h"
 #include "platform/keyboard.h"

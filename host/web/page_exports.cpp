@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "host/png_writer.h"
-#include "host/clip_picture.h"
+#include "host/display/png_writer.h"
+#include "host/desk/clip_picture.h"
 #include "host/desk/tool_cells.h"
-#include "host/render.h"
-#include "host/tool_keys.h"
-#include "host/tool_pointer.h"
+#include "host/display/render.h"
+#include "host/desk/tool_keys.h"
+#include "host/desk/tool_pointer.h"
 #include "host/web/disk_names.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_desk.h"

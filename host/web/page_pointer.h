@@ -7,7 +7,7 @@
 
 #include "host/desk/desk.h"
 #include "host/desk/geometry.h"
-#include "host/tool_pointer.h"
+#include "host/desk/tool_pointer.h"
 
 namespace host::web {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "host/keyscript.h"
-#include "host/pc_keys.h"
+#include "host/script/keyscript.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/keyscript.h"
-#include "host/script_reader.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_reader.h"
 
 namespace {
 
