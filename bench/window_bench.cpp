@@ -16,7 +16,7 @@
 #include <string>
 
 #include "support/xsession.h"
-#include "host/display/png_writer.h"
+#include "support/png_read.h"
 #include "host/window/window_view.h"
 
 namespace {
@@ -60,7 +60,7 @@ struct Bench {
         o.cwd = dir;
         xsession::run({MOSAIKO_BINARY, "--keys", keys, "--screenshot", dir + "/shot.png"}, o);
         std::string why;
-        bool ok = host::read_png(dir + "/shot.png", picture, why);
+        bool ok = testing_support::read_png(dir + "/shot.png", picture, why);
         std::filesystem::remove_all(dir);
         return ok;
     }

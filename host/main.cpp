@@ -12,6 +12,7 @@
 #include "host/desktop/open_file.h"
 #include "host/desktop/recover.h"
 #include "host/desk/runner.h"
+#include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/convert/palette.h"
-#include "host/display/png_writer.h"
+#include "support/png_read.h"
 #include "support/program.h"
 #include "support/sprites.h"
 
@@ -125,8 +125,8 @@ TEST(PaletteFiles, ExportWithTheEditorsRegistersLooksAsTheEditorShows) {
         << err;
     ASSERT_EQ(run_binary({"convert", "--palette", "regs.bin", "pic.GRA", "out.png"}, &err), 0) << err;
     host::Image shot, out;
-    ASSERT_TRUE(host::read_png("shot.png", shot, err)) << err;
-    ASSERT_TRUE(host::read_png("out.png", out, err)) << err;
+    ASSERT_TRUE(testing_support::read_png("shot.png", shot, err)) << err;
+    ASSERT_TRUE(testing_support::read_png("out.png", out, err)) << err;
     int differing_registers = 0;
     std::vector<uint8_t> regs = dir.read("regs.bin");
     for (int k = 0; k < 16; ++k) differing_registers += regs[k] != k;

@@ -152,7 +152,7 @@ TEST(DeskUndo, HistoryKeepsItsLimitOfSteps) {
     options.undo_steps = 2;
     std::vector<host::desk::Input> inputs;
     host::KeyScriptError error;
-    ASSERT_TRUE(host::parse_key_script("1<Right>2<Right>3<Undo><Undo><Undo><Undo><Undo>", inputs, error));
+    ASSERT_TRUE(host::parse_script_inputs("1<Right>2<Right>3<Undo><Undo><Undo><Undo><Undo>", inputs, error));
     host::ScriptInputs source(inputs);
     host::run_on_desk(source, true, options);
     StateImage limited;

@@ -175,7 +175,7 @@ struct Told {
 Told run_telling(const std::string& keys) {
     std::vector<Input> inputs;
     host::KeyScriptError error;
-    EXPECT_TRUE(host::parse_key_script(keys, inputs, error)) << error.message;
+    EXPECT_TRUE(host::parse_script_inputs(keys, inputs, error)) << error.message;
     Told told;
     DeskOptions options;
     options.notice = [&](const char* text) { told.notices.push_back(text); };

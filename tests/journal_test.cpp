@@ -15,6 +15,7 @@
 
 #include "host/desk/savestate.h"
 #include "host/desktop/journal.h"
+#include "host/keyboard/pc_keys.h"
 #include "host/script/keyscript.h"
 #include "host/desk/runner.h"
 #include "host/desktop/session_picture.h"
@@ -44,21 +45,21 @@ TEST(KeyScriptText, EveryKeyReadsBackAsTheSameKey) {
     std::vector<Key> all = {{0, 0, true}};
     for (int code = 0; code < 256; ++code) {
         all.push_back({0, static_cast<uint8_t>(code)});
-        if (code != 0) all.push_back(host::key_for_char(static_cast<unsigned char>(code)));
+        if (code != 0) all.push_back(host::pc_keys::key_for_char(static_cast<unsigned char>(code)));
     }
     std::string script;
     for (const Key& k : all) {
         std::string text = host::key_script_text(k);
         std::vector<Key> back;
         host::KeyScriptError e;
-        ASSERT_TRUE(host::parse_key_script(text, back, e)) << text << ": " << e.message;
+        ASSERT_TRUE(host::parse_script_keys(text, back, e)) << text << ": " << e.message;
         ASSERT_EQ(back.size(), 1u) << text;
         EXPECT_TRUE(reads_the_same(back[0], k)) << text << " for " << int(k.ch) << "/" << int(k.scan);
         script += text;
     }
     std::vector<Key> back;
     host::KeyScriptError e;
-    ASSERT_TRUE(host::parse_key_script(script, back, e)) << e.message;
+    ASSERT_TRUE(host::parse_script_keys(script, back, e)) << e.message;
     ASSERT_EQ(back.size(), all.size()) << "written one after another, they stay apart";
 }
 
@@ -94,8 +95,8 @@ TEST(DragPath, PaintsWhatItsStraightPartsPaintAndIsOneUndoStep) {
     EXPECT_FALSE(state_after("4<Drag-1-1-3-1><Drag-3-1-3-3><Undo>") == state_after("4")) << "two drags, two steps";
     std::vector<host::desk::Input> inputs;
     host::KeyScriptError e;
-    EXPECT_FALSE(host::parse_key_script("<Drag-1-1-3-1-3>", inputs, e)) << "a cell needs both numbers";
-    EXPECT_FALSE(host::parse_key_script("<Drag-1-1-3-1-3-17>", inputs, e));
+    EXPECT_FALSE(host::parse_script_inputs("<Drag-1-1-3-1-3>", inputs, e)) << "a cell needs both numbers";
+    EXPECT_FALSE(host::parse_script_inputs("<Drag-1-1-3-1-3-17>", inputs, e));
 }
 
 class JournalTest : public ::testing::Test {
@@ -234,7 +235,7 @@ TEST_F(JournalFaultTest, AWriteThatFailsCutsTheJournalBackToItsLastWholeInput) {
         EXPECT_EQ(text, c.left) << c.room;
         std::vector<host::desk::Input> inputs;
         host::KeyScriptError e;
-        EXPECT_TRUE(host::parse_key_script(text, inputs, e)) << c.room << ": " << text << ": " << e.message;
+        EXPECT_TRUE(host::parse_script_inputs(text, inputs, e)) << c.room << ": " << text << ": " << e.message;
         std::string failure = journal.take_failure();
         EXPECT_NE(failure.find("the journal stopped: No space left on device"), std::string::npos) << failure;
         EXPECT_EQ(journal.take_failure(), "") << "said once";
@@ -272,7 +273,7 @@ TEST(SessionPicture, IsWhatTheSaveWouldWriteAndLeavesTheMachineAsItWas) {
     const std::string keys = "5<Right>7<Alt-D>3a<Drag-1-3-4-3>";
     std::vector<host::desk::Input> inputs;
     host::KeyScriptError e;
-    ASSERT_TRUE(host::parse_key_script(keys, inputs, e)) << e.message;
+    ASSERT_TRUE(host::parse_script_inputs(keys, inputs, e)) << e.message;
     host::ScriptInputs source(inputs);
     host::desk::DeskOptions options;
     options.undo = false;

@@ -13,7 +13,7 @@
 #include "platform/scancode.h"
 
 using host::KeyScriptError;
-using host::parse_key_script;
+using host::parse_script_keys;
 using platform::keyboard::Key;
 
 namespace {
@@ -40,7 +40,7 @@ TEST(KeyScript, NamedKeys) {
     for (const Case& c : cases) {
         std::vector<Key> keys;
         KeyScriptError e;
-        ASSERT_TRUE(parse_key_script(c.text, keys, e)) << c.text << ": " << e.message;
+        ASSERT_TRUE(parse_script_keys(c.text, keys, e)) << c.text << ": " << e.message;
         ASSERT_EQ(keys.size(), 1u) << c.text;
         EXPECT_TRUE(same(keys[0], c.key)) << c.text << " gave " << int(keys[0].ch) << "/" << int(keys[0].scan);
     }
@@ -61,7 +61,7 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
     for (const Case& c : cases) {
         std::vector<Key> keys;
         KeyScriptError e;
-        EXPECT_FALSE(parse_key_script(c.text, keys, e)) << c.text;
+        EXPECT_FALSE(parse_script_keys(c.text, keys, e)) << c.text;
         EXPECT_EQ(e.position, c.position) << c.text;
         EXPECT_NE(e.message.find(c.mentions), std::string::npos) << e.message;
     }
@@ -136,7 +136,7 @@ TEST(KeyScript, HostActionNamesInAnyCase) {
     for (const Case& c : cases) {
         std::vector<Input> inputs;
         KeyScriptError e;
-        ASSERT_TRUE(host::parse_key_script(c.text, inputs, e)) << c.text << ": " << e.message;
+        ASSERT_TRUE(host::parse_script_inputs(c.text, inputs, e)) << c.text << ": " << e.message;
         ASSERT_EQ(inputs.size(), 1u) << c.text;
         const Input& in = inputs[0];
         EXPECT_EQ(in.action, c.action) << c.text;
@@ -145,7 +145,7 @@ TEST(KeyScript, HostActionNamesInAnyCase) {
         EXPECT_EQ(in.colour, c.colour) << c.text;
         // The journal's spelling reads back as the same action.
         std::vector<Input> again;
-        ASSERT_TRUE(host::parse_key_script(host::action_text(in), again, e)) << host::action_text(in);
+        ASSERT_TRUE(host::parse_script_inputs(host::action_text(in), again, e)) << host::action_text(in);
         EXPECT_EQ(again[0].action, in.action);
         EXPECT_EQ(again[0].from, in.from);
         EXPECT_EQ(again[0].to, in.to);
@@ -154,7 +154,7 @@ TEST(KeyScript, HostActionNamesInAnyCase) {
     // Keys and actions keep their order; the old names still mean their keys.
     std::vector<Input> inputs;
     KeyScriptError e;
-    ASSERT_TRUE(host::parse_key_script("a<Undo><Enter>", inputs, e));
+    ASSERT_TRUE(host::parse_script_inputs("a<Undo><Enter>", inputs, e));
     ASSERT_EQ(inputs.size(), 3u);
     EXPECT_TRUE(inputs[0].action == Action::Key && inputs[0].key.ch == 'a');
     EXPECT_EQ(inputs[1].action, Action::Undo);
@@ -177,14 +177,14 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
     for (const Case& c : cases) {
         std::vector<Input> inputs;
         KeyScriptError e;
-        EXPECT_FALSE(host::parse_key_script(c.text, inputs, e)) << c.text;
+        EXPECT_FALSE(host::parse_script_inputs(c.text, inputs, e)) << c.text;
         EXPECT_EQ(e.position, c.position) << c.text;
         EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.text << ": " << e.message;
     }
     // A caller that holds keys alone is told, not given a key.
     std::vector<Key> keys;
     KeyScriptError e;
-    EXPECT_FALSE(parse_key_script("a<Click-1-1>", keys, e));
+    EXPECT_FALSE(parse_script_keys("a<Click-1-1>", keys, e));
     EXPECT_EQ(e.position, 2u);
     EXPECT_NE(e.message.find("host action"), std::string::npos) << e.message;
 }
@@ -208,7 +208,7 @@ TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
                 for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             std::vector<Input> inputs;
             KeyScriptError e;
-            ASSERT_TRUE(host::parse_key_script(text, inputs, e)) << text << ": " << e.message;
+            ASSERT_TRUE(host::parse_script_inputs(text, inputs, e)) << text << ": " << e.message;
             ASSERT_EQ(inputs.size(), 1u) << text;
             EXPECT_GE(inputs[0].action, Action::Fill) << text;
             std::string written = host::action_text(inputs[0]);
@@ -222,7 +222,7 @@ TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
     // Names of keys that start like a tool's are still those keys.
     std::vector<Key> keys;
     KeyScriptError e;
-    ASSERT_TRUE(parse_key_script("<Shift-F1>", keys, e)) << e.message;
+    ASSERT_TRUE(parse_script_keys("<Shift-F1>", keys, e)) << e.message;
     EXPECT_EQ(keys[0].scan, scan::kShiftF1);
 }
 
@@ -241,7 +241,7 @@ TEST(KeyScript, BadToolNamesSayWhatTheyWant) {
     for (const Case& c : cases) {
         std::vector<Input> inputs;
         KeyScriptError e;
-        EXPECT_FALSE(host::parse_key_script(c.text, inputs, e)) << c.text;
+        EXPECT_FALSE(host::parse_script_inputs(c.text, inputs, e)) << c.text;
         EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.text << ": " << e.message;
     }
 }
@@ -304,7 +304,7 @@ TEST(KeyScript, ReadsEveryDragTheWindowWrites) {
         std::string text = host::drag_path_text(some);
         std::vector<Input> inputs;
         KeyScriptError e;
-        ASSERT_TRUE(host::parse_key_script(text, inputs, e)) << count << " cells: " << e.message;
+        ASSERT_TRUE(host::parse_script_inputs(text, inputs, e)) << count << " cells: " << e.message;
         ASSERT_EQ(inputs.size(), count + 1) << "a start, a move to each further cell, an end";
         EXPECT_EQ(inputs.front().action, Action::DragStart);
         EXPECT_TRUE(inputs[count - 1].to == some.back());
@@ -313,7 +313,7 @@ TEST(KeyScript, ReadsEveryDragTheWindowWrites) {
     std::vector<host::desk::Cell> too_many(host::kMostDragCells + 1, host::desk::Cell{1, 2});
     std::vector<Input> inputs;
     KeyScriptError e;
-    EXPECT_FALSE(host::parse_key_script(host::drag_path_text(too_many), inputs, e));
+    EXPECT_FALSE(host::parse_script_inputs(host::drag_path_text(too_many), inputs, e));
     EXPECT_NE(e.message.find("more than 1024 cells"), std::string::npos) << e.message;
 }
 

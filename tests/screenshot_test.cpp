@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "host/display/png_writer.h"
+#include "support/png_read.h"
 #include "host/display/render.h"
 #include "host/desk/runner.h"
+#include "host/desktop/run_outputs.h"
 #include "support/program.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Screenshot, IsAFourBitPalettePngWithTheDisplaysPixels) {
         EXPECT_EQ(bytes[25], 3) << c.keys << ": colour type (palette)";
 
         host::Image read;
-        ASSERT_TRUE(host::read_png("shot.png", read, error)) << error;
+        ASSERT_TRUE(testing_support::read_png("shot.png", read, error)) << error;
         EXPECT_EQ(read.width, c.width) << c.keys;
         EXPECT_EQ(read.width, shown.width);
         EXPECT_EQ(read.height, shown.height);

@@ -14,7 +14,7 @@
 
 #include "support/xsession.h"
 #include "host/desk/tool_cells.h"
-#include "host/display/png_writer.h"
+#include "support/png_read.h"
 #include "host/window/window_view.h"
 
 namespace {
@@ -152,7 +152,7 @@ protected:
         EXPECT_EQ(status, 3) << "the headless run of " << keys << " should end with its keys";
         host::Image image;
         std::string why;
-        EXPECT_TRUE(host::read_png(shot.string(), image, why)) << why;
+        EXPECT_TRUE(testing_support::read_png(shot.string(), image, why)) << why;
         fs::remove_all(dir);
         return image;
     }
@@ -179,9 +179,9 @@ protected:
         auto until = Clock::now() + 5s;
         host::Image image;
         std::string why;
-        while (!host::read_png((dir_ / name).string(), image, why) && Clock::now() < until)
+        while (!testing_support::read_png((dir_ / name).string(), image, why) && Clock::now() < until)
             std::this_thread::sleep_for(10ms);
-        EXPECT_TRUE(host::read_png((dir_ / name).string(), image, why)) << why;
+        EXPECT_TRUE(testing_support::read_png((dir_ / name).string(), image, why)) << why;
         return image;
     }
 

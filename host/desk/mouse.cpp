@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editor/screen/grid.h"
-#include "host/script/keyscript.h"
+#include "host/keyboard/pc_keys.h"
 #include "platform/display.h"
 #include "platform/scancode.h"
 
@@ -36,7 +36,7 @@ int cell_colour(Cell cell) {
                                editor::PREVIEWY(static_cast<int16_t>(cell.j)));
 }
 
-Key colour_key(int colour) { return key_for_char(static_cast<unsigned char>(kColourKeys[colour & (kColours - 1)])); }
+Key colour_key(int colour) { return pc_keys::key_for_char(static_cast<unsigned char>(kColourKeys[colour & (kColours - 1)])); }
 
 int colour_of_key(const Key& key) {
     unsigned char c = key.ch;

@@ -1,9 +1,7 @@
-// Runs the editor on a freshly booted machine, and writes what a run leaves
-// behind (screenshot and dumps) when it has ended.
+// Runs the editor on a freshly booted machine.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "host/desk/desk.h"
@@ -47,19 +45,5 @@ int run_editor(platform::keyboard::KeySource& keys, bool with_driver = true);
 // The same, with the desk between the source and the machine: host actions
 // act as they do in the window.
 int run_on_desk(desk::InputSource& source, bool with_driver, const desk::DeskOptions& options);
-
-struct RunOutputs {
-    std::string screenshot;    // PNG of the display
-    std::string dump_screen;   // the 32768 bytes of screen memory
-    std::string dump_palette;  // 16 bytes, the palette registers
-};
-
-// Whether the outputs may be written when the run ends: none is the keys
-// file (under any name) or another output's file; false with a reason.
-bool check_outputs(const RunOutputs& outputs, const std::string& keys_file, std::string& error);
-
-// Writes the requested outputs, each replaced whole; false with a reason
-// when one cannot be written.
-bool write_outputs(const RunOutputs& outputs, std::string& error);
 
 }  // namespace host

@@ -21,7 +21,7 @@ constexpr ValueOption kOutputOptions[] = {
 
 bool parse_keys(const std::string& text, Options& o, std::string& error) {
     KeyScriptError e;
-    if (!parse_key_script(text, o.inputs, e)) {
+    if (!parse_script_inputs(text, o.inputs, e)) {
         error = "--keys, position " + std::to_string(e.position) + ": " + e.message;
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "host/desk/input.h"
 #include "host/desk/runner.h"
+#include "host/desktop/run_outputs.h"
 
 namespace host {
 

@@ -105,7 +105,7 @@ bool plan_start(const std::string& disk, bool home_disk, const std::string& file
     std::string script = load->keys;
     for (char c : name) script += c == '<' ? std::string("<lt>") : std::string(1, c);
     KeyScriptError e;
-    return parse_key_script(script + "<Enter>", plan.inputs, e) ||
+    return parse_script_inputs(script + "<Enter>", plan.inputs, e) ||
            (error = "cannot type the name " + name + ": " + e.message, false);
 }
 

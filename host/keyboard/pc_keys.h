@@ -1,5 +1,6 @@
 // The PC keyboard as the BIOS reported it: which character and scan code a
-// key gives alone and with Shift, Ctrl or Alt. The window and the web page
+// key gives alone and with Shift, Ctrl or Alt; key scripts, the window and
+// the page all take their codes from here. The window and the web page
 // each name their keys in their own way and come here for the codes.
 #pragma once
 
@@ -24,6 +25,14 @@ struct Modifiers {
     bool ctrl = false;
     bool alt = false;
 };
+
+// The key a plain character gives on the US keyboard (its character code and
+// the scan code of the key that types it); scan code 0 for a character no
+// key types.
+platform::keyboard::Key key_for_char(unsigned char ch);
+
+// The scan code of Alt with a letter (A to Z, either case); 0 for others.
+uint8_t alt_scan_code(char letter);
 
 // Alt as the PC's Alt: held without Ctrl, since Ctrl with Alt is AltGr on
 // some systems.

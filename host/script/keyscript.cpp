@@ -1,4 +1,4 @@
-// The key-script parser and the US keyboard's scan codes for plain characters.
+// The key-script parser.
 #include "host/script/keyscript.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/keyboard/pc_keys.h"
 #include "host/script/script_reader.h"
 #include "platform/scancode.h"
 
@@ -15,26 +16,9 @@ namespace host {
 namespace {
 
 using platform::keyboard::Key;
+using pc_keys::alt_scan_code;
+using pc_keys::key_for_char;
 namespace scan = platform::scan;
-
-// Scan codes of the US keyboard, by the unshifted character of each key.
-struct ScanEntry {
-    char lower, upper;
-    uint8_t scan;
-};
-constexpr ScanEntry kScanTable[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39}, {'\r', '\r', scan::kEnter}, {'\n', '\n', scan::kEnter},
-    {'\t', '\t', scan::kTab}, {'\b', '\b', scan::kBackspace}, {'\x1b', '\x1b', scan::kEsc},
-};
 
 struct NamedKey {
     const char* name;
@@ -176,24 +160,11 @@ std::string key_script_text(const Key& key) {
     return hex_name("Chr-", key.ch);
 }
 
-Key key_for_char(unsigned char ch) {
-    for (const ScanEntry& e : kScanTable)
-        if (static_cast<unsigned char>(e.lower) == ch || static_cast<unsigned char>(e.upper) == ch)
-            return {ch, e.scan};
-    return {ch, 0};
-}
-
-uint8_t alt_scan_code(char letter) {
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (c < 'a' || c > 'z') return 0;
-    return key_for_char(static_cast<unsigned char>(c)).scan;
-}
-
 bool find_fixed_key_name(std::string_view name, Key& key) { return fixed_names().find(name, key); }
 
 bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
 
-bool parse_key_script(std::string_view text, std::vector<Key>& keys, KeyScriptError& error) {
+bool parse_script_keys(std::string_view text, std::vector<Key>& keys, KeyScriptError& error) {
     keys.clear();
     ScriptReader reader(true);
     std::vector<desk::Input> inputs;

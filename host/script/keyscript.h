@@ -17,8 +17,8 @@ struct KeyScriptError {
 
 // Parses the whole text of keys alone (script_reader.h reads host actions
 // too); on failure returns false and says where and why.
-bool parse_key_script(std::string_view text, std::vector<platform::keyboard::Key>& keys,
-                      KeyScriptError& error);
+bool parse_script_keys(std::string_view text, std::vector<platform::keyboard::Key>& keys,
+                       KeyScriptError& error);
 
 // The key of a name that stands for one key and nothing else (Enter, F5,
 // Alt-R, ...), in any case: the quick look-up a key script makes first for
@@ -33,12 +33,5 @@ bool parse_key_name(std::string_view name, platform::keyboard::Key& key, std::st
 // the program reads the same way: the character code of a plain key (its
 // scan code is not read), the scan code of an extended one.
 std::string key_script_text(const platform::keyboard::Key& key);
-
-// The key a plain character gives on the PC keyboard (its character code and
-// the scan code of the key that types it).
-platform::keyboard::Key key_for_char(unsigned char ch);
-
-// The scan code of Alt with a letter (A to Z, either case); 0 for others.
-uint8_t alt_scan_code(char letter);
 
 }  // namespace host

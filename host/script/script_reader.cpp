@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/keyboard/pc_keys.h"
+
 namespace host {
 namespace {
 
@@ -15,7 +17,7 @@ using platform::keyboard::Key;
 const std::array<Key, 256>& char_keys() {
     static const std::array<Key, 256> table = [] {
         std::array<Key, 256> t{};
-        for (int c = 0; c < 256; ++c) t[c] = key_for_char(static_cast<unsigned char>(c));
+        for (int c = 0; c < 256; ++c) t[c] = pc_keys::key_for_char(static_cast<unsigned char>(c));
         return t;
     }();
     return table;
@@ -115,7 +117,7 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
 
 bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }
 
-bool parse_key_script(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error) {
+bool parse_script_inputs(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error) {
     inputs.clear();
     ScriptReader reader;
     bool ok = reader.read(text, inputs) && reader.finish();

@@ -48,7 +48,7 @@ private:
     bool names_undo_ = false;
 };
 
-// A whole text at once.
-bool parse_key_script(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error);
+// A whole text at once, keys and host actions.
+bool parse_script_inputs(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error);
 
 }  // namespace host
