@@ -39,9 +39,8 @@ double peak_resident_mb(const std::string& keys_file) {
 
 // A picture in every cell: each key paints, then moves on.
 std::string paint_all(int shift) {
-    const char colours[] = "0123456789ABCDEF";
     std::string s;
-    for (int n = 0; n < 256; ++n) s += std::string(1, colours[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
+    for (int n = 0; n < 256; ++n) s += std::string(1, editor::kSwatchLabels[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "editor/screen/grid.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/script/keyscript.h"
 #include "support/temp_dir.h"
@@ -43,9 +44,8 @@ void run_script(benchmark::State& state, const std::vector<Key>& keys) {
 std::vector<Key> paint_and_move(std::size_t count) {
     std::vector<Key> keys;
     keys.reserve(count + 1);
-    const char colours[] = "0123456789ABCDEF";
     for (int n = 0; keys.size() < count; ++n) {
-        keys.push_back(host::pc_keys::key_for_char(static_cast<unsigned char>(colours[n % 16])));
+        keys.push_back(host::pc_keys::key_for_char(static_cast<unsigned char>(editor::kSwatchLabels[n % 16])));
         keys.push_back(Key{0, n % 16 == 15 ? platform::scan::kDown : platform::scan::kRight});
     }
     keys.resize(count);

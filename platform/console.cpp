@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kColumns = kTextColumns;
 constexpr int kRows = kTextRows;
-constexpr int kBreakExitCode = 255;
 constexpr char kBackspace = 8, kEnter = 13, kLineFeed = 10, kBell = 7;
 
 ConsoleState g_con;

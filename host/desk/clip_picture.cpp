@@ -1,12 +1,12 @@
 // Clipboard pictures to copied cells.
 #include "host/desk/clip_picture.h"
 
+#include "editor/screen/grid.h"
 #include "host/desk/geometry.h"
 
 namespace host {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int kColours = 16;
 
 }  // namespace
@@ -30,7 +30,7 @@ std::optional<std::string> clip_text_of_picture(const uint8_t* rgba, int width, 
                 why = "the clipboard's picture has a colour the palette does not show";
                 return std::nullopt;
             }
-            text += kHexDigits[found];
+            text += editor::kSwatchLabels[found];
         }
         text += '\n';
     }

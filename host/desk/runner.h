@@ -6,12 +6,10 @@
 
 #include "host/desk/desk.h"
 #include "host/desk/input.h"
+#include "host/output/exit_status.h"
 #include "platform/keyboard.h"
 
 namespace host {
-
-// The status of a run whose keys ran out while the program waited for one.
-constexpr int kSwitchedOffStatus = 3;
 
 // Feeds a key script to the keyboard one key at a time, as the program reads.
 class ScriptKeys : public platform::keyboard::KeySource {

@@ -7,6 +7,7 @@
 #include "host/desk/input.h"
 #include "host/desk/runner.h"
 #include "host/desktop/run_outputs.h"
+#include "host/output/exit_status.h"
 
 namespace host {
 
@@ -24,12 +25,6 @@ struct Options {
     std::string open;                 // a picture to load at start, by the program's own command
     RunOutputs outputs;
 };
-
-constexpr int kUsageStatus = 2;
-// The run itself ended, but a screenshot or dump it asked for could not be written.
-constexpr int kOutputFailedStatus = 4;
-// The keys file changed or could no longer be read while the run read it.
-constexpr int kKeysFileChangedStatus = 5;
 
 // Parses argv; on failure returns false with a one-line message.
 bool parse_command_line(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "host/output/exit_status.h"
 
-constexpr int kRecoverFailedStatus = 1;  // nothing to recover, or it could not be written
-constexpr int kRecoverUsageStatus = 2;   // the command line is wrong
+namespace host {
 
 // args: what follows "recover" on the command line. Gives the exit status.
 int recover_main(const std::vector<std::string>& args);

@@ -31,7 +31,6 @@ constexpr ScanEntry kScanTable[] = {
 };
 
 constexpr Key kNothing{};  // the PC gave no code for this combination
-constexpr Key kBreak{0, 0, true};
 constexpr Key ext(uint8_t scan) { return {0, scan}; }
 
 // What a key gives alone, with Shift, with Ctrl and with Alt on the PC.
@@ -56,8 +55,8 @@ constexpr KeyRow kKeyRows[] = {
     {Named::Delete, ext(scan::kDelete), ext(scan::kDelete), kNothing, kNothing},
     // Break was Ctrl with Scroll Lock on the first PC keyboards, Ctrl with
     // Pause on later ones.
-    {Named::Pause, kNothing, kNothing, kBreak, kNothing},
-    {Named::ScrollLock, kNothing, kNothing, kBreak, kNothing},
+    {Named::Pause, kNothing, kNothing, platform::keyboard::kCtrlBreak, kNothing},
+    {Named::ScrollLock, kNothing, kNothing, platform::keyboard::kCtrlBreak, kNothing},
 };
 
 // The first scan code of F1..F10 alone, with Shift, with Ctrl, with Alt.

@@ -29,7 +29,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Enter", {13, scan::kEnter}}, {"Esc", {27, scan::kEsc}},   {"Backspace", {8, scan::kBackspace}},
     {"Tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"Up", {0, scan::kUp}},
     {"Down", {0, scan::kDown}},   {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
-    {"Ctrl-Break", {0, 0, true}},
+    {"Ctrl-Break", platform::keyboard::kCtrlBreak},
 };
 
 bool parse_hex_byte(std::string_view digits, uint8_t& value) {

@@ -43,7 +43,6 @@ using platform::keyboard::Key;
 using Clock = WindowTitle::Clock;
 
 constexpr Key kExitCommand{0, platform::scan::kAltQ};
-constexpr Key kCtrlBreak{0, 0, true};
 
 // What the user asks of the window itself, not of the program.
 enum class Request { Screenshot, Close, FullScreen, IntegerScale };
@@ -298,7 +297,7 @@ private:
         close_asked_ = true;
     }
 
-    void end_now() { give(kCtrlBreak); }
+    void end_now() { give(platform::keyboard::kCtrlBreak); }
 
     void give(const KeyTranslator::Keys& keys) {
         for (const Key& key : keys) give(key);
