@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/resolve_name.h"
 
 namespace host::convert {
 

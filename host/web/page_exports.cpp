@@ -17,7 +17,7 @@
 #include "host/web/page_pointer.h"
 #include "host/web/page_bridge.h"
 #include "platform/display.h"
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/resolve_name.h"
 
 namespace {
 

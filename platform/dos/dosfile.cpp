@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/doshost.h"
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/doshost.h"
+#include "platform/dos/detail/resolve_name.h"
 #include "platform/dos/doswatch.h"
 #include "platform/dos/replace.h"
 

@@ -1,5 +1,5 @@
 // DOS names to host paths: drive prefixes, separators and case-insensitive matching.
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/resolve_name.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/dos/dosfile.h"
-#include "platform/dos/doshost.h"
+#include "platform/dos/detail/doshost.h"
 
 namespace platform::dos::detail {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/doshost.h"
+#include "platform/dos/detail/doshost.h"
 
 namespace platform::dos {
 

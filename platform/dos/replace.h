@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos/dosname.h"
-#include "platform/dos/inplace.h"
+#include "platform/dos/detail/resolve_name.h"
+#include "platform/dos/detail/inplace.h"
 
 namespace platform::dos {
 

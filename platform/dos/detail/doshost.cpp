@@ -1,5 +1,5 @@
 // The DOS layer's system calls, each through the fault seam, and the errno table.
-#include "platform/dos/doshost.h"
+#include "platform/dos/detail/doshost.h"
 
 #include <fcntl.h>
 #include <unistd.h>

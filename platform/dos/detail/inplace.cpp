@@ -1,13 +1,13 @@
 // Saving into the old file itself, undoably: keep what is written over, cut
 // the file only once everything new is on the disk.
-#include "platform/dos/inplace.h"
+#include "platform/dos/detail/inplace.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/dos/doshost.h"
+#include "platform/dos/detail/doshost.h"
 
 namespace platform::dos::detail {
 
