@@ -4,7 +4,8 @@
 # editor/screen <- files <- editor/command; the host's rooms stand on them as
 # output, keyboard <- display <- desk <- script, with the converter on output
 # and display, and the desktop process, the window and the page on top (the
-# window beside the desktop, which opens it; the page apart from both).
+# window beside the desktop, which opens it; the page apart from both). A
+# layer's detail/ folder is private to it.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -57,6 +58,17 @@ layer_of() {
 }
 
 bad=0
+# A layer's detail/ folder is its own: nothing outside the layer includes it.
+while IFS= read -r line; do
+  file=${line%%:*}
+  header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+  owner=${header%%/detail/*}
+  if [[ $file != "$owner"/* ]]; then
+    echo "$file includes $header, a private header of $owner"
+    bad=1
+  fi
+done < <(grep -rHE '^#include "[^"]*/detail/' platform gfxservice packpic editor files host bench tests \
+           --include='*.cpp' --include='*.h' || true)
 # A folder of the host that is no room above is a room this test does not know.
 for dir in host/*/; do
   dir=${dir%/}

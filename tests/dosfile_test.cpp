@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dosfile.h"
+#include "platform/dos/dosname.h"
 
 namespace fs = std::filesystem;
 using namespace platform::dos;
@@ -272,6 +273,25 @@ TEST_F(DosFileTest, AnExactSpellingWinsOverOtherCases) {
     EXPECT_EQ(get("PIC.GRA"), "replaced");
     EXPECT_EQ(get("pic.gra"), "lower");
     EXPECT_EQ(listing().size(), 3u);
+}
+
+TEST_F(DosFileTest, ATypedNameIsLookedUpAsTheFileCommandsFindIt) {
+    put("pic.GRA", "old");
+    fs::create_directory("Sub");
+    put("Sub/Inner.Asc", "inner");
+    struct Case {
+        const char* typed;
+        const char* found;  // nullptr: the name reaches nothing
+    } cases[] = {
+        {"PIC.gra", "pic.GRA"}, {"c:\\sub\\inner.ASC", "Sub/Inner.Asc"}, {"sub", "Sub"},
+        {"missing.gra", nullptr}, {"nosuch\\pic.gra", nullptr}, {"1:pic.gra", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        char path[kHostPathMax] = "unchanged";
+        ASSERT_EQ(find_typed_name(c.typed, path), c.found != nullptr);
+        if (c.found != nullptr) EXPECT_EQ(fs::path(path).lexically_normal(), fs::path(c.found));
+    }
 }
 
 TEST_F(DosFileTest, BackslashesAndDrivePrefixesNameTheCurrentDirectory) {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/dos/detail/resolve_name.h"
+#include "platform/dos/dosname.h"
 
 namespace host::convert {
 

@@ -17,7 +17,7 @@
 #include "host/web/page_pointer.h"
 #include "host/web/page_bridge.h"
 #include "platform/display.h"
-#include "platform/dos/detail/resolve_name.h"
+#include "platform/dos/dosname.h"
 
 namespace {
 
@@ -152,9 +152,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
 // The file on the disk that typing `name` reaches, as the program would find
 // it; empty when there is none.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_found(const char* name) {
-    static platform::dos::detail::HostName found;
-    if (platform::dos::detail::resolve_name(name, found) != 0 || !found.exists) return "";
-    return found.path;
+    static char found[platform::dos::kHostPathMax];  // the page reads the path after the call returns
+    return platform::dos::find_typed_name(name, found) ? found : "";
 }
 
 }  // extern "C"

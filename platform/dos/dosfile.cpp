@@ -20,7 +20,6 @@ namespace platform::dos {
 namespace {
 
 using detail::HostName;
-using detail::kHostPathMax;
 
 // What an open file holds on the host. A REWRITE'd file is written through
 // a replacement, which never destroys the file it was meant to replace.

@@ -171,3 +171,14 @@ int dangling_link_end(const char* link, char (&out)[kHostPathMax]) {
 }
 
 }  // namespace platform::dos::detail
+
+namespace platform::dos {
+
+bool find_typed_name(const char* typed, char (&path)[kHostPathMax]) {
+    detail::HostName found;
+    if (detail::resolve_name(typed, found) != 0 || !found.exists) return false;
+    std::memcpy(path, found.path, sizeof path);
+    return true;
+}
+
+}  // namespace platform::dos

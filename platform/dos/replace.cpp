@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dos/detail/doshost.h"
+#include "platform/dos/detail/resolve_name.h"
 
 namespace platform::dos {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos/detail/resolve_name.h"
+#include "platform/dos/dosname.h"
 #include "platform/dos/detail/inplace.h"
 
 namespace platform::dos {
@@ -60,8 +60,8 @@ private:
     bool replacing_ = false;
     bool old_file_refused_ = false;
     struct stat old_ {};
-    char target_[detail::kHostPathMax] = {};
-    char temp_[detail::kHostPathMax] = {};
+    char target_[kHostPathMax] = {};
+    char temp_[kHostPathMax] = {};
     detail::InPlaceSave in_place_;
 };
 

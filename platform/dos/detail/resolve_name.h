@@ -1,30 +1,12 @@
-// Turning a name as typed for DOS into a path on the host.
+// Turning a name as typed for DOS into a path on the host: the DOS layer's own
+// steps (platform/dos/dosname.h is what the rest of the machine asks).
 #pragma once
 
-#include <climits>
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-namespace platform::dos {
-
-// The entries of a directory whose names equal a name but for the case of
-// its ASCII letters: how many, and the two that sort first (directory order
-// is not stable, so no choice may depend on it).
-struct CaseMatches {
-    int count = 0;
-    char first[NAME_MAX + 1] = "";
-    char second[NAME_MAX + 1] = "";
-};
-
-// False when the directory cannot be listed.
-bool find_case_matches(const char* dir, std::string_view name, CaseMatches& out);
-
-}  // namespace platform::dos
+#include "platform/dos/dosname.h"
 
 namespace platform::dos::detail {
-
-constexpr std::size_t kHostPathMax = PATH_MAX;
 
 struct HostName {
     char path[kHostPathMax];  // relative to the current directory ("." for itself)
