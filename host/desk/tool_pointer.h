@@ -1,7 +1,7 @@
 // The mouse's drawing tools in the window and on the page: which tool the
 // main button uses, the shape or selection being dragged (and its preview),
 // and the tools' keys turned into the desk's actions. The pencil's presses
-// stay with the window and the page, as they were before there were tools.
+// are the pointer's strokes (pointer.h).
 #pragma once
 
 #include <optional>

@@ -18,9 +18,7 @@
 
 namespace host {
 
-// The most cells one drag passes through; the window journals a longer one
-// as drags of this many cells, one after another.
-constexpr std::size_t kMostDragCells = 1024;
+using desk::kMostDragCells;
 // The longest name of a host action: a drag of the most cells, each "-16-16".
 constexpr std::size_t kLongestActionName = sizeof "Drag" - 1 + kMostDragCells * (sizeof "-16-16" - 1);
 
