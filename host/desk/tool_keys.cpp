@@ -62,7 +62,7 @@ std::optional<ToolKey> tool_key_for(std::string_view key, bool shift) {
 }
 
 std::string_view tool_key_text(ToolKey what) {
-    static const auto texts = [] {
+    static const auto texts = [] {  // the key table is fixed: written out once
         std::array<std::string, std::size(kBindings)> t;
         for (std::size_t k = 0; k < std::size(kBindings); ++k) t[k] = binding_text(kBindings[k]);
         return t;
@@ -73,7 +73,7 @@ std::string_view tool_key_text(ToolKey what) {
 }
 
 const char* tool_keys_help() {
-    static const std::string text = [] {
+    static const std::string text = [] {  // the key table is fixed: written out once
         std::string t;
         for (const ToolBinding& b : kBindings) {
             std::string keys = binding_text(b);

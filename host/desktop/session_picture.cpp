@@ -14,7 +14,7 @@ namespace host {
 bool capture_session_picture(SessionPicture& out) {
     const platform::DisplayState& display = platform::display();
     if (display.mode != platform::VideoMode::Graphics320x200) return false;
-    static uint8_t held[kGraBytes];
+    static uint8_t held[kGraBytes];  // the block the program's own save uses, set aside as the program would
     std::memcpy(held, files::BUFFERT50, kGraBytes);
     files::capture_gra();
     std::memcpy(out.data(), files::BUFFERT50, kGraBytes);

@@ -104,7 +104,7 @@ private:
 };
 
 const FixedNames& fixed_names() {
-    static const FixedNames table;
+    static const FixedNames table;  // built on first use, once for the process
     return table;
 }
 

@@ -15,7 +15,7 @@ using platform::keyboard::Key;
 
 // Every character's key, looked up once rather than a table walk a character.
 const std::array<Key, 256>& char_keys() {
-    static const std::array<Key, 256> table = [] {
+    static const std::array<Key, 256> table = [] {  // built on first use, once for the process
         std::array<Key, 256> t{};
         for (int c = 0; c < 256; ++c) t[c] = pc_keys::key_for_char(static_cast<unsigned char>(c));
         return t;

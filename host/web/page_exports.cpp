@@ -86,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y, int modifiers)
 // The tools' buttons, one line each in the keys' table order: its label, its
 // keys and what it does, separated by tabs.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_tool_buttons() {
-    static std::string text;
+    static std::string text;  // the page reads the text after the call returns
     text.clear();
     for (const host::ToolBinding& b : host::tool_bindings())
         text.append(b.label).append("\t").append(host::tool_key_text(b.what)).append("\t").append(b.does).append("\n");
@@ -144,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
 
 // The name a file put onto the disk gets.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
-    static std::string name;
+    static std::string name;  // the page reads the name after the call returns
     name = host::web::disk_name_for(uploaded);
     return name.c_str();
 }

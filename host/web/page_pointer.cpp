@@ -52,7 +52,7 @@ bool PagePointer::tool_key(desk::Desk& desk, ToolKey what) {
 }
 
 PagePointer& page_pointer() {
-    static PagePointer pointer;
+    static PagePointer pointer;  // the page's one pointer, for the life of the page
     return pointer;
 }
 

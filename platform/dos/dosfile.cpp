@@ -104,7 +104,7 @@ int16_t check_replaceable(const struct stat& st) {
 }
 
 void open_for_writing(File& f, uint16_t recsize, bool text) {
-    static HostName name;
+    static HostName name;  // a host path of PATH_MAX bytes, kept off the program's deep stack
     if (!begin_opening(f, name)) return;
     Slot* s = free_slot();
     if (s == nullptr) {
@@ -154,7 +154,7 @@ void ASSIGN(File& f, const char* name) {
 }
 
 void RESET(File& f, uint16_t recsize) {
-    static HostName name;
+    static HostName name;  // a host path of PATH_MAX bytes, kept off the program's deep stack
     if (!begin_opening(f, name)) return;
     if (!name.exists) {
         fail(kFileNotFound);
