@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "bench_process.h"
 #include "host/convert/editor_files.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "editor/screen/grid.h"
 #include "host/desk/history.h"
+#include "host/desk/runner.h"
 #include "host/script/keyscript.h"
 #include "support/temp_dir.h"
-#include "host/desk/runner.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "bench_process.h"
 #include "host/convert/editor_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 

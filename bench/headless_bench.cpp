@@ -12,12 +12,12 @@
 
 #include "bench_process.h"
 #include "editor/screen/grid.h"
-#include "host/keyboard/pc_keys.h"
-#include "host/script/keyscript.h"
-#include "support/temp_dir.h"
 #include "host/desk/runner.h"
 #include "host/desktop/run_outputs.h"
+#include "host/keyboard/pc_keys.h"
+#include "host/script/keyscript.h"
 #include "platform/scancode.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "support/xsession.h"
-#include "support/png_read.h"
 #include "host/window/window_view.h"
+#include "support/png_read.h"
+#include "support/xsession.h"
 
 namespace {
 

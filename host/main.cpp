@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/cli.h"
 #include "host/convert/convert.h"
-#include "host/desktop/disk.h"
+#include "host/desk/runner.h"
 #include "host/desk/savestate.h"
-#include "host/script/keyfile.h"
+#include "host/desktop/cli.h"
+#include "host/desktop/disk.h"
 #include "host/desktop/open_file.h"
 #include "host/desktop/recover.h"
-#include "host/desk/runner.h"
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
+#include "host/script/keyfile.h"
 
 namespace host {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/halt.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
-#include "platform/halt.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/video_bios.h"

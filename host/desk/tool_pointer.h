@@ -8,9 +8,9 @@
 
 #include "host/desk/input.h"
 #include "host/desk/tool_cells.h"
-#include "host/desk/tools.h"
 #include "host/desk/tool_keys.h"
 #include "host/desk/tool_preview.h"
+#include "host/desk/tools.h"
 
 namespace host {
 

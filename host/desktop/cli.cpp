@@ -1,9 +1,9 @@
 // Parsing mosaiko's command line.
 #include "host/desktop/cli.h"
 
+#include "host/desk/tool_keys.h"
 #include "host/desktop/open_file.h"
 #include "host/script/script_reader.h"
-#include "host/desk/tool_keys.h"
 
 namespace host {
 namespace {

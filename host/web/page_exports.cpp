@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "host/display/png_writer.h"
 #include "host/desk/clip_picture.h"
 #include "host/desk/tool_cells.h"
-#include "host/display/render.h"
 #include "host/desk/tool_keys.h"
 #include "host/desk/tool_pointer.h"
+#include "host/display/png_writer.h"
+#include "host/display/render.h"
 #include "host/web/disk_names.h"
 #include "host/web/dom_keys.h"
+#include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
-#include "host/web/page_bridge.h"
 #include "platform/display.h"
 #include "platform/dos/dosname.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dos/dosfile.h"
 #include "platform/dos/detail/doshost.h"
+#include "platform/dos/dosfile.h"
 
 namespace platform::dos::detail {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos/dosname.h"
 #include "platform/dos/detail/inplace.h"
+#include "platform/dos/dosname.h"
 
 namespace platform::dos {
 

@@ -8,8 +8,8 @@
 
 #include "editor/screen/grid.h"
 #include "host/desk/desk.h"
-#include "host/desk/savestate.h"
 #include "host/desk/runner.h"
+#include "host/desk/savestate.h"
 #include "host/script/script_reader.h"
 #include "platform/halt.h"
 #include "support/program.h"

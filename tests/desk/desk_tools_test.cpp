@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/desk/desk.h"
+#include "host/desk/runner.h"
 #include "host/desk/savestate.h"
 #include "host/desk/tools.h"
-#include "host/desk/runner.h"
 #include "host/script/script_reader.h"
 #include "support/program.h"
 

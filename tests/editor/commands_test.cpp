@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/command/commands.h"
-#include "editor/screen/grid.h"
 #include "editor/command/mosaiko1.h"
-#include "support/program.h"
+#include "editor/screen/grid.h"
 #include "platform/scancode.h"
+#include "support/program.h"
 
 using namespace editor;
 using testing_support::pixel;

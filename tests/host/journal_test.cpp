@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "host/desk/runner.h"
 #include "host/desk/savestate.h"
 #include "host/desktop/journal.h"
+#include "host/desktop/session_picture.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/script/keyscript.h"
-#include "host/desk/runner.h"
-#include "host/desktop/session_picture.h"
 #include "host/script/script_actions.h"
 #include "host/script/script_reader.h"
 #include "platform/display.h"

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <fstream>
 
+#include "host/desk/tool_keys.h"
 #include "host/desktop/cli.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
 #include "host/script/script_reader.h"
-#include "host/desk/tool_keys.h"
-#include "support/machine.h"
 #include "platform/scancode.h"
+#include "support/machine.h"
 
 using host::KeyScriptError;
 using host::parse_script_keys;

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "support/png_read.h"
-#include "host/display/render.h"
 #include "host/desk/runner.h"
 #include "host/desktop/run_outputs.h"
+#include "host/display/render.h"
+#include "support/png_read.h"
 #include "support/program.h"
 
 namespace {

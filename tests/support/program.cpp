@@ -2,8 +2,8 @@
 #include "support/program.h"
 
 #include "editor/screen/screentext.h"
-#include "host/script/script_reader.h"
 #include "host/desk/runner.h"
+#include "host/script/script_reader.h"
 
 namespace testing_support {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/xsession.h"
 #include "host/desk/tool_cells.h"
-#include "support/png_read.h"
 #include "host/window/window_view.h"
+#include "support/png_read.h"
+#include "support/xsession.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "editor/screen/grid.h"
-#include "host/script/keyscript.h"
 #include "host/desk/runner.h"
+#include "host/script/keyscript.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 
