@@ -16,7 +16,7 @@ namespace host {
 class KeyFile : public desk::InputSource {
 public:
     KeyFile() = default;
-    ~KeyFile();
+    ~KeyFile() override;
     KeyFile(const KeyFile&) = delete;
     KeyFile& operator=(const KeyFile&) = delete;
 

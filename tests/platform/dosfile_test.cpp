@@ -290,7 +290,9 @@ TEST_F(DosFileTest, ATypedNameIsLookedUpAsTheFileCommandsFindIt) {
         SCOPED_TRACE(c.typed);
         char path[kHostPathMax] = "unchanged";
         ASSERT_EQ(find_typed_name(c.typed, path), c.found != nullptr);
-        if (c.found != nullptr) EXPECT_EQ(fs::path(path).lexically_normal(), fs::path(c.found));
+        if (c.found != nullptr) {
+            EXPECT_EQ(fs::path(path).lexically_normal(), fs::path(c.found));
+        }
     }
 }
 
