@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "bench_dir.h"
 #include "bench_process.h"
 #include "host/convert/editor_files.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void check_run(benchmark::State& state, int status, const char* dir) {
 
 void BM_TenThousandGraToPng(benchmark::State& state) {
     state.SetLabel("goal: under 2 s");
-    BenchDir dir;
+    testing_support::TempDir dir;
     std::vector<std::string> args = {MOSAIKO_BINARY, "convert", "--to", "png", "-o", "out"};
     {
         host::convert::EditorMachine machine;
@@ -82,7 +82,7 @@ BENCHMARK(BM_TenThousandGraToPng)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 void BM_SliceSheetIntoTenThousandGra(benchmark::State& state) {
     state.SetLabel("goal: under 2 s");
-    BenchDir dir;
+    testing_support::TempDir dir;
     host::convert::SheetGrid grid = host::convert::grid_for(kFiles, kSheetColumns, 1, 0);
     std::vector<uint8_t> png;
     std::string why;
@@ -105,7 +105,7 @@ BENCHMARK(BM_SliceSheetIntoTenThousandGra)->Unit(benchmark::kMillisecond)->Itera
 // side by side; the ratio of the two is the figure to watch.
 void BM_OneFileStartToExit(benchmark::State& state) {
     state.SetLabel("goal: ratio under 2 (the editor's headless start-up)");
-    BenchDir dir;
+    testing_support::TempDir dir;
     {
         host::convert::EditorMachine machine;
         write_file("one.GRA", machine.write(host::convert::Format::Gra, random_sprites(1)[0], ""));

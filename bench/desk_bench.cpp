@@ -17,9 +17,9 @@
 
 #include "editor/screen/grid.h"
 #include "host/desk/history.h"
-#include "host/keyscript.h"
-#include "bench_dir.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
+#include "host/script/keyscript.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,16 +39,15 @@ double peak_resident_mb(const std::string& keys_file) {
 
 // A picture in every cell: each key paints, then moves on.
 std::string paint_all(int shift) {
-    const char colours[] = "0123456789ABCDEF";
     std::string s;
-    for (int n = 0; n < 256; ++n) s += std::string(1, colours[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
+    for (int n = 0; n < 256; ++n) s += std::string(1, editor::kSwatchLabels[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
     return s;
 }
 
 void BM_UndoStepOfAWholePicture(benchmark::State& state) {
     std::vector<platform::keyboard::Key> keys;
     host::KeyScriptError error;
-    if (!host::parse_key_script(paint_all(3), keys, error)) std::abort();
+    if (!host::parse_script_keys(paint_all(3), keys, error)) std::abort();
     host::ScriptKeys source(keys);
     host::run_editor(source);  // the machine stays as the run left it
     host::desk::History history;
@@ -67,7 +66,7 @@ BENCHMARK(BM_UndoStepOfAWholePicture)->Unit(benchmark::kMicrosecond);
 // 1,000 commands, two in five of which change every cell (a load of a full
 // picture, a blank), the rest paints, moves and palette rotations; all kept.
 void BM_ThousandCommandsWithFullHistory(benchmark::State& state) {
-    BenchDir dir;
+    testing_support::TempDir dir;
     {
         std::ofstream("make.txt") << paint_all(5) << "<Alt-R>FULL<Enter>";
         peak_resident_mb("make.txt");
@@ -84,7 +83,7 @@ void BM_ThousandCommandsWithFullHistory(benchmark::State& state) {
 BENCHMARK(BM_ThousandCommandsWithFullHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HundredMegabyteScript(benchmark::State& state) {
-    BenchDir dir;
+    testing_support::TempDir dir;
     {
         std::ofstream out("keys.txt", std::ios::binary);
         std::string block;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_dir.h"
 #include "bench_process.h"
 #include "host/convert/editor_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void write_sprites(host::convert::EditorMachine& machine) {
 
 void BM_ThousandSpritesToSheetMapTilesetAndHeader(benchmark::State& state) {
     state.SetLabel("goal: under 300 ms");
-    BenchDir dir;
+    testing_support::TempDir dir;
     host::convert::EditorMachine machine;
     write_sprites(machine);
     std::vector<std::string> args = {MOSAIKO_BINARY, "convert"};
@@ -68,7 +68,7 @@ BENCHMARK(BM_ThousandSpritesToSheetMapTilesetAndHeader)->Unit(benchmark::kMillis
 // waits for the line of the run that follows.
 void BM_WatchRunAfterOneChangedSprite(benchmark::State& state) {
     state.SetLabel("goal: under 50 ms");
-    BenchDir dir;
+    testing_support::TempDir dir;
     host::convert::EditorMachine machine;
     write_sprites(machine);
     int out[2];

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "bench_process.h"
-#include "host/keyscript.h"
-#include "bench_dir.h"
-#include "host/runner.h"
+#include "editor/screen/grid.h"
+#include "host/desk/runner.h"
+#include "host/desktop/run_outputs.h"
+#include "host/keyboard/pc_keys.h"
+#include "host/script/keyscript.h"
 #include "platform/scancode.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ using platform::keyboard::Key;
 std::vector<Key> keys_of(const std::string& script) {
     std::vector<Key> keys;
     host::KeyScriptError error;
-    if (!host::parse_key_script(script, keys, error)) std::abort();
+    if (!host::parse_script_keys(script, keys, error)) std::abort();
     return keys;
 }
 
@@ -41,9 +44,8 @@ void run_script(benchmark::State& state, const std::vector<Key>& keys) {
 std::vector<Key> paint_and_move(std::size_t count) {
     std::vector<Key> keys;
     keys.reserve(count + 1);
-    const char colours[] = "0123456789ABCDEF";
     for (int n = 0; keys.size() < count; ++n) {
-        keys.push_back(host::key_for_char(static_cast<unsigned char>(colours[n % 16])));
+        keys.push_back(host::pc_keys::key_for_char(static_cast<unsigned char>(editor::kSwatchLabels[n % 16])));
         keys.push_back(Key{0, n % 16 == 15 ? platform::scan::kDown : platform::scan::kRight});
     }
     keys.resize(count);
@@ -100,7 +102,7 @@ std::string script_text(const std::vector<Key>& keys) {
 }
 
 double run_key_file(benchmark::State& state, const std::string& text) {
-    BenchDir dir;
+    testing_support::TempDir dir;
     std::ofstream("keys.txt", std::ios::binary) << text;
     double seconds = 0;
     for (auto _ : state) {
@@ -141,7 +143,7 @@ BENCHMARK(BM_ProcessMillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Ite
 // save is removed before the next, so every save writes (no overwrite question).
 void BM_GraSave(benchmark::State& state) {
     state.SetLabel("goal: under 1 ms");
-    BenchDir dir;
+    testing_support::TempDir dir;
     std::vector<Key> keys = keys_of("5<Right>a<Alt-R>bench<Enter>");
     for (auto _ : state) {
         state.PauseTiming();
@@ -156,7 +158,7 @@ BENCHMARK(BM_GraSave)->Unit(benchmark::kMicrosecond);
 
 void BM_GraLoad(benchmark::State& state) {
     state.SetLabel("goal: under 1 ms");
-    BenchDir dir;
+    testing_support::TempDir dir;
     {
         host::ScriptKeys source(keys_of("5<Right>a<Alt-R>bench<Enter>"));
         host::run_editor(source);
@@ -167,7 +169,7 @@ BENCHMARK(BM_GraLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_Screenshot(benchmark::State& state) {
     state.SetLabel("goal: under 1 ms");
-    BenchDir dir;
+    testing_support::TempDir dir;
     host::ScriptKeys source(paint_and_move(600));
     host::run_editor(source);
     host::RunOutputs outputs;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/desk/desk.h"
-#include "host/runner.h"
-#include "host/script_reader.h"
+#include "host/desk/runner.h"
+#include "host/script/script_reader.h"
 #include "platform/halt.h"
 
 namespace {
@@ -54,7 +54,7 @@ private:
 std::vector<host::desk::Input> parse(const std::string& script) {
     std::vector<host::desk::Input> inputs;
     host::KeyScriptError error;
-    if (!host::parse_key_script(script, inputs, error)) std::abort();
+    if (!host::parse_script_inputs(script, inputs, error)) std::abort();
     return inputs;
 }
 

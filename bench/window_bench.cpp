@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "support/xsession.h"
-#include "host/png_writer.h"
 #include "host/window/window_view.h"
+#include "support/png_read.h"
+#include "support/xsession.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct Bench {
         o.cwd = dir;
         xsession::run({MOSAIKO_BINARY, "--keys", keys, "--screenshot", dir + "/shot.png"}, o);
         std::string why;
-        bool ok = host::read_png(dir + "/shot.png", picture, why);
+        bool ok = testing_support::read_png(dir + "/shot.png", picture, why);
         std::filesystem::remove_all(dir);
         return ok;
     }

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "host/convert/editor_files.h"
-#include "host/png_writer.h"
+#include "host/display/png_writer.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_view.h"
 #include "support/xsession.h"

@@ -36,7 +36,7 @@ bool open_named(File& f, const char* prompt, bool create) {
 }  // namespace
 
 void WRITEFOTO() {
-    static PictureCells pic;
+    static PictureCells pic;  // no heap: the picture's cells live for the run
     read_preview(pic);
     File f;
     if (open_named(f, " Image/File Name? Example: a:pictures", true)) {
@@ -56,7 +56,7 @@ void WRITEFOTO() {
 }
 
 void USEFILE() {
-    static PictureCells pic;
+    static PictureCells pic;  // no heap: the picture's cells live for the run
     File f;
     if (!open_named(f, " Image/file name? ", false)) {
         editor::TOGRAPHICS();

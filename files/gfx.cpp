@@ -9,8 +9,8 @@
 #include "gfxservice/dizerero.h"
 #include "platform/console.h"
 #include "platform/dos/dosfile.h"
-#include "platform/picture_block.h"
 #include "platform/memory.h"
+#include "platform/picture_block.h"
 
 namespace files {
 

@@ -5,8 +5,8 @@
 #include "editor/screen/fileprompt.h"
 #include "editor/screen/grid.h"
 #include "editor/screen/screentext.h"
-#include "files/files.h"
 #include "files/common.h"
+#include "files/files.h"
 #include "files/pictures.h"
 #include "packpic/tgraph50.h"
 #include "platform/console.h"
@@ -54,7 +54,7 @@ void PULLPIX() {
     File f;
     if (!OPENBYTES(f, name, false)) return;
     // Read beside the block, so that a file refused below leaves it as it was.
-    static uint8_t incoming[sizeof BUFFERT50];
+    static uint8_t incoming[sizeof BUFFERT50];  // no heap: the block read lives for the run
     uint16_t got = 0;
     BLOCKREAD(f, incoming, sizeof incoming, got);
     int16_t io = CLOSEFILE(f, IORESULT());

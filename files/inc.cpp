@@ -44,7 +44,7 @@ std::size_t inc_text(std::string_view name, const PictureCells pic, char* out, s
 }
 
 void MAKEINCLUDE() {
-    static PictureCells pic;
+    static PictureCells pic;  // no heap: the picture's cells live for the run
     read_preview(pic);
     editor::TOTEXTSCREEN(kPrompt);
     editor::STR14 typed;
@@ -64,7 +64,7 @@ void MAKEINCLUDE() {
         editor::TOGRAPHICS();
         return;
     }
-    static char text[inc_text_bytes(editor::STR14::kCapacity)];
+    static char text[inc_text_bytes(editor::STR14::kCapacity)];  // no heap: the file's text lives for the run
     std::size_t len = inc_text(typed.view(), pic, text, sizeof text);
     WRITE_TEXT(f, text, len);
     io = CLOSEFILE(f, IORESULT());

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "host/cli.h"
 #include "host/convert/convert.h"
-#include "host/disk.h"
+#include "host/desk/runner.h"
 #include "host/desk/savestate.h"
-#include "host/keyfile.h"
-#include "host/open_file.h"
-#include "host/recover.h"
-#include "host/runner.h"
-#include "host/window_entry.h"
+#include "host/desktop/cli.h"
+#include "host/desktop/disk.h"
+#include "host/desktop/open_file.h"
+#include "host/desktop/recover.h"
+#include "host/desktop/run_outputs.h"
+#include "host/desktop/window_entry.h"
+#include "host/script/keyfile.h"
 
 namespace host {
 namespace {

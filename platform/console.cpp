@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/halt.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
-#include "platform/halt.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/video_bios.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kColumns = kTextColumns;
 constexpr int kRows = kTextRows;
-constexpr int kBreakExitCode = 255;
 constexpr char kBackspace = 8, kEnter = 13, kLineFeed = 10, kBell = 7;
 
 ConsoleState g_con;

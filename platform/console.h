@@ -37,8 +37,11 @@ void WRITE(const char* text, std::size_t len);
 void WRITELN(const char* text = "");
 void WRITEINT(long value);
 
+// The exit code of a program that Ctrl-Break ended.
+constexpr int kBreakExitCode = 255;
+
 // A key without echo; an extended key gives 0 and then its scan code.
-// Ctrl-Break ends the program with exit code 255.
+// Ctrl-Break ends the program with exit code kBreakExitCode.
 char READKEY();
 // Whether a key is waiting, without taking it.
 bool KEYPRESSED();

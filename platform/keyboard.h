@@ -12,6 +12,9 @@ struct Key {
     bool brk = false;  // Ctrl-Break
 };
 
+// Ctrl-Break, which ends the program at once, has neither code.
+constexpr Key kCtrlBreak{0, 0, true};
+
 // Where keys come from. The machine asks it only when the buffer is empty.
 class KeySource {
 public:

@@ -20,11 +20,11 @@ cd "$(dirname "$0")/.."
 # libimgui-dev: the window's studio panel.
 # scdoc turns the manual pages' sources into roff; desktop-file-utils to zsh
 # check and make what `make install` and `make package` give (the tests run
-# them all; zsh parses its completion).
+# them all; zsh parses its completion). clang-tidy runs the tidy test.
 desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
          libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip libimgui-dev
          tiled python3-pil imagemagick nasm
-         scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh)
+         scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh clang-tidy-14 clang-format-14)
 web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web

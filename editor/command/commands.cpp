@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "editor/screen/grid.h"
 #include "editor/command/palette.h"
 #include "editor/command/quitfoto.h"
+#include "editor/screen/grid.h"
 #include "files/files.h"
 #include "gfxservice/dizerero.h"
 #include "platform/scancode.h"

@@ -37,7 +37,7 @@ void say_at_message_row(const char* text) {
 }  // namespace
 
 void READNAME(STR14& FNAME) {
-    static char line[kLineCapacity];
+    static char line[kLineCapacity];  // no heap: the line being typed lives for the run
     std::size_t len = TEXTSCREEN ? READLN(line, sizeof line) : READLN_FIELD(line, sizeof line, kMessageColumns);
     FNAME.assign({line, len});
 }

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace host::convert {
+#include "host/output/exit_status.h"
 
-constexpr int kConvertFailedStatus = 1;  // some input could not be converted
-constexpr int kConvertUsageStatus = 2;   // the command line is wrong
+namespace host::convert {
 
 // args: what follows "convert" on the command line. Gives the exit status.
 int convert_main(const std::vector<std::string>& args);

@@ -66,7 +66,7 @@ void EditorMachine::show(const Sprite& sprite) {
 }
 
 Sprite EditorMachine::shown() {
-    static files::PictureCells pic;
+    static files::PictureCells pic;  // the program's own buffer kind, as its procedures take it: no heap
     files::read_preview(pic);
     Sprite s;
     for (int i = 1; i <= kSpriteSide; ++i)
@@ -78,7 +78,7 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
     fresh();
     switch (f) {
         case Format::Gra: {
-            static uint8_t incoming[kBlockBytes];
+            static uint8_t incoming[kBlockBytes];  // the program's own buffer kind, as its procedures take it: no heap
             std::memset(incoming, 0, sizeof incoming);
             std::size_t got = std::min(bytes.size(), kBlockBytes);
             std::copy_n(bytes.begin(), got, incoming);
@@ -97,7 +97,7 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
                 why = too_short(kAscBytes - bytes.size());
                 return false;
             }
-            static files::PictureCells pic;
+            static files::PictureCells pic;  // the program's own buffer kind, as its procedures take it: no heap
             const uint8_t* record = bytes.data();
             for (int i = 1; i <= kSpriteSide; ++i)
                 for (int j = 1; j <= kSpriteSide; ++j, record += kRecordBytes) pic[i][j] = files::asc_value(record);
@@ -129,7 +129,7 @@ std::vector<uint8_t> EditorMachine::write(Format f, const Sprite& sprite, std::s
             return {b, b + kGfxBytes};
         }
         case Format::Asc: {
-            static files::PictureCells pic;
+            static files::PictureCells pic;  // the program's own buffer kind, as its procedures take it: no heap
             files::read_preview(pic);
             std::vector<uint8_t> out(kAscBytes);
             uint8_t* record = out.data();
@@ -138,7 +138,7 @@ std::vector<uint8_t> EditorMachine::write(Format f, const Sprite& sprite, std::s
             return out;
         }
         case Format::Inc: {
-            static files::PictureCells pic;
+            static files::PictureCells pic;  // the program's own buffer kind, as its procedures take it: no heap
             files::read_preview(pic);
             std::vector<uint8_t> out(files::inc_text_bytes(name.size()));
             std::size_t len = files::inc_text(name, pic, reinterpret_cast<char*>(out.data()), out.size());

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/shown.h"
+#include "host/output/shown.h"
 
 namespace host::convert {
 

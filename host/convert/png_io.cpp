@@ -1,5 +1,5 @@
-// libpng's own reading and writing, its errors caught at the one setjmp of
-// each direction; the C++ buffers live with the caller, outside the jump.
+// libpng's own reading, its errors caught at its one setjmp; the C++ buffers
+// live with the caller, outside the jump.
 #include "host/convert/png_io.h"
 
 #include <png.h>
@@ -14,7 +14,6 @@ namespace {
 
 static_assert(kMostSide == PNG_USER_WIDTH_MAX && kMostSide == PNG_USER_HEIGHT_MAX);
 
-constexpr int kBitsPerPixel = 4;
 constexpr std::size_t kMessageBytes = 200;
 // The most one of libpng's allocations may take. A chunk's header of a few
 // bytes can declare 2 GB of data, which libpng allocates before it reads
@@ -26,12 +25,6 @@ constexpr png_alloc_size_t kAllocationMax = 64 << 20;
 struct Job {
     char message[kMessageBytes] = "";
     const Palette* palette = nullptr;  // the colours of the colour numbers
-    // writing
-    const Picture* picture = nullptr;
-    int transparent = kNoTransparent;
-    std::vector<uint8_t>* out = nullptr;
-    std::vector<uint8_t> row;
-    // reading
     const std::vector<uint8_t>* in = nullptr;
     std::size_t read_pos = 0;
     std::size_t max_pixels = 0;
@@ -51,55 +44,11 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-void write_data(png_structp png, png_bytep data, png_size_t length) {
-    Job* job = static_cast<Job*>(png_get_io_ptr(png));
-    job->out->insert(job->out->end(), data, data + length);
-}
-
-void flush_data(png_structp) {}
-
 void read_data(png_structp png, png_bytep data, png_size_t length) {
     Job* job = static_cast<Job*>(png_get_io_ptr(png));
     if (job->in->size() - job->read_pos < length) png_error(png, "the file ends early");
     std::memcpy(data, job->in->data() + job->read_pos, length);
     job->read_pos += length;
-}
-
-bool encode(Job* job) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, on_error, on_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    const Picture& p = *job->picture;
-    png_set_write_fn(png, job, write_data, flush_data);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), kBitsPerPixel,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color plte[kColours];
-    for (int k = 0; k < kColours; ++k) plte[k] = {(*job->palette)[k].r, (*job->palette)[k].g, (*job->palette)[k].b};
-    png_set_PLTE(png, info, plte, kColours);
-    png_byte alpha[kColours];
-    if (job->transparent != kNoTransparent) {
-        std::memset(alpha, 0xFF, sizeof alpha);
-        alpha[job->transparent] = 0;
-        png_set_tRNS(png, info, alpha, job->transparent + 1, nullptr);
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < p.height; ++y) {
-        const uint8_t* src = &p.pixels[static_cast<std::size_t>(y) * p.width];
-        for (int x = 0; x < p.width; x += 2)
-            job->row[x / 2] = static_cast<uint8_t>(src[x] << 4 | (x + 1 < p.width ? src[x + 1] : 0));
-        png_write_row(png, job->row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 // Whether each palette entry has the colour of the same colour number, as
@@ -245,16 +194,9 @@ int nearest_colour(const Palette& palette, uint8_t r, uint8_t g, uint8_t b) {
 
 bool encode_png(const Picture& p, const Palette& palette, int transparent, std::vector<uint8_t>& out,
                 std::string& why) {
-    Job job;
-    job.picture = &p;
-    job.palette = &palette;
-    job.transparent = transparent;
-    job.out = &out;
-    job.row.assign(static_cast<std::size_t>(p.width + 1) / 2, 0);
-    out.clear();
-    if (encode(&job)) return true;
-    why = std::string("cannot make the PNG: ") + job.message;
-    return false;
+    ColourNumbers numbers{p.width, p.height, p.pixels.data(), &palette};
+    numbers.transparent = transparent;
+    return encode_indexed_png(numbers, out, why);
 }
 
 bool decode_png(const std::vector<uint8_t>& bytes, const PngReading& how, Picture& out, std::string& why) {

@@ -1,8 +1,8 @@
-// PNG in and out through libpng: written as an indexed PNG of 4 bits a pixel
-// whose index is the colour number; read from any PNG, by index when its at
-// most 16 palette entries are the colours of those colour numbers (as the
-// PNGs written here are) and by matching colours against the palette
-// otherwise.
+// PNG in and out: written by the display's writer as an indexed PNG of 4
+// bits a pixel whose index is the colour number; read through libpng from
+// any PNG, by index when its at most 16 palette entries are the colours of
+// those colour numbers (as the PNGs written here are) and by matching colours
+// against the palette otherwise.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,11 @@
 
 #include "host/convert/palette.h"
 #include "host/convert/picture.h"
+#include "host/display/png_writer.h"
 
 namespace host::convert {
 
-constexpr int kNoTransparent = -1;
+using host::kNoTransparent;
 
 // The largest picture read or written: what a sheet may be is what a slice
 // can read. A side is also held to libpng's own limit.

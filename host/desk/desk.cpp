@@ -23,7 +23,7 @@ void Desk::break_now() {
     typing_.clear();
     in_stroke_ = false;
     platform::keyboard::reset();
-    platform::keyboard::push({0, 0, true});
+    platform::keyboard::push(platform::keyboard::kCtrlBreak);
 }
 
 void Desk::file_saved() { saved_since_undo_ = true; }

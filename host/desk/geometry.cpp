@@ -7,9 +7,7 @@
 namespace host::desk {
 namespace {
 
-// Cell (i, j) is the square from 10i to 10i + 10 each way (grid.h).
-constexpr int kCellSize = 10;
-constexpr int kGridFirst = kCellSize, kGridLast = kCellSize * (kGridCells + 1);
+constexpr int kGridFirst = editor::grid_line(1), kGridLast = editor::grid_line(kGridCells + 1);
 constexpr int kGlyphSize = 8;
 
 struct Box {
@@ -30,7 +28,7 @@ Box label_box(int k) {
 }
 
 int cell_index(int coord) {
-    int n = coord / kCellSize;
+    int n = coord / editor::kCellSize;
     return n > kGridCells ? kGridCells : n;  // the grid's last line closes cell 16
 }
 

@@ -3,6 +3,7 @@
 // becomes keys or a restored state when the program waits for a command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,10 @@ struct Input {
     uint8_t variant = 0;            // for Mirror and Turn
     std::string text{};             // for Clip
 };
+
+// The most cells one drag passes through; the pointer gives a longer stroke
+// as strokes of this many cells, one after another, as a journal holds it.
+constexpr std::size_t kMostDragCells = 1024;
 
 // The PC keys that stand for undo and redo; the program ignores both at the
 // command loop, and anywhere else the desk types them as they are.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editor/screen/grid.h"
-#include "host/keyscript.h"
+#include "host/keyboard/pc_keys.h"
 #include "platform/display.h"
 #include "platform/scancode.h"
 
@@ -15,8 +15,6 @@ using platform::keyboard::Key;
 namespace scan = platform::scan;
 
 constexpr int kColours = 16;
-constexpr char kColourKeys[] = "0123456789ABCDEF";
-constexpr int kCellSize = 10;  // GRIDX = 10i + 5
 
 // The keys of `steps` moves along one axis: forward with `ahead`, back with
 // `behind`, round the wrap when that is shorter.
@@ -29,14 +27,16 @@ void append_axis(int from, int to, Key ahead, Key behind, Keys& keys) {
 
 }  // namespace
 
-Cell cursor_cell() { return {editor::GRIDX / kCellSize, editor::GRIDY / kCellSize}; }
+Cell cursor_cell() { return {editor::GRIDX / editor::kCellSize, editor::GRIDY / editor::kCellSize}; }
 
 int cell_colour(Cell cell) {
     return platform::get_pixel(editor::PREVIEWX(static_cast<int16_t>(cell.i)),
                                editor::PREVIEWY(static_cast<int16_t>(cell.j)));
 }
 
-Key colour_key(int colour) { return key_for_char(static_cast<unsigned char>(kColourKeys[colour & (kColours - 1)])); }
+Key colour_key(int colour) {
+    return pc_keys::key_for_char(static_cast<unsigned char>(editor::kSwatchLabels[colour & (kColours - 1)]));
+}
 
 int colour_of_key(const Key& key) {
     unsigned char c = key.ch;

@@ -72,12 +72,12 @@ std::vector<Region> make_regions() {
 }  // namespace
 
 std::span<const Region> state_regions() {
-    static const std::vector<Region> regions = make_regions();
+    static const std::vector<Region> regions = make_regions();  // the machine's layout is fixed: found once
     return regions;
 }
 
 std::size_t state_bytes() {
-    static const std::size_t total = [] {
+    static const std::size_t total = [] {  // the machine's layout is fixed: counted once
         std::size_t n = 0;
         for (const Region& r : state_regions()) n += r.size;
         return n;

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "editor/screen/grid.h"
+
 namespace host::desk {
 namespace {
 
 constexpr int kLastColour = 15;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool on_grid(Cell c) { return c.i >= 1 && c.i <= kGridCells && c.j >= 1 && c.j <= kGridCells; }
 
@@ -176,7 +177,7 @@ Picture pasted(const Picture& picture, const Clip& clip, Cell at, int transparen
 std::string clip_text(const Clip& clip) {
     std::string text;
     for (int y = 0; y < clip.height; ++y) {
-        for (int x = 0; x < clip.width; ++x) text += kHexDigits[clip.at(x, y) & kLastColour];
+        for (int x = 0; x < clip.width; ++x) text += editor::kSwatchLabels[clip.at(x, y) & kLastColour];
         text += '\n';
     }
     return text;

@@ -62,7 +62,7 @@ Picture replaced(const Picture& picture, Box box, int from, int to);
 struct Clip {
     int width = 0, height = 0;
     std::vector<uint8_t> cells;  // row by row
-    int at(int x, int y) const { return cells[static_cast<std::size_t>(y * width + x)]; }
+    int at(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x]; }
     bool empty() const { return cells.empty(); }
     friend bool operator==(const Clip&, const Clip&) = default;
 };

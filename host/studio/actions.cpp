@@ -3,7 +3,7 @@
 
 #include "host/convert/png_io.h"
 #include "host/desk/mouse.h"
-#include "host/keyscript.h"
+#include "host/script/keyscript.h"
 #include "platform/display.h"
 
 namespace host::studio {

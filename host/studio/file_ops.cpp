@@ -62,7 +62,7 @@ std::string duplicate_file(const fs::path& folder, std::string_view from, std::s
     if (std::string why = check_new_name(folder, to); !why.empty()) return why;
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!convert::read_whole((folder / source).string(), kMaxPictureFileBytes, bytes, why)) return why;
+    if (!convert::read_whole((folder / source).string(), help::kMaxPictureFileBytes, bytes, why)) return why;
     return write_new_file(folder, to, bytes, false);
 }
 
@@ -95,11 +95,11 @@ std::string copy_into(const fs::path& folder, const fs::path& source, bool repla
     if (std::string why = untypable_reason(name); !why.empty()) return name + ": " + why;
     std::error_code ec;
     auto size = fs::file_size(source, ec);
-    if (!ec && size > kMaxPictureFileBytes) return name + ": too large for a picture file";
+    if (!ec && size > help::kMaxPictureFileBytes) return name + ": too large for a picture file";
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!convert::read_whole(source.string(), kMaxPictureFileBytes, bytes, why)) return name + ": " + why;
-    if (bytes.size() > kMaxPictureFileBytes) return name + ": too large for a picture file";
+    if (!convert::read_whole(source.string(), help::kMaxPictureFileBytes, bytes, why)) return name + ": " + why;
+    if (bytes.size() > help::kMaxPictureFileBytes) return name + ": too large for a picture file";
     return write_new_file(folder, name, bytes, replace);
 }
 

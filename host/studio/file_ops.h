@@ -28,7 +28,7 @@ std::string write_new_file(const std::filesystem::path& folder, std::string_view
                            const std::vector<uint8_t>& bytes, bool replace);
 
 // A file dropped on the window, copied into the folder under its own name:
-// only a .GRA, .GFX or .ASC, of at most kMaxPictureFileBytes.
+// only a .GRA, .GFX or .ASC, of at most help::kMaxPictureFileBytes.
 std::string copy_into(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace);
 
 }  // namespace host::studio

@@ -76,10 +76,10 @@ std::string untypable_reason(std::string_view name) {
 }
 
 Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes) {
-    if (bytes.size() > kMaxPictureFileBytes) {
+    if (bytes.size() > help::kMaxPictureFileBytes) {
         Reading r;
         r.why = "too large: " + std::to_string(bytes.size()) + " bytes, no picture file is over " +
-                std::to_string(kMaxPictureFileBytes);
+                std::to_string(help::kMaxPictureFileBytes);
         return r;
     }
     if (f == Format::Png) return read_png(bytes);
@@ -95,15 +95,15 @@ Reading read_picture_file(const std::filesystem::path& path) {
     Reading r;
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxPictureFileBytes) {
+    if (!ec && size > help::kMaxPictureFileBytes) {
         r.why = "too large: " + std::to_string(size) + " bytes, no picture file is over " +
-                std::to_string(kMaxPictureFileBytes);
+                std::to_string(help::kMaxPictureFileBytes);
         return r;
     }
     std::vector<uint8_t> bytes;
-    if (!convert::read_whole(path.string(), kMaxPictureFileBytes, bytes, r.why)) return r;
-    if (bytes.size() > kMaxPictureFileBytes) {
-        r.why = "too large: no picture file is over " + std::to_string(kMaxPictureFileBytes) + " bytes";
+    if (!convert::read_whole(path.string(), help::kMaxPictureFileBytes, bytes, r.why)) return r;
+    if (bytes.size() > help::kMaxPictureFileBytes) {
+        r.why = "too large: no picture file is over " + std::to_string(help::kMaxPictureFileBytes) + " bytes";
         return r;
     }
     return read_picture_bytes(convert::format_of_path(path.string()), bytes);

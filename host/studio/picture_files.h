@@ -13,7 +13,7 @@
 
 #include "host/convert/formats.h"
 #include "host/convert/picture.h"
-#include "host/studio/file_limits.h"
+#include "host/help/file_limits.h"
 
 namespace host::studio {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/desk/tool_cells.h"
-#include "host/tool_keys.h"
+#include "host/desk/tool_keys.h"
 
 namespace host::studio {
 

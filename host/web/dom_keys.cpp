@@ -1,7 +1,7 @@
 // Browser key presses (KeyboardEvent key and code) to PC character and scan codes.
 #include "host/web/dom_keys.h"
 
-#include "host/keyscript.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host::web {
 namespace {
@@ -49,7 +49,7 @@ std::optional<Key> map_dom_key(std::string_view key, std::string_view code, pc_k
     // Ctrl with Alt is AltGr on some systems: the key is the character typed.
     bool chord = m.ctrl != m.alt;
     if (is_printable_ascii(key)) {
-        if (!chord) return key_for_char(static_cast<unsigned char>(key[0]));
+        if (!chord) return pc_keys::key_for_char(static_cast<unsigned char>(key[0]));
         if (auto k = pc_keys::chord_key(key[0], m)) return k;
     }
     // Alt on some layouts types a character of its own (Option on a Mac):

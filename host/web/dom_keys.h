@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "host/desk/input.h"
-#include "host/pc_keys.h"
-#include "host/tool_keys.h"
+#include "host/desk/tool_keys.h"
+#include "host/keyboard/pc_keys.h"
 #include "platform/keyboard.h"
 
 namespace host::web {

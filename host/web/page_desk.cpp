@@ -1,8 +1,8 @@
 // The page's desk: waits for the browser's inputs, showing the display when it changed.
 #include "host/web/page_desk.h"
 
+#include "host/desk/runner.h"
 #include "host/desk/tool_cells.h"
-#include "host/runner.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_pointer.h"
 #include "platform/keyboard.h"

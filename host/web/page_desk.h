@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/desk/desk.h"
-#include "host/display_changes.h"
-#include "host/render.h"
-#include "host/tool_preview.h"
+#include "host/desk/tool_preview.h"
+#include "host/display/display_changes.h"
+#include "host/display/render.h"
 #include "platform/display.h"
 
 namespace host::web {

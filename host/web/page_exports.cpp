@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "host/png_writer.h"
-#include "host/clip_picture.h"
+#include "host/desk/clip_picture.h"
 #include "host/desk/tool_cells.h"
-#include "host/render.h"
-#include "host/studio/file_limits.h"
-#include "host/studio/help.h"
-#include "host/tool_keys.h"
-#include "host/tool_pointer.h"
+#include "host/desk/tool_keys.h"
+#include "host/desk/tool_pointer.h"
+#include "host/display/png_writer.h"
+#include "host/display/render.h"
+#include "host/help/file_limits.h"
+#include "host/help/help.h"
 #include "host/web/disk_names.h"
 #include "host/web/dom_keys.h"
+#include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
-#include "host/web/page_bridge.h"
 #include "platform/display.h"
 #include "platform/dos/dosname.h"
 
@@ -47,11 +47,11 @@ int use_tool(host::ToolKey what) {
 extern "C" {
 
 // The largest file the page takes onto its disk, as the desktop's studio reads.
-EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::studio::kMaxPictureFileBytes); }
+EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::help::kMaxPictureFileBytes); }
 
 // The reference of every key and mouse action, as Markdown tables (the README's).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_help() {
-    static const std::string text = host::studio::help_markdown();
+    static const std::string text = host::help::help_markdown();
     return text.c_str();
 }
 
@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y, int modifiers)
 // The tools' buttons, one line each in the keys' table order: its label, its
 // keys and what it does, separated by tabs.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_tool_buttons() {
-    static std::string text;
+    static std::string text;  // the page reads the text after the call returns
     text.clear();
     for (const host::ToolBinding& b : host::tool_bindings())
         text.append(b.label).append("\t").append(host::tool_key_text(b.what)).append("\t").append(b.does).append("\n");
@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
 
 // The name a file put onto the disk gets.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
-    static std::string name;
+    static std::string name;  // the page reads the name after the call returns
     name = host::web::disk_name_for(uploaded);
     return name.c_str();
 }
@@ -163,9 +163,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
 // The file on the disk that typing `name` reaches, as the program would find
 // it; empty when there is none.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_found(const char* name) {
-    static platform::dos::detail::HostName found;
-    if (platform::dos::detail::resolve_name(name, found) != 0 || !found.exists) return "";
-    return found.path;
+    static char found[platform::dos::kHostPathMax];  // the page reads the path after the call returns
+    return platform::dos::find_typed_name(name, found) ? found : "";
 }
 
 }  // extern "C"

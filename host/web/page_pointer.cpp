@@ -1,7 +1,5 @@
-// The page's pointer as the desk's clicks, drags and swatch picks.
+// The page's pointer: pixels of the display to places for the desk's pointer.
 #include "host/web/page_pointer.h"
-
-#include <utility>
 
 #include "host/web/page_bridge.h"
 #include "platform/display.h"
@@ -18,67 +16,35 @@ Place place_at(int x, int y) {
     return desk::place_at(x, y);
 }
 
+// The desk takes what the pointer gives; the page keeps no journal.
+bool given(desk::Desk& desk, const PointerStep& step) {
+    for (const desk::Input& input : step.inputs) desk.add(input);
+    return !step.empty();
+}
+
 }  // namespace
 
 bool PagePointer::press(desk::Desk& desk, int x, int y, bool shift) {
-    pressed_.reset();
-    dragging_ = false;
-    Place place = place_at(x, y);
-    if (place.kind == Place::Kind::Swatch) {
-        desk.swatch(place.swatch);
-        return true;
-    }
-    if (place.kind == Place::Kind::Cell && !tools_.press(place.cell, shift)) pressed_ = at_ = place.cell;
-    return false;
+    return given(desk, pointer_.press(place_at(x, y), shift));
 }
 
-bool PagePointer::move(desk::Desk& desk, int x, int y) {
-    Place place = place_at(x, y);
-    if (place.kind == Place::Kind::Cell) over_ = place.cell;
-    if (tools_.dragging()) {
-        if (place.kind == Place::Kind::Cell) tools_.move(place.cell);
-        return false;
-    }
-    if (!pressed_ || place.kind != Place::Kind::Cell || place.cell == at_) return false;
-    if (!dragging_) desk.drag_start(*pressed_);
-    dragging_ = true;
-    at_ = place.cell;
-    desk.drag_to(at_);
-    return true;
-}
+bool PagePointer::move(desk::Desk& desk, int x, int y) { return given(desk, pointer_.move(place_at(x, y))); }
 
-// A press and release on one cell, with no move to another, is a click.
-bool PagePointer::release(desk::Desk& desk) {
-    if (tools_.dragging()) {
-        std::optional<desk::Input> input = tools_.release();
-        if (input) desk.tool(*input);
-        return input.has_value();
-    }
-    std::optional<desk::Cell> pressed = std::exchange(pressed_, std::nullopt);
-    if (!pressed) return false;
-    if (std::exchange(dragging_, false)) desk.drag_end();
-    else desk.click(*pressed);
-    return true;
-}
+bool PagePointer::release(desk::Desk& desk) { return given(desk, pointer_.release()); }
 
 bool PagePointer::press_other(desk::Desk& desk, int x, int y) {
-    Place place = place_at(x, y);
-    if (place.kind != Place::Kind::Cell) return false;
-    desk.right_click(place.cell);
-    return true;
+    return given(desk, pointer_.press_other(place_at(x, y)));
 }
 
-void PagePointer::hover(int x, int y) {
-    Place place = place_at(x, y);
-    if (place.kind == Place::Kind::Cell) over_ = place.cell;
-    else over_.reset();
-}
+// With no button held the pointer gives nothing; it is where a paste goes.
+void PagePointer::hover(int x, int y) { pointer_.move(place_at(x, y)); }
 
 bool PagePointer::tool_key(desk::Desk& desk, ToolKey what) {
+    std::optional<desk::Cell> over = pointer_.over();
     std::optional<desk::Input> input =
-        tools_.key(what, over_, over_ ? desk::cell_colour(*over_) : 0, desk.brush(), desk.tools());
+        pointer_.tools().key(what, over, over ? desk::cell_colour(*over) : 0, desk.brush(), desk.tools());
     if (!input) {
-        page::notice(tools_.modes_text(desk.tools()).c_str());
+        page::notice(pointer_.tools().modes_text(desk.tools()).c_str());
         return false;
     }
     desk.tool(*input);
@@ -86,7 +52,7 @@ bool PagePointer::tool_key(desk::Desk& desk, ToolKey what) {
 }
 
 PagePointer& page_pointer() {
-    static PagePointer pointer;
+    static PagePointer pointer;  // the page's one pointer, for the life of the page
     return pointer;
 }
 

@@ -32,7 +32,7 @@
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
-#include "host/studio/help.h"
+#include "host/help/help.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -458,7 +458,7 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
             return io.WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!io.WantTextInput && !(p.question.size() > 0)) return false;
+            if (!io.WantTextInput && p.question.empty()) return false;
             if (event.key.keysym.scancode < 512)
                 p.buttons.push_back({true, event.key.keysym.scancode, event.type == SDL_KEYDOWN});
             io.KeyShift = event.key.keysym.mod & KMOD_SHIFT;
@@ -760,7 +760,7 @@ void StudioPanel::Impl::draw_previews() {
     studio::Picture t = studio::tiled(picture);
     ImGui::SetNextItemWidth(120);
     ImGui::SliderInt("tile scale", &settings.tile_scale, studio::kMinTileScale, studio::kMaxTileScale);
-    float side = static_cast<float>(t.width * settings.tile_scale / 2);
+    float side = static_cast<float>(t.width * settings.tile_scale) / 2;
     ImGui::Image(texture_of("tiled", t.pixels, t.width, t.height), ImVec2(side, side));
     live_image("tiled", [this] {
         studio::Picture now = studio::tiled(picture);
@@ -911,12 +911,12 @@ void StudioPanel::Impl::draw_history(bool ready) {
 void StudioPanel::Impl::draw_help() {
     if (!section("Help", studio::kSectionHelp)) return;
     bool first = true, table = false;  // a table not shown (scrolled away) is not ended
-    studio::HelpPart part{};
-    for (const studio::HelpRow& row : studio::help_rows()) {
+    help::HelpPart part{};
+    for (const help::HelpRow& row : help::help_rows()) {
         if (first || row.part != part) {
             if (table) ImGui::EndTable();
-            ImGui::TextUnformatted(studio::help_part_title(row.part));
-            table = ImGui::BeginTable(studio::help_part_title(row.part), 2,
+            ImGui::TextUnformatted(help::help_part_title(row.part));
+            table = ImGui::BeginTable(help::help_part_title(row.part), 2,
                                       ImGuiTableFlags_Borders | ImGuiTableFlags_SizingStretchProp);
             part = row.part;
             first = false;
@@ -924,9 +924,9 @@ void StudioPanel::Impl::draw_help() {
         if (!table) continue;
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        ImGui::TextWrapped("%s", studio::help_plain(row.keys).c_str());
+        ImGui::TextWrapped("%s", help::help_plain(row.keys).c_str());
         ImGui::TableNextColumn();
-        ImGui::TextWrapped("%s", studio::help_plain(row.action).c_str());
+        ImGui::TextWrapped("%s", help::help_plain(row.action).c_str());
     }
     if (table) ImGui::EndTable();
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/desk/desk.h"
-#include "host/tool_keys.h"
+#include "host/desk/tool_keys.h"
 #include "platform/dos/doswatch.h"
 
 namespace host {

@@ -14,20 +14,20 @@
 #include "editor/command/mosaiko1.h"
 #include "host/desk/desk.h"
 #include "host/desk/geometry.h"
-#include "host/disk.h"
-#include "host/display_changes.h"
-#include "host/journal.h"
-#include "host/keyscript.h"
-#include "host/render.h"
-#include "host/runner.h"
-#include "host/script_actions.h"
-#include "host/session_picture.h"
-#include "host/tool_keys.h"
-#include "host/tool_pointer.h"
-#include "host/tool_preview.h"
-#include "host/window_entry.h"
+#include "host/desk/pointer.h"
+#include "host/desk/runner.h"
+#include "host/desk/tool_keys.h"
+#include "host/desk/tool_pointer.h"
+#include "host/desk/tool_preview.h"
+#include "host/desktop/disk.h"
+#include "host/desktop/journal.h"
+#include "host/desktop/session_picture.h"
+#include "host/desktop/window_entry.h"
+#include "host/display/display_changes.h"
+#include "host/display/render.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_actions.h"
 #include "host/window/window_keys.h"
-#include "host/keyscript.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
@@ -46,7 +46,6 @@ using platform::keyboard::Key;
 using Clock = WindowTitle::Clock;
 
 constexpr Key kExitCommand{0, platform::scan::kAltQ};
-constexpr Key kCtrlBreak{0, 0, true};
 
 // What the user asks of the window itself, not of the program.
 enum class Request { Screenshot, Close, FullScreen, IntegerScale };
@@ -251,52 +250,26 @@ private:
         return desk::place_at(px, py);
     }
 
-    // A left press on a cell starts a stroke, which paints as it goes; a
-    // press that never leaves its cell is a click.
+    // The pointer's strokes, clicks and tools (pointer.h). The journal holds
+    // a stroke once it is whole: a click, or the cells the pointer passed,
+    // which a replay strokes through as one.
     void pressed(const SDL_MouseButtonEvent& button) {
         desk::Place place = place_at(button.x, button.y);
-        if (button.button == SDL_BUTTON_RIGHT && place.kind == desk::Place::Kind::Cell)
-            return act({desk::Action::RightClick, {}, place.cell});
-        if (button.button != SDL_BUTTON_LEFT || stroke_.size() > 0 || tools_.dragging()) return;
-        if (place.kind == desk::Place::Kind::Swatch) return act({desk::Action::Swatch, {}, {}, {}, place.swatch});
-        if (place.kind != desk::Place::Kind::Cell) return;
+        if (button.button == SDL_BUTTON_RIGHT) return apply(pointer_.press_other(place));
+        if (button.button != SDL_BUTTON_LEFT) return;
         give(translator_.flush());
-        if (tools_.press(place.cell, (SDL_GetModState() & KMOD_SHIFT) != 0)) return;
-        stroke_ = {place.cell};
-        add({desk::Action::DragStart, {}, place.cell});
+        apply(pointer_.press(place, (SDL_GetModState() & KMOD_SHIFT) != 0));
     }
 
-    void moved(int x, int y) {
-        if (tools_.dragging()) {
-            if (desk::Place place = place_at(x, y); place.kind == desk::Place::Kind::Cell) tools_.move(place.cell);
-            return;
-        }
-        if (stroke_.empty()) return;
-        desk::Place place = place_at(x, y);
-        if (place.kind != desk::Place::Kind::Cell || place.cell == stroke_.back()) return;
-        if (stroke_.size() == kMostDragCells) {
-            // The longest drag a journal holds: the stroke goes on as another
-            // from this cell, here as in a replay.
-            desk::Cell last = stroke_.back();
-            stroke_ended();
-            stroke_ = {last};
-            add({desk::Action::DragStart, {}, last});
-        }
-        stroke_.push_back(place.cell);
-        add({desk::Action::DragTo, {}, {}, place.cell});
-    }
+    void moved(int x, int y) { apply(pointer_.move(place_at(x, y))); }
 
-    // The journal holds the stroke once it is whole: a click, or the cells
-    // the pointer passed, which a replay strokes through as one.
-    void stroke_ended() {
-        if (tools_.dragging()) {
-            if (std::optional<desk::Input> input = tools_.release()) act(*input);
-            return;
-        }
-        if (stroke_.empty()) return;
-        add({desk::Action::DragEnd});
-        record(stroke_.size() == 1 ? action_text({desk::Action::Click, {}, stroke_[0]}) : drag_path_text(stroke_));
-        stroke_.clear();
+    void stroke_ended() { apply(pointer_.release()); }
+
+    void apply(const PointerStep& step) {
+        for (const std::vector<desk::Cell>& stroke : step.strokes)
+            record(stroke.size() == 1 ? action_text({desk::Action::Click, {}, stroke[0]}) : drag_path_text(stroke));
+        if (step.action) record(action_text(*step.action));
+        for (const desk::Input& input : step.inputs) add(input);
     }
 
     // A first close at the command loop asks the exit question as Alt-Q
@@ -314,7 +287,7 @@ private:
         close_asked_ = true;
     }
 
-    void end_now() { give(kCtrlBreak); }
+    void end_now() { give(platform::keyboard::kCtrlBreak); }
 
     void toggle_panel() {
         panel_.toggle();
@@ -332,7 +305,7 @@ private:
             if (r.kind == PanelRequest::Kind::Keys) {
                 std::vector<Key> keys;
                 KeyScriptError error;
-                if (!parse_key_script(r.script, keys, error)) continue;
+                if (!parse_script_keys(r.script, keys, error)) continue;
                 give(translator_.flush());
                 record(r.script);
                 desk_->type_keys(keys);
@@ -423,10 +396,10 @@ private:
             }
         }
         std::optional<desk::Input> input =
-            tools_.key(what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
+            pointer_.tools().key(what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
         if (input) act(*input);
-        else say(tools_.modes_text(desk_->tools()));
-        panel_.set_tool(tools_.tool());
+        else say(pointer_.tools().modes_text(desk_->tools()));
+        panel_.set_tool(pointer_.tools().tool());
     }
 
     // The preview is drawn on a copy of the picture, which is what the window
@@ -450,7 +423,7 @@ private:
     // The display, with a tool's preview drawn over a copy of it while one is
     // under way; whether anything was drawn.
     bool present_display(const Area& changed) {
-        ToolPreview preview = tools_.preview(desk_->brush(), desk_->tools());
+        ToolPreview preview = pointer_.tools().preview(desk_->brush(), desk_->tools());
         if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
         Area whole{0, 0, picture_.width, picture_.height};
         if (preview.empty()) {
@@ -489,8 +462,7 @@ private:
     KeyTranslator translator_;
     Image picture_;
     DisplayChanges changes_;
-    std::vector<desk::Cell> stroke_;  // the cells of the drag under way
-    ToolPointer tools_;
+    Pointer pointer_;
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard

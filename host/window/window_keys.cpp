@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "host/keyscript.h"
-#include "host/pc_keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 namespace {
@@ -45,7 +44,7 @@ bool is_printable(SDL_Keycode key) { return key >= 0x20 && key < 0x7F; }
 // passed to the host's file system as typed, and the program itself uses no
 // other character.
 std::optional<Key> key_for_code_point(char32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F) return key_for_char(static_cast<unsigned char>(cp));
+    if (cp >= 0x20 && cp < 0x7F) return pc_keys::key_for_char(static_cast<unsigned char>(cp));
     return std::nullopt;
 }
 

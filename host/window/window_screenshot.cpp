@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/png_writer.h"
-#include "host/render.h"
+#include "host/display/png_writer.h"
+#include "host/display/render.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/render.h"
+#include "host/display/render.h"
 
 struct SDL_Window;
 struct SDL_Surface;

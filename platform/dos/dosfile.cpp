@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/doshost.h"
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/doshost.h"
+#include "platform/dos/detail/resolve_name.h"
 #include "platform/dos/doswatch.h"
 #include "platform/dos/replace.h"
 
@@ -20,7 +20,6 @@ namespace platform::dos {
 namespace {
 
 using detail::HostName;
-using detail::kHostPathMax;
 
 // What an open file holds on the host. A REWRITE'd file is written through
 // a replacement, which never destroys the file it was meant to replace.
@@ -105,7 +104,7 @@ int16_t check_replaceable(const struct stat& st) {
 }
 
 void open_for_writing(File& f, uint16_t recsize, bool text) {
-    static HostName name;
+    static HostName name;  // a host path of PATH_MAX bytes, kept off the program's deep stack
     if (!begin_opening(f, name)) return;
     Slot* s = free_slot();
     if (s == nullptr) {
@@ -155,7 +154,7 @@ void ASSIGN(File& f, const char* name) {
 }
 
 void RESET(File& f, uint16_t recsize) {
-    static HostName name;
+    static HostName name;  // a host path of PATH_MAX bytes, kept off the program's deep stack
     if (!begin_opening(f, name)) return;
     if (!name.exists) {
         fail(kFileNotFound);

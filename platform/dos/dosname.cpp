@@ -1,5 +1,5 @@
 // DOS names to host paths: drive prefixes, separators and case-insensitive matching.
-#include "platform/dos/dosname.h"
+#include "platform/dos/detail/resolve_name.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dos/detail/doshost.h"
 #include "platform/dos/dosfile.h"
-#include "platform/dos/doshost.h"
 
 namespace platform::dos::detail {
 
@@ -171,3 +171,14 @@ int dangling_link_end(const char* link, char (&out)[kHostPathMax]) {
 }
 
 }  // namespace platform::dos::detail
+
+namespace platform::dos {
+
+bool find_typed_name(const char* typed, char (&path)[kHostPathMax]) {
+    detail::HostName found;
+    if (detail::resolve_name(typed, found) != 0 || !found.exists) return false;
+    std::memcpy(path, found.path, sizeof path);
+    return true;
+}
+
+}  // namespace platform::dos

@@ -1,12 +1,14 @@
-// Turning a name as typed for DOS into a path on the host.
+// Names on the DOS layer's disk as the host sees them: which entries a name
+// matches in any case, and which file a name typed for DOS reaches.
 #pragma once
 
 #include <climits>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace platform::dos {
+
+constexpr std::size_t kHostPathMax = PATH_MAX;
 
 // The entries of a directory whose names equal a name but for the case of
 // its ASCII letters: how many, and the two that sort first (directory order
@@ -20,26 +22,10 @@ struct CaseMatches {
 // False when the directory cannot be listed.
 bool find_case_matches(const char* dir, std::string_view name, CaseMatches& out);
 
+// The host path, relative to the disk, of the file or folder that the name
+// typed for DOS reaches, as the file commands would find it; false when it
+// reaches none.
+bool find_typed_name(const char* typed, char (&path)[kHostPathMax]);
+
 }  // namespace platform::dos
 
-namespace platform::dos::detail {
-
-constexpr std::size_t kHostPathMax = PATH_MAX;
-
-struct HostName {
-    char path[kHostPathMax];  // relative to the current directory ("." for itself)
-    bool exists;              // the path names an existing entry (possibly a directory)
-};
-
-// The drive prefix goes, `\` is a separator, a leading separator means the
-// current directory, and each component that exists is taken with the case it
-// has on the host. Gives 0, or the I/O result number of a name that cannot be
-// resolved (a missing directory is 3; a missing final component is not an error).
-int16_t resolve_name(const char* typed, HostName& out);
-
-// Where a save through a dangling symbolic link goes, as the host would
-// create it on opening the link: the path in which the chain of links from
-// `link` ends, naming nothing yet. Gives 0 or an errno (ELOOP for a cycle).
-int dangling_link_end(const char* link, char (&out)[kHostPathMax]);
-
-}  // namespace platform::dos::detail

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/doshost.h"
+#include "platform/dos/detail/doshost.h"
+#include "platform/dos/detail/resolve_name.h"
 
 namespace platform::dos {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/detail/inplace.h"
 #include "platform/dos/dosname.h"
-#include "platform/dos/inplace.h"
 
 namespace platform::dos {
 
@@ -60,8 +60,8 @@ private:
     bool replacing_ = false;
     bool old_file_refused_ = false;
     struct stat old_ {};
-    char target_[detail::kHostPathMax] = {};
-    char temp_[detail::kHostPathMax] = {};
+    char target_[kHostPathMax] = {};
+    char temp_[kHostPathMax] = {};
     detail::InPlaceSave in_place_;
 };
 

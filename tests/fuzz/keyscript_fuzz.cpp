@@ -1,4 +1,4 @@
-// Fuzz target: any text as a whole key script (host::parse_key_script). What
+// Fuzz target: any text as a whole key script (host::parse_script_keys). What
 // the parser gives must agree with the text, and with the same text read in
 // pieces: one key a character outside names, and an error that is the first
 // fault, at a '<' or a NUL; a name too long or unclosed is one.
@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/keyscript.h"
-#include "host/script_reader.h"
+#include "host/keyboard/pc_keys.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_reader.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<platform::keyboard::Key> keys;
     host::KeyScriptError error;
-    bool ok = host::parse_key_script(text, keys, error);
+    bool ok = host::parse_script_keys(text, keys, error);
     check_pieces(text, ok, keys, error);
     if (ok) {
         if (text.find('\0') != std::string_view::npos) finding("a NUL was taken");
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (text.find('<') == std::string_view::npos) {
             if (keys.size() != text.size()) finding("a plain text is not one key a character");
             for (std::size_t i = 0; i < text.size(); ++i)
-                if (!same(keys[i], host::key_for_char(static_cast<unsigned char>(text[i]))))
+                if (!same(keys[i], host::pc_keys::key_for_char(static_cast<unsigned char>(text[i]))))
                     finding("a plain character gave another key");
         }
         return 0;
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // A key name that starts the first fault: everything before it is good.
         std::vector<platform::keyboard::Key> unused;
         host::KeyScriptError none;
-        if (!host::parse_key_script(before, unused, none)) finding("the text before a bad name does not parse");
+        if (!host::parse_script_keys(before, unused, none)) finding("the text before a bad name does not parse");
         // Too long only when its '>' comes past the longest name; unclosed only when none comes.
         std::size_t close = text.find('>', error.position);
         // (The bad name itself is quoted in other messages, so only their start tells.)

@@ -1,5 +1,5 @@
 // Helpers the tests share that need only the machine: pixel and text checks,
-// the real binary run as a user would, and temporary folders.
+// the real binary run as a user would, and temporary folders (temp_dir.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -47,22 +49,5 @@ constexpr unsigned kNobodyUid = 65534;
 // Puts a dump of screen memory (--dump-screen) into this process's machine,
 // for the pixel and text checks.
 void load_screen_dump(const std::string& path);
-
-// A fresh directory that is the current directory for the life of the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::vector<uint8_t> read(const std::string& name) const;
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::string path_;
-    std::string old_cwd_;
-};
 
 }  // namespace testing_support

@@ -2,15 +2,15 @@
 #include "support/program.h"
 
 #include "editor/screen/screentext.h"
-#include "host/script_reader.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
+#include "host/script/script_reader.h"
 
 namespace testing_support {
 
 int run_keys(const std::string& keys, bool with_driver) {
     std::vector<host::desk::Input> parsed;
     host::KeyScriptError error;
-    EXPECT_TRUE(host::parse_key_script(keys, parsed, error)) << error.message;
+    EXPECT_TRUE(host::parse_script_inputs(keys, parsed, error)) << error.message;
     host::desk::DeskOptions options;
     options.undo = host::names_undo(parsed);
     host::ScriptInputs source(std::move(parsed));

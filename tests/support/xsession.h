@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/render.h"
+#include "host/display/render.h"
 
 namespace xsession {
 

@@ -76,6 +76,18 @@ describe('the mouse', () => {
     await sameAsDesktop('<Swatch-9><Click-1-5>');
   });
 
+  test('a press paints its cell before the button comes up, as in the window', async () => {
+    await typeScript(page, '5');
+    const p = await clientPoint(...cellPixel(3, 4));
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await page.evaluate(() => window.mosaiko.settled());
+    await sameAsDesktop('5<Click-3-4>');
+    await page.mouse.up();
+    await page.evaluate(() => window.mosaiko.settled());
+    await sameAsDesktop('5<Click-3-4>');
+  });
+
   test('a drag paints every cell it crosses', async () => {
     await typeScript(page, 'C');
     await drag(cellPixel(2, 3), cellPixel(9, 3));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "editor/screen/grid.h"
-#include "host/keyscript.h"
-#include "host/runner.h"
+#include "host/desk/runner.h"
+#include "host/script/keyscript.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 
@@ -52,7 +52,7 @@ struct Screen {
 std::vector<platform::keyboard::Key> parse(const std::string& text) {
     std::vector<platform::keyboard::Key> keys;
     host::KeyScriptError error;
-    if (!host::parse_key_script(text, keys, error)) finding("bad key script: " + error.message);
+    if (!host::parse_script_keys(text, keys, error)) finding("bad key script: " + error.message);
     return keys;
 }
 

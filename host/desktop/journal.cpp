@@ -1,0 +1,201 @@
+// Session journals: their folder, their names, the lock a running session
+// holds, the ended ones kept, keys appended one write at a time, and the
+// session's picture beside its journal.
+#include "host/desktop/journal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "host/script/keyscript.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The start in UTC, marked Z, so that no clock or time-zone change makes a
+// name that passes for another's.
+// A second session of one process in the same second takes a number.
+std::string new_journal_name(int again) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string name = std::string(kJournalPrefix) + stamp + "-" + std::to_string(::getpid());
+    if (again > 0) name += "-" + std::to_string(again + 1);
+    return name + std::string(kJournalSuffix);
+}
+
+constexpr int kNameTries = 100;
+
+bool is_journal_name(const std::string& name) {
+    return name.size() > kJournalPrefix.size() + kJournalSuffix.size() && name.starts_with(kJournalPrefix) &&
+           name.ends_with(kJournalSuffix);
+}
+
+std::string temporary_picture_path(const std::string& journal) { return picture_path_of(journal) + ".new"; }
+
+void remove_session(const fs::path& journal) {
+    std::error_code ec;
+    fs::remove(journal, ec);
+    fs::remove(picture_path_of(journal.string()), ec);
+    fs::remove(temporary_picture_path(journal.string()), ec);
+}
+
+// Every session's journal but `own`: those of running sessions stay, and of
+// the ended ones the kJournalsKept last written.
+void remove_oldest(const fs::path& folder, const fs::path& own) {
+    struct Ended {
+        fs::file_time_type written;
+        fs::path path;
+    };
+    std::vector<Ended> ended;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        std::error_code entry_ec;
+        if (!is_journal_name(e.path().filename().string()) || !e.is_regular_file(entry_ec)) continue;
+        if (e.path() == own || journal_in_use(e.path().string())) continue;
+        fs::file_time_type written = e.last_write_time(entry_ec);
+        if (!entry_ec) ended.push_back({written, e.path()});
+    }
+    if (ended.size() <= kJournalsKept) return;
+    std::sort(ended.begin(), ended.end(), [](const Ended& a, const Ended& b) {
+        return a.written != b.written ? a.written > b.written : a.path > b.path;
+    });
+    for (std::size_t i = kJournalsKept; i < ended.size(); ++i) remove_session(ended[i].path);
+}
+
+bool write_all(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string journal_folder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return (fs::path(state) / "mosaiko").string();
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return (fs::path(home) / ".local" / "state" / "mosaiko").string();
+    return {};
+}
+
+std::string picture_path_of(const std::string& journal) {
+    std::string stem = journal.ends_with(kJournalSuffix) ? journal.substr(0, journal.size() - kJournalSuffix.size())
+                                                         : journal;
+    return stem + std::string(kPictureSuffix);
+}
+
+// A running session holds an exclusive lock on its journal for as long as
+// it runs; the system lets go of it however the session ends.
+bool journal_in_use(const std::string& journal) {
+    int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
+Journal::~Journal() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Journal::start(const std::string& folder, std::string& error) {
+    if (folder.empty()) {
+        error = "no folder for it (neither XDG_STATE_HOME nor HOME is set)";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make " + folder + ": " + ec.message();
+        return false;
+    }
+    for (int again = 0; fd_ < 0 && again < kNameTries; ++again) {
+        path_ = (fs::path(folder) / new_journal_name(again)).string();
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        error = "cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        error = "cannot lock " + path_ + ": " + std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.c_str());
+        return false;
+    }
+    remove_oldest(folder, path_);
+    return true;
+}
+
+void Journal::record(const platform::keyboard::Key& key) { record_script(key_script_text(key)); }
+
+// Each input goes to the system at once, so a crash of the editor loses
+// none; one that cannot be written whole is taken out again, so that the
+// journal still reads as a key script.
+void Journal::record_script(std::string_view script) {
+    if (fd_ < 0 || stopped_) return;
+    long at = whole_;
+    while (!script.empty()) {
+        std::size_t size = script.size();
+        if (write_limit_ >= 0) size = static_cast<std::size_t>(std::clamp(write_limit_ - at, 0L, static_cast<long>(size)));
+        ssize_t n = size == 0 ? 0 : ::write(fd_, script.data(), size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int why = n < 0 ? errno : ENOSPC;
+            stopped_ = true;
+            bool cut = ::ftruncate(fd_, whole_) == 0;
+            failure_ = std::string("the journal stopped: ") + std::strerror(why) +
+                       (cut ? "" : " (and its last input could not be taken out)");
+            return;
+        }
+        at += n;
+        script.remove_prefix(static_cast<std::size_t>(n));
+    }
+    whole_ = at;
+}
+
+void Journal::keep_picture(std::span<const uint8_t> bytes) {
+    if (fd_ < 0) return;
+    const std::string final_path = picture_path_of(path_), temporary = temporary_picture_path(path_);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && write_all(fd, bytes);
+    int why = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, why = errno;
+    if (ok && ::rename(temporary.c_str(), final_path.c_str()) != 0) ok = false, why = errno;
+    if (ok) {
+        picture_failed_ = false;
+        return;
+    }
+    if (fd >= 0) ::unlink(temporary.c_str());
+    // Said the first time; later commands go on trying.
+    if (!std::exchange(picture_failed_, true))
+        failure_ = "the session's picture cannot be kept: " + std::string(std::strerror(why));
+}
+
+std::string Journal::take_failure() { return std::exchange(failure_, {}); }
+
+}  // namespace host

@@ -1,0 +1,180 @@
+// The key-script parser.
+#include "host/script/keyscript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "host/keyboard/pc_keys.h"
+#include "host/script/script_reader.h"
+#include "platform/scancode.h"
+
+namespace host {
+namespace {
+
+using platform::keyboard::Key;
+using pc_keys::alt_scan_code;
+using pc_keys::key_for_char;
+namespace scan = platform::scan;
+
+struct NamedKey {
+    const char* name;
+    Key key;
+};
+// Spelled as the documentation spells them; the parser ignores case.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, scan::kEnter}}, {"Esc", {27, scan::kEsc}},   {"Backspace", {8, scan::kBackspace}},
+    {"Tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"Up", {0, scan::kUp}},
+    {"Down", {0, scan::kDown}},   {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
+    {"Ctrl-Break", platform::keyboard::kCtrlBreak},
+};
+
+bool parse_hex_byte(std::string_view digits, uint8_t& value) {
+    if (digits.size() != 2) return false;
+    unsigned v = 0;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    value = static_cast<uint8_t>(v);
+    return true;
+}
+
+constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Longer than any name of one key: a longer name is none of them.
+constexpr std::size_t kLongestFixedName = 16;
+
+// Every name of one key (the named keys, F1..F10, Shift-F1..Shift-F10,
+// Alt-A..Alt-Z), in lower case, in an open-addressed hash table built once.
+// A key script names most of its keys, so a lookup folds and hashes the
+// name in one pass and builds no string.
+class FixedNames {
+public:
+    FixedNames() {
+        for (const NamedKey& k : kNamedKeys) add(k.name, k.key);
+        for (int n = 1; n <= 10; ++n) {
+            add("F" + std::to_string(n), {0, static_cast<uint8_t>(scan::kF1 + n - 1)});
+            add("Shift-F" + std::to_string(n), {0, static_cast<uint8_t>(scan::kShiftF1 + n - 1)});
+        }
+        for (char c = 'A'; c <= 'Z'; ++c) add(std::string("Alt-") + c, {0, alt_scan_code(c)});
+    }
+
+    bool find(std::string_view name, Key& key) const {
+        if (name.empty() || name.size() > kLongestFixedName) return false;
+        char folded[kLongestFixedName];
+        uint32_t h = kHashStart;
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            folded[k] = fold(name[k]);
+            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
+        }
+        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
+            const Entry& e = slots_[slot];
+            if (e.length == 0) return false;
+            if (e.length == name.size() && std::memcmp(e.name, folded, name.size()) == 0) return key = e.key, true;
+        }
+    }
+
+private:
+    // FNV-1a.
+    static constexpr uint32_t kHashStart = 2166136261u, kHashStep = 16777619u;
+    static constexpr std::size_t kSlots = 256;  // several times the names, so probes stay short
+    struct Entry {
+        char name[kLongestFixedName];
+        std::size_t length = 0;
+        Key key;
+    };
+
+    void add(std::string_view name, Key key) {
+        if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
+        uint32_t h = kHashStart;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * kHashStep;
+        std::size_t slot = h % kSlots;
+        while (slots_[slot].length != 0) slot = (slot + 1) % kSlots;
+        Entry& e = slots_[slot];
+        for (std::size_t k = 0; k < name.size(); ++k) e.name[k] = fold(name[k]);
+        e.length = name.size();
+        e.key = key;
+    }
+
+    Entry slots_[kSlots];
+};
+
+const FixedNames& fixed_names() {
+    static const FixedNames table;  // built on first use, once for the process
+    return table;
+}
+
+bool starts_with_word(std::string_view name, std::string_view lower_prefix) {
+    if (name.size() < lower_prefix.size()) return false;
+    for (std::size_t k = 0; k < lower_prefix.size(); ++k)
+        if (fold(name[k]) != lower_prefix[k]) return false;
+    return true;
+}
+
+bool parse_name(std::string_view name, Key& key, std::string& why) {
+    if (fixed_names().find(name, key)) return true;
+    uint8_t code = 0;
+    if (starts_with_word(name, "ext-")) {
+        if (!parse_hex_byte(name.substr(4), code)) return why = "wants two hexadecimal digits", false;
+        key = {0, code};
+        return true;
+    }
+    if (starts_with_word(name, "chr-")) {
+        if (!parse_hex_byte(name.substr(4), code)) return why = "wants two hexadecimal digits", false;
+        if (code == 0) return why = "is not a plain key (a zero code starts an extended key; use <Ext-XX>)", false;
+        key = key_for_char(code);
+        return true;
+    }
+    why = "is not a key name";
+    return false;
+}
+
+std::string hex_name(const char* prefix, uint8_t code) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("<") + prefix + kDigits[code >> 4] + kDigits[code & 15] + ">";
+}
+
+std::string extended_key_text(uint8_t code) {
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key.ch == 0 && !k.key.brk && k.key.scan == code) return std::string("<") + k.name + ">";
+    if (code >= scan::kF1 && code < scan::kF1 + 10) return "<F" + std::to_string(code - scan::kF1 + 1) + ">";
+    if (code >= scan::kShiftF1 && code < scan::kShiftF1 + 10)
+        return "<Shift-F" + std::to_string(code - scan::kShiftF1 + 1) + ">";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (alt_scan_code(c) == code) return std::string("<Alt-") + c + ">";
+    return hex_name("Ext-", code);
+}
+
+}  // namespace
+
+std::string key_script_text(const Key& key) {
+    if (key.brk) return "<Ctrl-Break>";
+    if (key.ch == 0) return extended_key_text(key.scan);
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key.ch == key.ch) return std::string("<") + k.name + ">";
+    if (key.ch >= 0x20 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
+    return hex_name("Chr-", key.ch);
+}
+
+bool find_fixed_key_name(std::string_view name, Key& key) { return fixed_names().find(name, key); }
+
+bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
+
+bool parse_script_keys(std::string_view text, std::vector<Key>& keys, KeyScriptError& error) {
+    keys.clear();
+    ScriptReader reader(true);
+    std::vector<desk::Input> inputs;
+    if (!reader.read(text, inputs) || !reader.finish()) {
+        error = reader.error();
+        return false;
+    }
+    keys.reserve(inputs.size());
+    for (const desk::Input& in : inputs) keys.push_back(in.key);
+    return true;
+}
+
+}  // namespace host

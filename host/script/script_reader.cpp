@@ -1,0 +1,128 @@
+// The key-script reader: characters, key names and host action names.
+#include "host/script/script_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "host/keyboard/pc_keys.h"
+
+namespace host {
+namespace {
+
+using platform::keyboard::Key;
+
+// Every character's key, looked up once rather than a table walk a character.
+const std::array<Key, 256>& char_keys() {
+    static const std::array<Key, 256> table = [] {  // built on first use, once for the process
+        std::array<Key, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = pc_keys::key_for_char(static_cast<unsigned char>(c));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+bool ScriptReader::unclosed() {
+    error_ = {name_at_, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
+    return false;
+}
+
+bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
+    in_name_ = false;
+    if (name_too_long_) {
+        error_ = {name_at_, "key name too long: '<' starts a name of more than " + std::to_string(kLongestKeyName) +
+                                " characters (write <lt> for the character <)"};
+        return false;
+    }
+    desk::Input input;
+    // Most names are of one key; no host action has such a name.
+    if (find_fixed_key_name(name_, input.key)) {
+        out.push_back(input);
+        return true;
+    }
+    std::string why;
+    std::vector<desk::Input> actions;
+    switch (parse_action_name(name_, actions, why)) {
+        case ActionName::Action:
+            if (keys_only_) {
+                why = "is a host action, not a key";
+                break;
+            }
+            for (const desk::Input& a : actions) {
+                if (a.action == desk::Action::Undo || a.action == desk::Action::Redo) names_undo_ = true;
+                out.push_back(a);
+            }
+            return true;
+        case ActionName::NotAction:
+            if (parse_key_name(name_, input.key, why)) {
+                out.push_back(input);
+                return true;
+            }
+            break;
+        case ActionName::Bad:
+            break;
+    }
+    error_.position = name_at_;
+    error_.message.assign(1, '<').append(name_).append("> ").append(why);
+    return false;
+}
+
+bool ScriptReader::nul_at(std::size_t position) {
+    error_ = {position, "a NUL character cannot be typed"};
+    return false;
+}
+
+// A span at a time rather than a character at a time: a name up to its '>',
+// plain characters up to the next '<'. Scripts are mostly names.
+bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+    const auto& keys = char_keys();
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end) {
+        if (in_name_) {
+            const auto* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
+            const char* stop = close != nullptr ? close : end;
+            const auto span = static_cast<std::size_t>(stop - p);
+            if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', span)))
+                return nul_at(taken_ + static_cast<std::size_t>(nul - p) + 1);
+            const std::size_t room = kLongestKeyName - name_.size();
+            if (span > room) name_too_long_ = true;  // said at its '>', or as unclosed when none comes
+            name_.append(p, std::min(span, room));
+            taken_ += span;
+            p = stop;
+            if (close == nullptr) break;
+            ++taken_;
+            ++p;
+            if (!name_ended(out)) return false;
+            continue;
+        }
+        const auto* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
+            ++taken_;
+            if (*p == '\0') return nul_at(taken_);
+            out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
+        }
+        if (open == nullptr) break;
+        ++p;
+        in_name_ = true;
+        name_too_long_ = false;
+        name_at_ = ++taken_;
+        name_.clear();
+    }
+    return true;
+}
+
+bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }
+
+bool parse_script_inputs(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error) {
+    inputs.clear();
+    ScriptReader reader;
+    bool ok = reader.read(text, inputs) && reader.finish();
+    if (!ok) error = reader.error();
+    return ok;
+}
+
+}  // namespace host

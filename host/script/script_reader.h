@@ -1,0 +1,54 @@
+// Reading a key script piece by piece, so that a script of any length is
+// checked and run in the memory of one piece: every character is its own
+// key, <Name> a key without a character or a host action.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/desk/input.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_actions.h"
+
+namespace host {
+
+// No key or action name is longer (a drag through the most cells is the
+// longest); a longer one is refused once its '>' comes, without being held.
+constexpr std::size_t kLongestKeyName = kLongestActionName;
+
+class ScriptReader {
+public:
+    // keys_only: host actions are faults (for callers that hold only keys).
+    explicit ScriptReader(bool keys_only = false) : keys_only_(keys_only) {}
+
+    // Appends the inputs of the next piece of the text; false at the first
+    // fault, which error() then tells, with its position in the whole text.
+    bool read(std::string_view piece, std::vector<desk::Input>& out);
+    // The text has ended: false when a key name was left open.
+    bool finish();
+
+    const KeyScriptError& error() const { return error_; }
+    // Whether an <Undo> or <Redo> has been read.
+    bool names_undo() const { return names_undo_; }
+
+private:
+    bool name_ended(std::vector<desk::Input>& out);
+    bool unclosed();
+    bool nul_at(std::size_t position);
+
+    bool keys_only_;
+    std::size_t taken_ = 0;    // characters of the text read so far
+    bool in_name_ = false;
+    bool name_too_long_ = false;  // the open name went past kLongestKeyName
+    std::size_t name_at_ = 0;  // position of the '<' that opened it, from 1
+    std::string name_;
+    KeyScriptError error_;
+    bool names_undo_ = false;
+};
+
+// A whole text at once, keys and host actions.
+bool parse_script_inputs(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error);
+
+}  // namespace host

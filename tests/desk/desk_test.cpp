@@ -1,0 +1,165 @@
+// The desk through whole runs of the program: host actions give the screen
+// of the keys they stand for, undo and redo give back whole states.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/screen/grid.h"
+#include "host/desk/desk.h"
+#include "host/desk/runner.h"
+#include "host/desk/savestate.h"
+#include "host/script/script_reader.h"
+#include "platform/halt.h"
+#include "support/program.h"
+
+namespace {
+
+using host::desk::StateImage;
+using testing_support::run_keys;
+
+StateImage state_after(const std::string& keys) {
+    run_keys(keys);
+    StateImage image;
+    host::desk::capture_state(image);
+    return image;
+}
+
+// Which regions of two states differ, by name, for a readable failure.
+std::string differing_regions(const StateImage& a, const StateImage& b) {
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& r : host::desk::state_regions()) {
+        if (std::memcmp(a.data() + at, b.data() + at, r.size) != 0) out += std::string(out.empty() ? "" : ", ") + r.name;
+        at += r.size;
+    }
+    return out;
+}
+
+int cell_centre(int i, int j) { return testing_support::pixel(10 * i + 5, 10 * j + 5); }
+
+TEST(DeskActions, EachGivesTheScreenOfTheKeysItStandsFor) {
+    struct Case {
+        const char* actions;
+        const char* keys;
+    } cases[] = {
+        {"<Click-3-4>", "<Right><Right><Down><Down><Down>F"},
+        {"5<Click-16-1>", "5<Left>5"},
+        {"<Click-1-9>", "<Down><Down><Down><Down><Down><Down><Down><Down>F"},
+        {"7<Right><RightClick-1-1><Click-4-1>", "7<Right><Left><Right><Right><Right>7"},
+        {"2<Right>9<RightClick-2-1><Swatch-3><Click-1-2>", "2<Right>9<Left><Down>3"},
+        {"<Swatch-0><Click-2-2>", "<Right><Down>0"},
+        {"<Drag-1-1-4-1>", "F<Right>F<Right>F<Right>F"},
+        {"a<Drag-2-3-2-1>", "a<Right><Down><Down>A<Up>A<Up>A"},  // the mouse types capitals
+        {"<Drag-1-1-3-3>", "F<Right>F<Down>F<Right>F<Down>F"},
+        {"<clicK-2-1><RIGHTCLICK-1-1><swatch-4><Click-3-1>", "<Right>F<Left><Right><Right>4"},
+        // At a question a click does nothing, and neither does it after.
+        {"<Alt-Q><Click-5-5>n", "<Alt-Q>n"},
+        {"<Alt-Q><Drag-1-1-5-1>n", "<Alt-Q>n"},
+    };
+    for (const Case& c : cases) {
+        StateImage by_actions = state_after(c.actions);
+        StateImage by_keys = state_after(c.keys);
+        EXPECT_EQ(differing_regions(by_actions, by_keys), "") << c.actions << " against " << c.keys;
+    }
+}
+
+TEST(DeskActions, BrushIsTheLastColourKeyTypedAtTheCommandLoop) {
+    testing_support::TempDir dir;
+    run_keys("<Click-2-1>");
+    EXPECT_EQ(cell_centre(2, 1), 15) << "before any colour key";
+    run_keys("3<Click-2-1>");
+    EXPECT_EQ(cell_centre(2, 1), 3);
+    // A 5 typed into a file name is no colour key.
+    run_keys("3<Alt-R>5<Enter><Click-2-1>");
+    EXPECT_TRUE(dir.exists("5.GRA"));
+    EXPECT_EQ(cell_centre(2, 1), 3);
+    // A right click takes the colour of the cell, not of what is under the cursor box.
+    run_keys("c<Right><Right><RightClick-1-1><Click-2-2>");
+    EXPECT_EQ(cell_centre(2, 2), 12);
+}
+
+TEST(DeskUndo, UndoAfterBlankGivesBackTheWholeState) {
+    const std::string picture = "5<Right>a<Down>3<F3><Right>e";
+    StateImage before = state_after(picture);
+    StateImage blank = state_after(picture + "<Alt-B>");
+    ASSERT_NE(differing_regions(before, blank), "");
+    EXPECT_EQ(differing_regions(state_after(picture + "<Alt-B><Undo>"), before), "");
+    EXPECT_EQ(differing_regions(state_after(picture + "<Alt-B><Undo><Redo>"), blank), "");
+    // Each undo is one command back; the palette rotation comes back too.
+    EXPECT_EQ(differing_regions(state_after(picture + "<Undo><Undo><Undo>"), state_after("5<Right>a<Down>3")), "");
+    // A new command drops what could have been redone.
+    EXPECT_EQ(differing_regions(state_after(picture + "<Undo>1<Redo>"), state_after("5<Right>a<Down>3<F3><Right>1")),
+              "");
+}
+
+TEST(DeskUndo, OneStepForEachMouseActionAndNoneForCommandsThatChangeNothing) {
+    StateImage start = state_after("");
+    EXPECT_EQ(differing_regions(state_after("<Drag-1-1-9-6><Undo>"), start), "");
+    EXPECT_EQ(differing_regions(state_after("<Click-7-7><Undo>"), start), "");
+    // "g" is no command, so the one undo takes back the paint before it.
+    EXPECT_EQ(differing_regions(state_after("4ggg<Undo>"), start), "");
+    // More undos than steps stop at the first state.
+    EXPECT_EQ(differing_regions(state_after("4<Right><Undo><Undo><Undo><Undo>"), start), "");
+}
+
+TEST(DeskUndo, AtAPromptUndoAndRedoAreTheKeysTheyAreOnThePc) {
+    EXPECT_EQ(differing_regions(state_after("<Alt-Q><Undo>"), state_after("<Alt-Q><Chr-1A>")), "");
+    EXPECT_EQ(differing_regions(state_after("4<Alt-Q><Redo>"), state_after("4<Alt-Q><Chr-19>")), "");
+}
+
+TEST(DeskUndo, UndoAfterASaveLeavesTheFile) {
+    testing_support::TempDir dir;
+    run_keys("5<Right>a<Alt-R>PIC<Enter>");
+    std::vector<uint8_t> saved = dir.read("PIC.GRA");
+    ASSERT_EQ(saved.size(), 140u);
+    StateImage after = state_after("5<Right>a<Alt-R>UNDONE<Enter><Undo><Undo><Undo><Undo>");
+    EXPECT_EQ(dir.read("UNDONE.GRA"), saved);
+    EXPECT_EQ(differing_regions(after, state_after("")), "") << "the picture is undone, the file is not";
+}
+
+// A source that saves, as the window hears of saves, then undoes twice.
+class SaveThenUndo : public host::desk::InputSource {
+public:
+    void more(host::desk::Desk& desk, bool wait) override {
+        switch (step_++) {
+            case 0: desk.key({'5', 0x06}); break;
+            case 1: desk.file_saved(); desk.key({'6', 0x07}); break;
+            case 2: desk.undo(); break;
+            case 3: desk.undo(); break;
+            default: if (wait) throw platform::MachineOff{};
+        }
+    }
+
+private:
+    int step_ = 0;
+};
+
+TEST(DeskUndo, TheFirstUndoAfterASaveSaysUndoKeepsFiles) {
+    std::vector<std::string> notices;
+    host::desk::DeskOptions options;
+    options.notice = [&](const char* text) { notices.push_back(text); };
+    SaveThenUndo source;
+    host::run_on_desk(source, true, options);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "undo does not unsave files");
+    EXPECT_EQ(cell_centre(1, 1), 0) << "both paints undone";
+}
+
+TEST(DeskUndo, HistoryKeepsItsLimitOfSteps) {
+    host::desk::DeskOptions options;
+    options.undo_steps = 2;
+    std::vector<host::desk::Input> inputs;
+    host::KeyScriptError error;
+    ASSERT_TRUE(host::parse_script_inputs("1<Right>2<Right>3<Undo><Undo><Undo><Undo><Undo>", inputs, error));
+    host::ScriptInputs source(inputs);
+    host::run_on_desk(source, true, options);
+    StateImage limited;
+    host::desk::capture_state(limited);
+    // Two steps back from the third paint take back the 3 and the move
+    // before it; the steps before those are gone.
+    EXPECT_EQ(differing_regions(limited, state_after("1<Right>2")), "");
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// The session journal: keys written as a key script that reads back as the
+// same keys, its folder, and the last journals kept.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/desk/runner.h"
+#include "host/desk/savestate.h"
+#include "host/desktop/journal.h"
+#include "host/desktop/session_picture.h"
+#include "host/keyboard/pc_keys.h"
+#include "host/script/keyscript.h"
+#include "host/script/script_actions.h"
+#include "host/script/script_reader.h"
+#include "platform/display.h"
+#include "support/machine.h"
+#include "support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::keyboard::Key;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What READKEY gives for a key: its character code, or 0 and its scan code.
+bool reads_the_same(const Key& a, const Key& b) {
+    if (a.brk || b.brk) return a.brk == b.brk;
+    return a.ch == b.ch && (a.ch != 0 || a.scan == b.scan);
+}
+
+TEST(KeyScriptText, EveryKeyReadsBackAsTheSameKey) {
+    std::vector<Key> all = {{0, 0, true}};
+    for (int code = 0; code < 256; ++code) {
+        all.push_back({0, static_cast<uint8_t>(code)});
+        if (code != 0) all.push_back(host::pc_keys::key_for_char(static_cast<unsigned char>(code)));
+    }
+    std::string script;
+    for (const Key& k : all) {
+        std::string text = host::key_script_text(k);
+        std::vector<Key> back;
+        host::KeyScriptError e;
+        ASSERT_TRUE(host::parse_script_keys(text, back, e)) << text << ": " << e.message;
+        ASSERT_EQ(back.size(), 1u) << text;
+        EXPECT_TRUE(reads_the_same(back[0], k)) << text << " for " << int(k.ch) << "/" << int(k.scan);
+        script += text;
+    }
+    std::vector<Key> back;
+    host::KeyScriptError e;
+    ASSERT_TRUE(host::parse_script_keys(script, back, e)) << e.message;
+    ASSERT_EQ(back.size(), all.size()) << "written one after another, they stay apart";
+}
+
+TEST(KeyScriptText, UsesTheNamesOfTheDocumentation) {
+    struct Case {
+        Key key;
+        const char* text;
+    } cases[] = {
+        {{0, 0x10}, "<Alt-Q>"},     {{0, 0x2C}, "<Alt-Z>"},    {{13, 0x1C}, "<Enter>"},  {{'<', 0x33}, "<lt>"},
+        {{0, 0x3B}, "<F1>"},        {{0, 0x44}, "<F10>"},      {{0, 0x54}, "<Shift-F1>"}, {{0, 0x5D}, "<Shift-F10>"},
+        {{0, 0x3A}, "<Ext-3A>"},    {{0, 0xF4}, "<Ext-F4>"},   {{10, 0x1C}, "<Chr-0A>"}, {{0xFF, 0}, "<Chr-FF>"},
+        {{'a', 0x1E}, "a"},         {{' ', 0x39}, " "},        {{0, 0x48}, "<Up>"},      {{0, 0, true}, "<Ctrl-Break>"},
+        {{27, 0x01}, "<Esc>"},      {{8, 0x0E}, "<Backspace>"}, {{'>', 0x34}, ">"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::key_script_text(c.key), c.text);
+}
+
+host::desk::StateImage state_after(const std::string& keys) {
+    testing_support::run_keys(keys);
+    host::desk::StateImage image;
+    host::desk::capture_state(image);
+    return image;
+}
+
+// A drag the window followed round corners is journalled as the cells it
+// passed, and replays as one stroke: the same paint, one undo step.
+TEST(DragPath, PaintsWhatItsStraightPartsPaintAndIsOneUndoStep) {
+    EXPECT_EQ(host::drag_path_text({{1, 1}, {3, 1}, {3, 3}}), "<Drag-1-1-3-1-3-3>");
+    EXPECT_EQ(host::drag_path_text({{2, 5}, {9, 5}}), "<Drag-2-5-9-5>");
+    EXPECT_TRUE(state_after("<Drag-1-1-3-1-3-3>") == state_after("<Drag-1-1-3-1><Drag-3-1-3-3>"));
+    EXPECT_TRUE(state_after("<Drag-1-1-3-1-3-3-16-16>") == state_after("<Drag-1-1-3-1><Drag-3-1-3-3><Drag-3-3-16-16>"));
+    EXPECT_TRUE(state_after("4<Drag-1-1-3-1-3-3><Undo>") == state_after("4"));
+    EXPECT_FALSE(state_after("4<Drag-1-1-3-1><Drag-3-1-3-3><Undo>") == state_after("4")) << "two drags, two steps";
+    std::vector<host::desk::Input> inputs;
+    host::KeyScriptError e;
+    EXPECT_FALSE(host::parse_script_inputs("<Drag-1-1-3-1-3>", inputs, e)) << "a cell needs both numbers";
+    EXPECT_FALSE(host::parse_script_inputs("<Drag-1-1-3-1-3-17>", inputs, e));
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir_;
+    fs::path folder_ = fs::path(dir_.path()) / "state" / "mosaiko";
+};
+
+TEST_F(JournalTest, HoldsEachKeyAsSoonAsItIsRecorded) {
+    host::Journal journal;
+    std::string why;
+    ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
+    EXPECT_EQ(fs::path(journal.path()).parent_path(), folder_);
+    journal.record({0, 0x4D});
+    EXPECT_EQ(read_text(journal.path()), "<Right>") << "written before the next key comes";
+    journal.record({'5', 0x06});
+    journal.record_script("<Click-3-4>");
+    journal.record({'<', 0x33});
+    journal.record({0, 0x13});
+    EXPECT_EQ(read_text(journal.path()), "<Right>5<Click-3-4><lt><Alt-R>");
+    EXPECT_EQ(journal.take_failure(), "");
+}
+
+// Ended sessions' journals, written `age` seconds ago (negative: ahead of
+// the clock, as after the clock was put back).
+void write_ended(const fs::path& folder, const std::string& name, int age) {
+    fs::create_directories(folder);
+    std::ofstream(folder / name) << "5";
+    std::ofstream(fs::path(host::picture_path_of((folder / name).string()))) << "picture";
+    fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(JournalTest, KeepsTheTwentyEndedLastWrittenWithTheirPicturesAndNothingElseGoes) {
+    // Names that sort the other way round from their times.
+    for (int i = 0; i < 25; ++i) write_ended(folder_, "session-2020-" + std::to_string(100 + i) + ".keys", 100 + i);
+    std::ofstream(folder_ / "notes.txt") << "mine";
+    host::Journal journal;
+    std::string why;
+    ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
+    std::vector<std::string> names = names_in(folder_);
+    ASSERT_EQ(names.size(), 2 * host::kJournalsKept + 2) << "twenty journals and their pictures, the notes, the new one";
+    EXPECT_EQ(names.front(), "notes.txt");
+    for (int i = 20; i < 25; ++i)
+        EXPECT_FALSE(fs::exists(folder_ / ("session-2020-" + std::to_string(100 + i) + ".keys"))) << "the five oldest went";
+    EXPECT_FALSE(fs::exists(folder_ / "session-2020-124.picture")) << "a journal's picture goes with it";
+    EXPECT_TRUE(fs::exists(folder_ / "session-2020-100.keys"));
+    EXPECT_TRUE(fs::exists(folder_ / "session-2020-119.picture"));
+    EXPECT_TRUE(fs::exists(journal.path()));
+    std::string own = fs::path(journal.path()).filename().string();
+    EXPECT_TRUE(own.starts_with("session-") && own.find("Z-" + std::to_string(::getpid())) == 23) << own;
+}
+
+// Twenty-one sessions that start and end while one runs, with newer
+// journals, or with names and times from a clock that was ahead.
+TEST_F(JournalTest, NeverRemovesTheJournalOfARunningSession) {
+    host::Journal running;
+    std::string why;
+    ASSERT_TRUE(running.start(folder_.string(), why)) << why;
+    running.record_script("5");
+    fs::last_write_time(running.path(), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    EXPECT_TRUE(host::journal_in_use(running.path()));
+    for (int i = 0; i < 21; ++i) write_ended(folder_, "session-29990101-00000" + std::to_string(i) + "-1.keys", -100 - i);
+    for (int i = 0; i < 21; ++i) {
+        host::Journal other;
+        ASSERT_TRUE(other.start(folder_.string(), why)) << why;
+        EXPECT_TRUE(fs::exists(other.path())) << "its own journal, however the others are named or dated";
+    }
+    EXPECT_EQ(read_text(running.path()), "5");
+    std::size_t journals = 0;
+    for (const std::string& name : names_in(folder_)) journals += name.ends_with(".keys");
+    EXPECT_EQ(journals, host::kJournalsKept + 2) << "the running one, twenty ended, and the last to start, now ended";
+}
+TEST_F(JournalTest, AFolderThatCannotBeMadeIsSaid) {
+    dir_.write("state", {1});
+    host::Journal journal;
+    std::string why;
+    EXPECT_FALSE(journal.start(folder_.string(), why));
+    EXPECT_NE(why.find(folder_.string()), std::string::npos) << why;
+    journal.record({'5', 0x06});  // a journal never started takes keys and keeps none
+    EXPECT_EQ(journal.take_failure(), "");
+}
+
+TEST(JournalFolder, FollowsTheStateHomeElseTheHomeFolder) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string saved_state = state ? state : "", saved_home = home ? home : "";
+    ::setenv("XDG_STATE_HOME", "/s", 1);
+    ::setenv("HOME", "/h", 1);
+    EXPECT_EQ(host::journal_folder(), "/s/mosaiko");
+    ::setenv("XDG_STATE_HOME", "relative", 1);  // the base directory rules ignore a relative one
+    EXPECT_EQ(host::journal_folder(), "/h/.local/state/mosaiko");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(host::journal_folder(), "/h/.local/state/mosaiko");
+    ::unsetenv("HOME");
+    EXPECT_EQ(host::journal_folder(), "");
+    if (state) ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1);
+    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalFaultTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir_;
+    fs::path folder_ = fs::path(dir_.path()) / "state";
+};
+
+// A full disk in the middle of a key: the journal holds the inputs before
+// it, whole, reads as a key script and takes nothing after.
+TEST_F(JournalFaultTest, AWriteThatFailsCutsTheJournalBackToItsLastWholeInput) {
+    struct Case {
+        long room;  // bytes the device takes
+        const char* left;
+    } cases[] = {{10, "<Right>"}, {7, "<Right>"}, {8, "<Right>"}, {3, ""}, {17, "<Right>"}, {24, "<Right><Drag-1-1-2-2>"}};
+    for (const Case& c : cases) {
+        host::Journal journal;
+        std::string why;
+        ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
+        journal.fail_writes_after(c.room);
+        journal.record({0, 0x4D});
+        journal.record_script("<Drag-1-1-2-2>");
+        journal.record({0, 0x4D});
+        journal.record({'5', 0x06});
+        std::string text = read_text(journal.path());
+        EXPECT_EQ(text, c.left) << c.room;
+        std::vector<host::desk::Input> inputs;
+        host::KeyScriptError e;
+        EXPECT_TRUE(host::parse_script_inputs(text, inputs, e)) << c.room << ": " << text << ": " << e.message;
+        std::string failure = journal.take_failure();
+        EXPECT_NE(failure.find("the journal stopped: No space left on device"), std::string::npos) << failure;
+        EXPECT_EQ(journal.take_failure(), "") << "said once";
+    }
+}
+
+TEST_F(JournalFaultTest, ThePictureIsReplacedWholeAndAFailureIsSaidOnce) {
+    host::Journal journal;
+    std::string why;
+    ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
+    const std::string picture = host::picture_path_of(journal.path());
+    EXPECT_TRUE(picture.ends_with(".picture") && !picture.ends_with(".keys.picture")) << picture;
+    const std::vector<uint8_t> first(156, 1), second(156, 2);
+    journal.keep_picture(first);
+    journal.keep_picture(second);
+    EXPECT_EQ(read_text(picture), std::string(156, '\2'));
+    EXPECT_EQ(journal.take_failure(), "");
+    // Where its temporary file should go, something that cannot be written.
+    fs::create_directory(picture + ".new");
+    journal.keep_picture(first);
+    journal.keep_picture(first);
+    EXPECT_EQ(read_text(picture), std::string(156, '\2')) << "the last picture kept stays";
+    EXPECT_NE(journal.take_failure().find("the session's picture cannot be kept"), std::string::npos);
+    EXPECT_EQ(journal.take_failure(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture a session keeps after each command, taken as the window
+// takes it: the bytes the save would write at that moment.
+TEST(SessionPicture, IsWhatTheSaveWouldWriteAndLeavesTheMachineAsItWas) {
+    testing_support::TempDir dir;
+    const std::string keys = "5<Right>7<Alt-D>3a<Drag-1-3-4-3>";
+    std::vector<host::desk::Input> inputs;
+    host::KeyScriptError e;
+    ASSERT_TRUE(host::parse_script_inputs(keys, inputs, e)) << e.message;
+    host::ScriptInputs source(inputs);
+    host::desk::DeskOptions options;
+    options.undo = false;
+    host::SessionPicture last{};
+    int taken = 0;
+    bool machine_kept = true;
+    options.at_command = [&] {
+        host::desk::StateImage before, after;
+        host::desk::capture_state(before);
+        ASSERT_TRUE(host::capture_session_picture(last));
+        host::desk::capture_state(after);
+        machine_kept = machine_kept && before == after;
+        ++taken;
+    };
+    EXPECT_EQ(host::run_on_desk(source, true, options), host::kSwitchedOffStatus);
+    EXPECT_GT(taken, 4);
+    EXPECT_TRUE(machine_kept) << "taking the picture leaves nothing behind";
+    const auto palette = platform::display().palette;
+
+    ASSERT_EQ(testing_support::run_keys(keys + "<Alt-R>x<Enter>"), host::kSwitchedOffStatus);
+    std::vector<uint8_t> saved = dir.read("x.GRA");
+    ASSERT_EQ(saved.size(), host::kGraBytes);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), last.begin())) << "the .GRA the save writes";
+    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), last.begin() + host::kGraBytes));
+    EXPECT_EQ(last[host::kGraBytes + 3], 10) << "register 3 as <Alt-D>3a set it";
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `mosaiko recover` over a state folder of its own: the sessions by the time
+// they were last written, a free name in any case, and every refusal one
+// line with its status.
+class RecoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        if (state) saved_state_ = state;
+        had_state_ = state != nullptr;
+        ::setenv("XDG_STATE_HOME", (fs::path(dir_.path()) / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_state_) ::setenv("XDG_STATE_HOME", saved_state_.c_str(), 1);
+        else ::unsetenv("XDG_STATE_HOME");
+    }
+    // A session that ended `age` seconds ago, with a picture of `fill` bytes.
+    void session(const std::string& name, int age, int fill, std::size_t picture_bytes = host::kSessionPictureBytes) {
+        fs::path folder = fs::path(dir_.path()) / "state" / "mosaiko";
+        fs::create_directories(folder);
+        std::ofstream(folder / name) << "5";
+        if (picture_bytes > 0)
+            std::ofstream(host::picture_path_of((folder / name).string()), std::ios::binary)
+                << std::string(picture_bytes, static_cast<char>(fill));
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+    }
+    testing_support::TempDir dir_;
+    std::string saved_state_;
+    bool had_state_ = false;
+};
+
+TEST_F(RecoverTest, WritesTheChosenSessionsPictureUnderAFreeName) {
+    session("session-20300101T000000Z-1.keys", 100, 'o');  // named later, written earlier
+    session("session-20200101T000000Z-2.keys", 10, 'n');
+    std::ofstream("RESCUE01.gra") << "a picture of the user's";
+    std::string out, err;
+    EXPECT_EQ(testing_support::run_binary({"recover"}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 1 recovered as rescue02.GRA\n");
+    std::vector<uint8_t> got = dir_.read("rescue02.GRA");
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'n')) << "the .GRA part alone";
+    EXPECT_EQ(testing_support::run_binary({"recover", "--session", "2", "."}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 2 recovered as ./rescue03.GRA\n");
+    got = dir_.read("rescue03.GRA");
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'o'));
+    EXPECT_EQ(testing_support::run_binary({"recover", "--list"}, &err, &out), 0) << err;
+    EXPECT_NE(out.find("  1  "), std::string::npos);
+    EXPECT_LT(out.find("T000000Z-2.keys"), out.find("T000000Z-1.keys")) << out;
+}
+
+TEST_F(RecoverTest, WhatCannotBeRecoveredIsOneLineAndItsStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        bool sessions;
+        int status;
+        const char* mentions;
+    } cases[] = {
+        {{"recover"}, false, 1, "no sessions in"},
+        {{"recover", "--session", "0"}, true, 2, "--session wants a number from 1"},
+        {{"recover", "--session", "3"}, true, 1, "there is no session 3; 2 are kept"},
+        {{"recover", "--session", "2"}, true, 1, "left no picture"},
+        {{"recover", "missing"}, true, 1, "cannot write a picture in missing"},
+        {{"recover", "--list", "."}, true, 2, "--list takes no session"},
+        {{"recover", "a", "b"}, true, 2, "only one folder"},
+        {{"recover", "--frob"}, true, 2, "unknown option --frob"},
+    };
+    for (const Case& c : cases) {
+        if (c.sessions) {
+            session("session-1.keys", 10, 'a');
+            session("session-2.keys", 20, 'b', 139);  // not a whole picture
+        }
+        std::string err;
+        EXPECT_EQ(testing_support::run_binary(c.args, &err), c.status) << c.mentions;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "rescue01.GRA")) << "nothing written";
+}
+
+}  // namespace
