@@ -18,6 +18,7 @@
 #include "host/display/png_writer.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_view.h"
+#include "support/png_read.h"
 #include "support/xsession.h"
 
 namespace {
@@ -134,7 +135,7 @@ bool first_lit_pixel(int& px, int& py) {
         xsession::run({MOSAIKO_BINARY, "--keys", "", "--screenshot", shot.string()}, o);
         host::Image picture;
         std::string why;
-        if (!host::read_png(shot.string(), picture, why)) return false;
+        if (!testing_support::read_png(shot.string(), picture, why)) return false;
         for (int j = 0; j < picture.height && x < 0; ++j)
             for (int i = 0; i < picture.width && x < 0; ++i) {
                 const uint8_t* p = &picture.rgb[3 * (static_cast<std::size_t>(j) * picture.width + i)];
