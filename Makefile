@@ -16,14 +16,14 @@ JOBS ?= $(shell nproc)
 DISK ?= $(HOME)/Mosaiko
 PREFIX ?= $(HOME)/.local
 
-.PHONY: run build test bench bench-web fuzz deps web serve-web web-deps clean install uninstall package installable
+.PHONY: run build test bench bench-web fuzz deps test-deps web serve-web web-deps clean install uninstall package installable
 
 run: build
 	mkdir -p "$(DISK)"
 	./$(BUILD)/mosaiko --disk "$(DISK)"
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAIKO_WINDOW=ON -DMOSAIKO_TESTS=OFF -DMOSAIKO_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko
 
 # Everything that is installed: the program, its module, manual pages, icons.
@@ -41,7 +41,7 @@ package: installable
 	cd $(BUILD) && cpack -G DEB
 
 # The browser tests run when the web toolchain is there (.ci/run installs it).
-test: deps
+test: test-deps
 	@if ./scripts/install-deps.sh --check web; then ./scripts/build-web.sh $(WEB_TREE) $(WEB_PAGE); \
 	else echo "Browser tests skipped: the web toolchain is not installed (scripts/install-deps.sh web)"; fi
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=OFF \
@@ -49,10 +49,12 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: test-deps build
+	cmake -S . -B $(BUILD) -DMOSAIKO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/mosaiko_bench
 	./$(BUILD)/bench/mosaiko_window_bench
+	./$(BUILD)/bench/mosaiko_window_studio_bench
 
 bench-web: web
 	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/web_bench.mjs
@@ -68,6 +70,11 @@ fuzz:
 
 deps:
 	@./scripts/install-deps.sh
+
+# The tests' and benchmarks' tools besides (an X server, the real readers of
+# what the converter writes, the packaging checkers).
+test-deps:
+	@./scripts/install-deps.sh tests
 
 web: web-deps
 	./scripts/build-web.sh $(WEB_TREE) $(WEB_PAGE)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Mosaiko
-# need, when they are missing; with `web`, also what the page's build and its
+# Installs the Debian packages that building and running Mosaiko need, when
+# they are missing; with `tests`, also what the tests and benchmarks need
+# (a private X server, a window manager, the real programs that read what
+# the converter writes, the packaging checkers); with `web`, also what the page's build and its
 # browser tests need (emscripten; JSZip and esbuild, which bundles it into the
 # page; Chromium and Firefox ESR; and puppeteer-core and pixi.js from npm);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
@@ -10,38 +12,43 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# xfonts-base: the window's dialogs (SDL's X11 message box) need the X
-# server's core fonts, which the private Xvfb of the tests has only with it.
-# openbox: a window manager for the tests, to see the title as a desktop shows it;
-# x11-utils: xprop, to read what it shows.
+# What building, running, installing and packaging need: libimgui-dev for
+# the window's studio panel, scdoc to turn the manual pages into roff,
+# dpkg-dev for the Debian package's dependencies.
+desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev libimgui-dev
+         scdoc dpkg-dev)
+# What the tests and benchmarks need besides. xfonts-base: the window's
+# dialogs (SDL's X11 message box) need the X server's core fonts, which the
+# private Xvfb of the tests has only with it. openbox: a window manager, to
+# see the title as a desktop shows it; x11-utils: xprop, to read what it
+# shows. xclip: the window tests read and fill the system clipboard with it.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
-# converter's PNGs, tilesets, GIFs and assembler files back in the tests.
-# xclip: the window tests read and fill the system clipboard with it.
-# libimgui-dev: the window's studio panel.
-# scdoc turns the manual pages' sources into roff; desktop-file-utils to zsh
-# check and make what `make install` and `make package` give (the tests run
-# them all; zsh parses its completion). clang-tidy runs the tidy test.
-desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
-         libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip libimgui-dev
-         tiled python3-pil imagemagick nasm
-         scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh clang-tidy-14 clang-format-14)
+# converter's PNGs, tilesets, GIFs and assembler files back. desktop-file-utils
+# to zsh check what `make install` and `make package` give (zsh parses its
+# completion). clang-tidy runs the tidy test.
+tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip
+       tiled python3-pil imagemagick nasm
+       desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
 web_tests=tests/web
 
 check=false
+want_tests=false
 want_web=false
 want_fuzz=false
 for arg in "$@"; do
     case $arg in
         --check) check=true ;;
+        tests) want_tests=true ;;
         web) want_web=true ;;
         fuzz) want_fuzz=true ;;
-        *) echo "usage: $0 [--check] [web] [fuzz]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--check] [tests] [web] [fuzz]" >&2; exit 2 ;;
     esac
 done
 
 packages=("${desktop[@]}")
+$want_tests && packages+=("${tests[@]}")
 $want_fuzz && packages+=("${fuzz[@]}")
 if $want_web; then
     packages+=("${web[@]}")
