@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,19 @@ inline double run_process(const std::vector<std::string>& argv, int* status = nu
     if (!WIFEXITED(raw)) std::abort();
     if (status != nullptr) *status = WEXITSTATUS(raw);
     return seconds;
+}
+
+// Processor time of all the process's threads so far, in nanoseconds: the
+// scheduler's own count, finer than the clock ticks of /proc/PID/stat.
+inline double cpu_ns(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double on_cpu = 0;
+        if (in >> on_cpu) total += on_cpu;
+    }
+    return total;
 }
 
 }  // namespace bench

@@ -17,6 +17,7 @@
 
 #include "host/window/window_view.h"
 #include "support/png_read.h"
+#include "bench_process.h"
 #include "support/xsession.h"
 
 namespace {
@@ -144,18 +145,7 @@ Window start_editor(Child& editor, Clock::time_point& shown) {
     return 0;
 }
 
-// Processor time of all the process's threads so far, in nanoseconds: the
-// scheduler's own count, finer than the clock ticks of /proc/PID/stat.
-double cpu_ns(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        double on_cpu = 0;
-        if (in >> on_cpu) total += on_cpu;
-    }
-    return total;
-}
+using bench::cpu_ns;
 
 void report_memory(benchmark::State& state, pid_t pid) {
     state.counters["rss_MB"] = megabytes(pid, "VmRSS:");

@@ -19,6 +19,7 @@
 #include "host/window/studio_panel.h"
 #include "host/window/window_view.h"
 #include "support/png_read.h"
+#include "bench_process.h"
 #include "support/xsession.h"
 
 namespace {
@@ -77,16 +78,7 @@ Bench& bench() {
     return b;
 }
 
-double cpu_ns(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        double on_cpu = 0;
-        if (in >> on_cpu) total += on_cpu;
-    }
-    return total;
-}
+using bench::cpu_ns;
 
 // Starts a program and waits until its window titled `title` shows a pixel
 // that is not black at the point the caller picks from the window's size.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -218,18 +219,16 @@ struct StudioPanel::Impl {
             ImGuiIO& io = ImGui::GetIO();
             io.IniFilename = nullptr;
             io.LogFilename = nullptr;
-            io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
-            io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
-            io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
-            io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
-            io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
-            io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
-            io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
-            io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
-            io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
-            io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
-            io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
-            io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+            // The keys a text field and the panel's questions use, by the scan codes the events carry.
+            static constexpr std::pair<ImGuiKey, SDL_Scancode> kKeys[] = {
+                {ImGuiKey_Tab, SDL_SCANCODE_TAB},          {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+                {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+                {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_Home, SDL_SCANCODE_HOME},
+                {ImGuiKey_End, SDL_SCANCODE_END},          {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+                {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE}, {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+                {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER}, {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+            };
+            for (auto [key, scan] : kKeys) io.KeyMap[key] = scan;
             ImGui::StyleColorsDark();
             // Drawn on the CPU: the window's background is the surface's own
             // fill, a plain clear, not a blended pair of triangles the size

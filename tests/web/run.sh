@@ -19,4 +19,4 @@ esac
 for module in puppeteer-core pixi.js; do
     [ -d "$here/node_modules/$module" ] || skip "no $module in tests/web"
 done
-exec node --test --test-reporter=spec "$here/$1"
+exec node --test "$here/$1"
