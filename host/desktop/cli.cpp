@@ -3,6 +3,7 @@
 
 #include "host/desk/tool_keys.h"
 #include "host/desktop/open_file.h"
+#include "host/help/help.h"
 #include "host/script/script_reader.h"
 
 namespace host {
@@ -63,6 +64,9 @@ std::string usage_text() {
            "In the window (and on the page) the left button uses the current tool, the\n"
            "right button takes a cell's colour, Shift with a drag draws a line, and:\n") +
            std::string(tool_keys_help()) +
+           "The window keeps for itself F11 and Alt+Enter (full screen), Ctrl+F11 (whole\n"
+           "multiples), F12 (a screenshot into the disk folder), Ctrl+Z and Ctrl+Y (undo\n"
+           "and redo) and " + help::kPanelKeyName + " (the studio panel, hidden or shown).\n"
            "\n"
            "  --open FILE             load FILE at start, typing the load command\n"
            "  --home-disk             the disk is ~/Mosaiko (made when missing) unless\n"
