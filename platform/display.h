@@ -55,7 +55,9 @@ void set_pixel(int x, int y, int colour); // ignores points off the screen
 
 // The RGB colour of each colour value (the standard RGBI set).
 struct Rgb { uint8_t r, g, b; };
-extern const std::array<Rgb, 16> kRgbiColours;
+// The colours the display can show, and so the colour numbers a pixel may have.
+constexpr int kColourCount = 16;
+extern const std::array<Rgb, kColourCount> kRgbiColours;
 
 void reset_display();
 

@@ -31,7 +31,7 @@ declare -A allowed=(
   [host/studio]="$program $shared host/convert"
   [host/desktop]="$program $shared host/convert"
   [host/window]="$program $shared host/convert host/desktop host/studio"
-  [host/web]="$program $shared"
+  [host/web]="$program $shared host/convert host/studio"
   [host]="$program $shared host/convert host/desktop"
 )
 layers="$program host/output host/keyboard host/display host/desk host/script host/help host/convert host/studio host/desktop host/window

@@ -1,5 +1,6 @@
-// Animated GIFs through giflib: the frames in order, all with the one
-// 16-colour palette whose index is the colour number.
+// Animated GIFs: the frames in order, all with the one 16-colour palette
+// whose index is the colour number. giflib writes them on the desktop; the
+// page has a small writer of its own.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct GifTiming {
     int transparent = -1;           // the transparent colour number, or none below 0
 };
 
-// Frames of one size; false with giflib's reason.
+// Frames of one size; false with the writer's reason.
 bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, const GifTiming& timing,
                 std::vector<uint8_t>& out, std::string& why);
 

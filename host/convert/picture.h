@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace host::convert {
 
 constexpr int kSpriteSide = 16;
-constexpr int kColours = 16;
+constexpr int kColours = platform::kColourCount;
 
 struct Sprite {
     std::array<uint8_t, kSpriteSide * kSpriteSide> pixels{};

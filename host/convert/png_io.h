@@ -1,6 +1,6 @@
 // PNG in and out: written by the display's writer as an indexed PNG of 4
-// bits a pixel whose index is the colour number; read through libpng from
-// any PNG, by index when its at most 16 palette entries are the colours of
+// bits a pixel whose index is the colour number; read by the display's reader
+// from any PNG, by index when its at most 16 palette entries are the colours of
 // those colour numbers (as the PNGs written here are) and by matching colours
 // against the palette otherwise.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "host/convert/palette.h"
 #include "host/convert/picture.h"
+#include "host/display/png_reader.h"
 #include "host/display/png_writer.h"
 
 namespace host::convert {
@@ -21,7 +22,7 @@ using host::kNoTransparent;
 // The largest picture read or written: what a sheet may be is what a slice
 // can read. A side is also held to libpng's own limit.
 constexpr std::size_t kMostPixels = std::size_t{1} << 27;
-constexpr long long kMostSide = 1000000;
+constexpr long long kMostSide = host::kPngMostSide;
 // The most of a PNG file that is read: more than the largest sheet takes.
 constexpr std::size_t kMostPngBytes = std::size_t{128} << 20;
 

@@ -3,11 +3,12 @@
 
 #include "editor/screen/grid.h"
 #include "host/desk/geometry.h"
+#include "platform/display.h"
 
 namespace host {
 namespace {
 
-constexpr int kColours = 16;
+constexpr int kColours = platform::kColourCount;
 
 }  // namespace
 

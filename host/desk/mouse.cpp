@@ -14,7 +14,7 @@ namespace {
 using platform::keyboard::Key;
 namespace scan = platform::scan;
 
-constexpr int kColours = 16;
+constexpr int kColours = platform::kColourCount;
 
 // The keys of `steps` moves along one axis: forward with `ahead`, back with
 // `behind`, round the wrap when that is shorter.

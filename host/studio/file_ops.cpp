@@ -66,15 +66,25 @@ std::string duplicate_file(const fs::path& folder, std::string_view from, std::s
     return write_new_file(folder, to, bytes, false);
 }
 
+// No replace: a name that appeared since the check is left alone. The
+// page's file system has no such call, and nothing else runs in it between
+// the check and the rename.
+bool rename_no_replace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+    if (::access(to.c_str(), F_OK) == 0) return errno = EEXIST, false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#endif
+}
+
 std::string rename_file(const fs::path& folder, std::string_view from, std::string_view to,
                         const PictureState& state) {
     std::string source;
     if (std::string why = existing(folder, from, source); !why.empty()) return why;
     if (std::string why = open_picture(source, state); !why.empty()) return why;
     if (std::string why = check_new_name(folder, to); !why.empty()) return why;
-    // No replace: a name that appeared since the check is left alone.
-    if (::renameat2(AT_FDCWD, (folder / source).c_str(), AT_FDCWD, (folder / std::string(to)).c_str(),
-                    RENAME_NOREPLACE) != 0)
+    if (!rename_no_replace(folder / source, folder / std::string(to)))
         return "cannot rename " + source + ": " + std::strerror(errno);
     return {};
 }

@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-constexpr int kColours = 16;
+constexpr int kColours = platform::kColourCount;
 constexpr int kBitsPerPixel = 4;
 constexpr std::size_t kMessageBytes = 200;
 

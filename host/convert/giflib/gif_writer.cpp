@@ -1,4 +1,4 @@
-// Writing the GIF into memory, so that the file goes out whole like every
+// Writing the GIF into memory through giflib, so that the file goes out whole like every
 // other output.
 #include "host/convert/gif_writer.h"
 
