@@ -47,7 +47,7 @@ TEST(PaletteFiles, EachFormatReadsBackWhatItWrites) {
 TEST(PaletteFiles, ReadsFilesOfOtherTools) {
     std::string gpl = "GIMP Palette\nName: Other\nColumns: 4\n# made elsewhere\n";
     std::string jasc = "JASC-PAL\n0100\n16\n";
-    std::string hex = "";
+    std::string hex;
     for (int k = 0; k < 16; ++k) {
         platform::Rgb c = sample_palette()[k];
         gpl += "  " + std::to_string(c.r) + "\t" + std::to_string(c.g) + " " + std::to_string(c.b) + " Untitled\n";

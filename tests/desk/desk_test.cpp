@@ -126,7 +126,7 @@ public:
         switch (step_++) {
             case 0: desk.key({'5', 0x06}); break;
             case 1: desk.file_saved(); desk.key({'6', 0x07}); break;
-            case 2: desk.undo(); break;
+            case 2:
             case 3: desk.undo(); break;
             default: if (wait) throw platform::MachineOff{};
         }

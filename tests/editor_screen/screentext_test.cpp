@@ -13,7 +13,6 @@
 #include "support/machine.h"
 
 using namespace editor;
-using testing_support::pixel;
 
 namespace {
 
