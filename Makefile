@@ -44,7 +44,7 @@ package: installable
 test: test-deps
 	@if ./scripts/install-deps.sh --check web; then ./scripts/build-web.sh $(WEB_TREE) $(WEB_PAGE); \
 	else echo "Browser tests skipped: the web toolchain is not installed (scripts/install-deps.sh web)"; fi
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=OFF \
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOSAIKO_SANITIZE=ON -DMOSAIKO_WINDOW=ON -DMOSAIKO_BENCH=ON \
 	  -DMOSAIKO_WERROR=ON -DMOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE))
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
