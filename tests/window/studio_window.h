@@ -17,6 +17,7 @@
 #include "host/convert/editor_files.h"
 #include "host/window/studio_panel.h"
 #include "platform/display.h"
+#include "support/png_read.h"
 #include "support/xdnd.h"
 #include "support/xsession.h"
 
@@ -48,6 +49,18 @@ inline std::vector<uint8_t> gra_of_colour(uint8_t colour) {
     host::convert::Sprite s;
     s.pixels.fill(colour);
     return gra_of(s);
+}
+
+// Whether two pictures of the display are the same, pixel for pixel.
+inline ::testing::AssertionResult same_picture(const host::Image& got, const host::Image& want) {
+    if (got.width != want.width || got.height != want.height)
+        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", want " << want.width
+                                             << "x" << want.height;
+    for (std::size_t i = 0; i < want.rgb.size(); i += 3)
+        if (got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2])
+            return ::testing::AssertionFailure() << "first difference at pixel (" << i / 3 % want.width << ", "
+                                                 << i / 3 / want.width << ")";
+    return ::testing::AssertionSuccess();
 }
 
 struct Point {
@@ -254,13 +267,22 @@ protected:
     }
 
     // The window's F12 screenshot, the n-th of the session.
-    std::string screenshot(int n) {
+    host::Image screenshot(int n) {
         char name[32];
         std::snprintf(name, sizeof name, "mosaiko-%03d.png", n);
         EXPECT_NO_FATAL_FAILURE(type({"F12"}));
-        std::string shot = disk_file(name);
-        EXPECT_FALSE(shot.empty()) << "no " << name;
-        return shot;
+        return picture_of(dir_ / "disk" / name);
+    }
+
+    // A PNG once it can be read whole.
+    host::Image picture_of(const fs::path& png) {
+        auto until = Clock::now() + 5s;
+        host::Image image;
+        std::string why;
+        while (!testing_support::read_png(png.string(), image, why) && Clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(testing_support::read_png(png.string(), image, why)) << why;
+        return image;
     }
 
     // The headless runner's display and screen memory after these keys.
@@ -276,15 +298,16 @@ protected:
     }
 
     // The headless runner's screenshot after these keys, on a disk of its own.
-    std::string headless_screenshot(const std::string& keys, const std::string& palette_out = "") {
+    host::Image headless_screenshot(const std::string& keys, const std::string& palette_out = "") {
         fs::path disk = dir_ / "headless";
         fs::create_directories(disk);
         std::vector<std::string> argv = {MOSAIKO_BINARY, "--keys", keys, "--screenshot", (dir_ / "headless.png").string()};
         if (!palette_out.empty()) argv.insert(argv.end(), {"--dump-palette", palette_out});
         Child::Options o;
         o.cwd = disk.string();
+        fs::remove(dir_ / "headless.png");
         EXPECT_EQ(xsession::run(argv, o), 3) << "the headless run of " << keys;
-        return read_text(dir_ / "headless.png");
+        return picture_of(dir_ / "headless.png");
     }
 
     // What `mosaiko convert` makes of a file (its options, then the input and output).
