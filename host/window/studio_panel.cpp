@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <bitset>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -167,6 +168,10 @@ struct StudioPanel::Impl {
         bool down;
     };
     std::deque<Transition> buttons;
+    // The keys whose press the panel took: their release is the panel's too,
+    // even when the field or question that took the press has gone since, or
+    // ImGui would hold them down and repeat them into the next one.
+    std::bitset<SDL_NUM_SCANCODES> keys_held;
 
     // What waits for the user's yes in a modal question.
     std::string question;
@@ -456,15 +461,21 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
             p.frames_owed = kFramesAfterInput;
             return io.WantCaptureMouse;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (!io.WantTextInput && p.question.empty()) return false;
-            if (event.key.keysym.scancode < 512)
-                p.buttons.push_back({true, event.key.keysym.scancode, event.type == SDL_KEYDOWN});
+        case SDL_KEYUP: {
+            const int scan = event.key.keysym.scancode;
+            const bool down = event.type == SDL_KEYDOWN;
+            const bool held = scan >= 0 && scan < SDL_NUM_SCANCODES && p.keys_held[scan];
+            if (!io.WantTextInput && p.question.empty() && !(held && !down)) return false;
+            if (scan >= 0 && scan < SDL_NUM_SCANCODES) {
+                p.buttons.push_back({true, scan, down});
+                p.keys_held[scan] = down;
+            }
             io.KeyShift = event.key.keysym.mod & KMOD_SHIFT;
             io.KeyCtrl = event.key.keysym.mod & KMOD_CTRL;
             io.KeyAlt = event.key.keysym.mod & KMOD_ALT;
             p.frames_owed = kFramesAfterInput;
             return true;
+        }
         case SDL_TEXTINPUT:
             if (!io.WantTextInput) return false;
             io.AddInputCharactersUTF8(event.text.text);

@@ -199,6 +199,10 @@ struct Xlib {
     decltype(&::XNextEvent) NextEvent;
     decltype(&::XMoveResizeWindow) MoveResizeWindow;
     decltype(&::XChangeProperty) ChangeProperty;
+    decltype(&::XCreateSimpleWindow) CreateSimpleWindow;
+    decltype(&::XDestroyWindow) DestroyWindow;
+    decltype(&::XSetSelectionOwner) SetSelectionOwner;
+    decltype(&::XTranslateCoordinates) TranslateCoordinates;
 
     static const Xlib* get() {
         static Xlib lib;
@@ -222,7 +226,9 @@ private:
                sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler") &&
                sym(GetWindowProperty, "XGetWindowProperty") && sym(SelectInput, "XSelectInput") &&
                sym(Pending, "XPending") && sym(NextEvent, "XNextEvent") &&
-               sym(MoveResizeWindow, "XMoveResizeWindow") && sym(ChangeProperty, "XChangeProperty");
+               sym(MoveResizeWindow, "XMoveResizeWindow") && sym(ChangeProperty, "XChangeProperty") &&
+               sym(CreateSimpleWindow, "XCreateSimpleWindow") && sym(DestroyWindow, "XDestroyWindow") &&
+               sym(SetSelectionOwner, "XSetSelectionOwner") && sym(TranslateCoordinates, "XTranslateCoordinates");
     }
 };
 
