@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <bitset>
@@ -943,8 +944,12 @@ void StudioPanel::Impl::draw_help() {
 
 void StudioPanel::Impl::draw_question() {
     if (!question.empty() && !ImGui::IsPopupOpen("Question")) ImGui::OpenPopup("Question");
+    // A long question wraps inside the panel instead of running off its edge.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(static_cast<float>(StudioPanel::kWidth), FLT_MAX));
     if (!ImGui::BeginPopupModal("Question", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::PushTextWrapPos(StudioPanel::kWidth - 2 * ImGui::GetStyle().WindowPadding.x);
     ImGui::TextUnformatted(question.c_str());
+    ImGui::PopTextWrapPos();
     bool yes = ImGui::Button("Yes (Enter)") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     ImGui::SameLine();
     bool no = ImGui::Button("No (Esc)") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
