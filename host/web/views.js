@@ -31,6 +31,7 @@
   const TICKED = '\u0001ticked';
   const SIDE = 16;             // a picture's side, in pixels
   const HISTORY_THUMB = 2;     // screen pixels a picture pixel in the history strip
+  const HISTORY_SHOWN = 24;    // steps in the strip at once, around the current one
 
   let shownVersion = 0;
   let started = performance.now();
@@ -39,6 +40,7 @@
   let frameRequest = null;
   let ticked = [];             // in the order ticked
   let tiles = 3;
+  let listed = null;           // the runs and pictures the lists were made of
 
   const M = () => window.Module;
   const text = pointer => M().UTF8ToString(pointer);
@@ -145,8 +147,11 @@
 
   // The runs of numbered files on the disk to choose from, and the files to tick.
   function listSequences() {
+    const runsText = text(M()._mosaiko_views_runs()), picturesText = text(M()._mosaiko_views_pictures());
+    if (listed === runsText + '\0' + picturesText) return;
+    listed = runsText + '\0' + picturesText;
     const chosen = sequenceSelect.value;
-    const runs = lines(M()._mosaiko_views_runs());
+    const runs = runsText.split('\n').filter(Boolean);
     const option = (value, label) => {
       const o = document.createElement('option');
       o.value = value;
@@ -160,7 +165,7 @@
       }),
       option(TICKED, 'the files ticked below'));
     sequenceSelect.value = [...sequenceSelect.options].some(o => o.value === chosen) ? chosen : OWN_RUN;
-    const pictures = lines(M()._mosaiko_views_pictures());
+    const pictures = picturesText.split('\n').filter(Boolean);
     ticked = ticked.filter(name => pictures.includes(name));
     tickList.replaceChildren(...pictures.map(name => {
       const item = document.createElement('li');
@@ -262,18 +267,21 @@
 
   // --- History ----------------------------------------------------------
 
-  // Newest first, the step the history stands at marked.
+  // Newest first, the step the history stands at marked; of a long
+  // history the steps around the current one.
   function drawHistory() {
     const steps = M()._mosaiko_views_history_steps();
     const current = M()._mosaiko_views_history_current();
     historyText.textContent = `${current} undo, ${steps - 1 - current} redo`;
+    const newest = Math.min(steps - 1, Math.max(HISTORY_SHOWN - 1, current + HISTORY_SHOWN / 2));
     const items = [];
-    for (let n = steps - 1; n >= 0; --n) {
+    for (let n = newest; n >= 0 && n > newest - HISTORY_SHOWN; --n) {
       const item = document.createElement('li');
       const button = document.createElement('button');
       button.type = 'button';
       button.dataset.step = n;
       button.title = `step ${n}` + (n === current ? ' (now)' : '');
+      button.setAttribute('aria-label', `Go to undo step ${n}` + (n === current ? ' (the current one)' : ''));
       if (n === current) button.setAttribute('aria-current', 'step');
       const thumb = document.createElement('canvas');
       paint(thumb, M()._mosaiko_views_history_step(n), SIDE, SIDE);
