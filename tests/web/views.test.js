@@ -251,6 +251,29 @@ describe('the palette', () => {
       'the palette file is not put on the disk');
   });
 
+  test('a palette that cannot be loaded types nothing and says why', async () => {
+    const cases = [
+      { name: 'bad.gpl', text: 'GIMP Palette\n0 0\n', before: '', why: /bad\.gpl: / },
+      { name: 'few.hex', text: 'ffffff\n', before: '', why: /few\.hex: / },
+      { name: 'any.gpl', text: 'GIMP Palette\n255 255 85\n', before: '<Alt-G>', why: /at a prompt/ },
+    ];
+    for (const c of cases) {
+      await reload(page);
+      await typeScript(page, c.before);
+      const shown = await canvasPixels(page);
+      await page.evaluate(({ name, text }) => {
+        document.getElementById('palette-note').textContent = '';
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], name));
+        document.getElementById('views').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, c);
+      await page.waitForFunction(() => document.getElementById('palette-note').textContent !== '');
+      await settled();
+      assert.match(await page.$eval('#palette-note', p => p.textContent), c.why, c.name);
+      assert.equal(compareImages(await canvasPixels(page), shown), '', `${c.name}: nothing typed`);
+    }
+  });
+
   test('the registers are saved as a palette file of the format named', async () => {
     await typeScript(page, '<Alt-D>1e');
     await page.$eval('#palette-name', input => { input.value = 'mine.hex'; });
@@ -283,4 +306,22 @@ describe('the history', () => {
     await settled();
     assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, '1<right>2<right>3', work)), '');
   });
+
+  test('a long history shows the steps around the current one, and a click there goes further back', async () => {
+    await typeScript(page, '1<right>'.repeat(20));
+    const shownSteps = () => page.$$eval('#history button', buttons => buttons.map(b => Number(b.dataset.step)));
+    const all = await page.evaluate(() => window.Module._mosaiko_views_history_steps());
+    assert.ok(all > 24, `${all} steps`);
+    let steps = await shownSteps();
+    assert.equal(steps.length, 24);
+    assert.equal(steps[0], all - 1, 'the newest first');
+    const oldest = steps[steps.length - 1];
+    await page.click(`#history button[data-step="${oldest}"]`);
+    await settled();
+    steps = await shownSteps();
+    assert.ok(steps.includes(oldest - 1), 'older steps come into the strip');
+    assert.ok(await page.$eval(`#history button[data-step="${oldest}"]`, b => b.hasAttribute('aria-current')));
+    assert.equal(await page.$eval('#history-text', p => p.textContent), `${oldest} undo, ${all - 1 - oldest} redo`);
+  });
 });
+
