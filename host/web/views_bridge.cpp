@@ -49,6 +49,7 @@ struct Views {
     std::array<uint8_t, 16> registers = platform::default_palette();
     std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
     unsigned version = 1;             // changes whenever anything the sections show may have
+    bool grid_shown = false;          // the display shows the editing screen's grid (the onion skin's ground)
 };
 
 Views& views() {
@@ -125,10 +126,14 @@ bool write_whole(const char* path, const std::vector<uint8_t>& bytes) {
 
 // The panel acts only on a command loop with nothing else to do, on the
 // graphics screen, where the picture and the palette keys are.
+bool grid_shown() {
+    return !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
+}
+
 desk::Desk* ready_desk() {
     desk::Desk* desk = PageDesk::current();
     if (desk == nullptr || !desk->idle() || !editor::AWAITINGCOMMAND || platform::crt::state().pending_scan ||
-        editor::TEXTSCREEN || platform::display().mode != platform::VideoMode::Graphics320x200)
+        !grid_shown())
         return nullptr;
     return desk;
 }
@@ -148,7 +153,7 @@ void restart() {
 }
 
 void at_command(const desk::Desk& desk) {
-    if (editor::TEXTSCREEN || platform::display().mode != platform::VideoMode::Graphics320x200) return;
+    if (!grid_shown()) return;
     Views& v = views();
     Sprite now = studio::shown_picture();
     std::string label = v.state.label();
@@ -182,9 +187,15 @@ extern "C" {
 // The disk changed: the shelf is read again when the sections next look.
 EMSCRIPTEN_KEEPALIVE void mosaiko_views_disk_changed() { views().shelf_stale = true; }
 
-// A number that changes whenever anything the sections show may have.
+// A number that changes whenever anything the sections show may have: the
+// picture, the registers, the history, the disk, or the screen the display
+// shows (at a prompt of the text screen the onion skin has no grid to lie on).
 EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
     Views& v = views();
+    if (views_detail::grid_shown() != v.grid_shown) {
+        v.grid_shown = !v.grid_shown;
+        ++v.version;
+    }
     if (v.shelf_stale) {
         if (v.shelf.refresh(".")) ++v.version;
         v.shelf_stale = false;
@@ -273,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_frame_pixels(int k) {
 // no grid.
 EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
     using views_detail::kDisplayHeight, views_detail::kDisplayWidth;
-    if (editor::TEXTSCREEN || platform::display().mode != platform::VideoMode::Graphics320x200) return nullptr;
+    if (!views_detail::grid_shown()) return nullptr;
     Views& v = views();
     studio::Onion onion = studio::onion_of(v.shelf, views_detail::sequence(), v.state.name());
     if (!onion.shown) return nullptr;

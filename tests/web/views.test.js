@@ -183,6 +183,14 @@ describe('the previews', () => {
     await check('onion', false);
     assert.equal(compareImages(await shownPixels(page), desktop), '', 'the onion skin goes when it is turned off');
   });
+
+  test('the onion skin goes while the display shows the text screen, which has no grid', async () => {
+    await typeScript(page, load('WALK2.GRA'));
+    await check('onion', true);
+    await typeScript(page, '<Alt-A>');
+    const display = await canvasPixels(page), shown = await shownPixels(page);
+    assert.equal(compareImages({ width: shown.width, height: shown.height, rgb: shown.rgb }, display), '');
+  });
 });
 
 describe('the exports of the animation', () => {
