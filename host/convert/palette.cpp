@@ -3,7 +3,6 @@
 #include "host/convert/palette.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "host/convert/source_code.h"
 
@@ -196,28 +195,31 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
 
 bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out,
                     std::string& why) {
-    std::ostringstream s;
+    // Built as a plain string: the page links this too, and a string stream
+    // would bring the whole of the C++ locale machinery with it.
+    std::string s;
     char line[64];  // room for the longest count
     switch (f) {
         case Format::Gpl:
-            s << "GIMP Palette\nName: " << name << "\nColumns: 16\n#\n";
+            s.append("GIMP Palette\nName: ").append(name).append("\nColumns: 16\n#\n");
             for (std::size_t k = 0; k < p.size(); ++k) {
                 std::snprintf(line, sizeof line, "%3u %3u %3u\tcolour %zu\n", p[k].r, p[k].g, p[k].b, k);
-                s << line;
+                s += line;
             }
             break;
         case Format::JascPal:
-            s << "JASC-PAL\r\n0100\r\n16\r\n";
-            for (const platform::Rgb& c : p) s << unsigned{c.r} << ' ' << unsigned{c.g} << ' ' << unsigned{c.b} << "\r\n";
+            s += "JASC-PAL\r\n0100\r\n16\r\n";
+            for (const platform::Rgb& c : p)
+                s += std::to_string(c.r) + ' ' + std::to_string(c.g) + ' ' + std::to_string(c.b) + "\r\n";
             break;
         case Format::HexPal:
             for (const platform::Rgb& c : p) {
                 std::snprintf(line, sizeof line, "%02x%02x%02x\n", c.r, c.g, c.b);
-                s << line;
+                s += line;
             }
             break;
-        case Format::C: s << c_palette(p, identifier_of(name, f)); break;
-        case Format::Asm: s << asm_palette(p, identifier_of(name, f)); break;
+        case Format::C: s += c_palette(p, identifier_of(name, f)); break;
+        case Format::Asm: s += asm_palette(p, identifier_of(name, f)); break;
         default:
             out.clear();
             for (std::size_t k = 0; k < p.size(); ++k) {
@@ -230,8 +232,7 @@ bool format_palette(Format f, const Palette& p, std::string_view name, std::vect
             }
             return true;
     }
-    std::string text = s.str();
-    out.assign(text.begin(), text.end());
+    out.assign(s.begin(), s.end());
     return true;
 }
 

@@ -60,6 +60,15 @@ std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) 
     return out;
 }
 
+std::vector<std::vector<std::string>> numbered_runs(const Shelf& shelf) {
+    std::vector<std::vector<std::string>> runs;
+    for (const ShelfItem& item : shelf.items()) {
+        std::vector<std::string> run = sequence_of(shelf, item.name);
+        if (run.size() >= 2 && run.front() == item.name) runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
 std::vector<Sprite> frames_of(const Shelf& shelf, const std::vector<std::string>& sequence,
                               std::string_view current_name, const Sprite& live) {
     std::vector<Sprite> frames;
@@ -88,6 +97,12 @@ Onion onion_of(const Shelf& shelf, const std::vector<std::string>& sequence, std
         onion.shown = true;
     }
     return onion;
+}
+
+// A cell is 10 pixels from grid line to grid line, the lines at 10 i.
+OnionCell onion_cell(int i, int j) {
+    constexpr int kPitch = 10;
+    return {kPitch * i + 2, kPitch * i + 5, kPitch * i + 9, kPitch * j + 2, kPitch * j + 9};
 }
 
 }  // namespace host::studio

@@ -28,6 +28,10 @@ int frame_at(double seconds, double fps, int frames);
 // itself when it has no number; empty when it is not on the shelf.
 std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name);
 
+// Every run of at least two numbered files on the shelf, each as
+// sequence_of gives it, in the order of their first files.
+std::vector<std::vector<std::string>> numbered_runs(const Shelf& shelf);
+
 // The sequence's pictures, `current_name`'s frame showing `live` instead of
 // its file (the picture being edited); unreadable files are left out.
 std::vector<Sprite> frames_of(const Shelf& shelf, const std::vector<std::string>& sequence,
@@ -40,5 +44,14 @@ struct Onion {
     Sprite before{}, after{};
 };
 Onion onion_of(const Shelf& shelf, const std::vector<std::string>& sequence, std::string_view current_name);
+
+// Where the onion skin goes over grid cell (i, j) of the 320 x 200 display,
+// inside its grid lines: the frame before from `left` to `mid`, the frame
+// after from `mid` to `right` (ends excluded), each a third opaque.
+struct OnionCell {
+    int left, mid, right, top, bottom;
+};
+OnionCell onion_cell(int i, int j);
+constexpr int kOnionAlpha = 85;  // of 255
 
 }  // namespace host::studio

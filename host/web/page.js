@@ -467,6 +467,7 @@ var Module = (function () {
     copied: copyToClipboard,
     waitForInput() {
       diskChanged(true);
+      document.dispatchEvent(new CustomEvent('mosaiko-waiting'));
       return new Promise(resolve => {
         wakeProgram = resolve;
         setState('waiting');
@@ -494,6 +495,9 @@ var Module = (function () {
     timings,
     // A key as the keyboard gives it, and the disk.
     press: (key, code, mods) => Module.calledRun && giveKey(key, code, mods),
+    // The desk has an input a section of the page gave it, and a file for the user.
+    wake,
+    download,
     MODIFIERS: { SHIFT, CTRL, ALT },
     disk: {
       files: () => (diskPath ? diskFiles().map(f => ({ ...f, bytes: Module.FS.readFile(diskPath + '/' + f.name) })) : []),

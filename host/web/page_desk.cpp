@@ -5,6 +5,7 @@
 #include "host/desk/tool_cells.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_pointer.h"
+#include "host/web/views_bridge.h"
 #include "platform/keyboard.h"
 
 namespace host::web {
@@ -32,6 +33,9 @@ desk::DeskOptions page_options() {
         std::vector<uint8_t> rgba = clip_pixels(*clip);
         page::copied(text.c_str(), rgba.data(), clip->width, clip->height);
     };
+    options.at_command = [] {
+        if (running) views::at_command(*running);
+    };
     return options;
 }
 
@@ -53,7 +57,12 @@ desk::Desk* PageDesk::current() { return running; }
 int PageDesk::run() {
     running = &desk_;
     running_page = this;
+    views::restart();
+    platform::dos::set_file_watcher([](platform::dos::FileEvent event, const char* path, void*) {
+        views::file_closed(event, path);
+    }, nullptr);
     int status = run_editor(desk_);
+    platform::dos::set_file_watcher(nullptr, nullptr);
     running = nullptr;
     running_page = nullptr;
     // The program may have switched the display on its way out.

@@ -89,6 +89,32 @@ TEST(StudioPreviews, ASequenceIsTheRunOfNumberedNamesWithTheLivePictureInItsOwnF
     EXPECT_FALSE(studio::onion_of(shelf, {"WALKER.GRA"}, "WALKER.GRA").shown);
 }
 
+TEST(StudioPreviews, TheShelfsNumberedRunsAreEveryRunOfTwoOrMoreFilesOnce) {
+    TempDir dir;
+    for (const char* name : {"WALK2.GRA", "walk1.gra", "WALK3.GRA", "RUN1.GFX", "RUN2.GFX", "RUN1.GRA", "ODD7.GRA",
+                             "SHIP.GRA"})
+        dir.write(name, gra_of(random_sprite(static_cast<unsigned>(std::string(name).size()))));
+    studio::Shelf shelf;
+    shelf.refresh(".");
+    using Run = std::vector<std::string>;
+    EXPECT_EQ(studio::numbered_runs(shelf), (std::vector<Run>{Run{"RUN1.GFX", "RUN2.GFX"},
+                                                              Run{"walk1.gra", "WALK2.GRA", "WALK3.GRA"}}));
+}
+
+TEST(StudioPreviews, TheOnionSkinsHalvesLieInsideTheCellsGridLines) {
+    for (int j = 1; j <= 16; ++j)
+        for (int i = 1; i <= 16; ++i) {
+            studio::OnionCell c = studio::onion_cell(i, j);
+            EXPECT_GT(c.left, 10 * i) << i << ", " << j;
+            EXPECT_LT(c.left, c.mid);
+            EXPECT_LT(c.mid, c.right);
+            EXPECT_LE(c.right, 10 * (i + 1));
+            EXPECT_GT(c.top, 10 * j);
+            EXPECT_LT(c.top, c.bottom);
+            EXPECT_LE(c.bottom, 10 * (j + 1));
+        }
+}
+
 TEST(StudioHistory, TheStripFollowsStepsUndosRedosAndABranch) {
     Sprite a = filled_sprite(1), b = filled_sprite(2), c = filled_sprite(3), d = filled_sprite(4);
     studio::HistoryStrip strip;

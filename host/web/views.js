@@ -1,0 +1,353 @@
+// The page's previews, sequence exports, palette and history sections. What
+// they show comes from the host's studio core (views_bridge.cpp); clicks go
+// back to it, and it hands the program keys or undos as the desk's own. The
+// onion skin is drawn on a canvas of its own over the display.
+'use strict';
+
+(function () {
+  const $ = id => document.getElementById(id);
+  const screen = $('screen');
+  const overlay = $('onion-overlay');
+  const tiledCanvas = $('tiled');
+  const animationCanvas = $('animation');
+  const frameText = $('animation-frame');
+  const animateBox = $('animate');
+  const fpsInput = $('fps');
+  const tileScaleInput = $('tile-scale');
+  const sequenceSelect = $('sequence');
+  const tickList = $('tick-list');
+  const onionBox = $('onion');
+  const exportScale = $('export-scale');
+  const exportTransparent = $('export-transparent');
+  const registerList = $('registers');
+  const paletteInput = $('palette-input');
+  const paletteName = $('palette-name');
+  const paletteNote = $('palette-note');
+  const historyStrip = $('history');
+  const historyText = $('history-text');
+  const section = $('views');
+
+  const OWN_RUN = '';          // the sequence the picture being edited belongs to
+  const TICKED = '\u0001ticked';
+  const SIDE = 16;             // a picture's side, in pixels
+  const HISTORY_THUMB = 2;     // screen pixels a picture pixel in the history strip
+  const HISTORY_SHOWN = 24;    // steps in the strip at once, around the current one
+
+  let shownVersion = 0;
+  let started = performance.now();
+  // The animation's clock, in seconds since it started; tests set their own.
+  let clock = () => (performance.now() - started) / 1000;
+  let frameRequest = null;
+  let ticked = [];             // in the order ticked
+  let tiles = 3;
+  let listed = null;           // the runs and pictures the lists were made of
+
+  const M = () => window.Module;
+  const text = pointer => M().UTF8ToString(pointer);
+  const lines = pointer => text(pointer).split('\n').filter(Boolean);
+
+  function withString(s, call) {
+    const top = M().stackSave();
+    try {
+      return call(M().allocateUTF8OnStack(s));
+    } finally {
+      M().stackRestore(top);
+    }
+  }
+
+  // `width` x `height` RGBA pixels of the program's memory onto a canvas.
+  function paint(canvas, pointer, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const pixels = new Uint8ClampedArray(M().HEAPU8.buffer, pointer, width * height * 4).slice();
+    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  function say(message) {
+    if (window.mosaiko) window.mosaiko.disk.say(message);
+  }
+
+  // --- Settings the host defines ----------------------------------------
+
+  function applySettings() {
+    const settings = {};
+    for (const line of lines(M()._mosaiko_views_settings())) {
+      const [name, ...values] = line.split(' ');
+      settings[name] = values.map(Number);
+    }
+    tiles = settings.tiles[0];
+    const limit = (input, [min, max, value]) => {
+      input.min = min;
+      input.max = max;
+      input.value = value;
+    };
+    limit(tileScaleInput, settings.tile_scale);
+    limit(fpsInput, settings.fps);
+    limit(exportScale, settings.export_scale);
+  }
+
+  // --- Previews ---------------------------------------------------------
+
+  function drawTiled() {
+    const side = SIDE * tiles;
+    paint(tiledCanvas, M()._mosaiko_views_tiled(), side, side);
+    const scale = Number(tileScaleInput.value);
+    tiledCanvas.style.width = tiledCanvas.style.height = `${side * scale}px`;
+  }
+
+  function fps() {
+    const value = Number(fpsInput.value);
+    return Math.min(Number(fpsInput.max), Math.max(Number(fpsInput.min), value || Number(fpsInput.min)));
+  }
+
+  // The frame the animation shows now by its clock (frame 0 when stopped).
+  function drawAnimation() {
+    const count = M()._mosaiko_views_frame_count();
+    const k = animateBox.checked ? M()._mosaiko_views_frame_at(clock(), fps()) : 0;
+    paint(animationCanvas, M()._mosaiko_views_frame_pixels(k), SIDE, SIDE);
+    animationCanvas.dataset.frame = k;
+    const names = text(M()._mosaiko_views_sequence()).split('\t').filter(Boolean);
+    frameText.textContent = `frame ${k + 1} of ${count}` + (names[k] ? ` (${names[k]})` : '');
+  }
+
+  function animate() {
+    frameRequest = null;
+    if (!animateBox.checked || !M().calledRun) return;
+    drawAnimation();
+    frameRequest = requestAnimationFrame(animate);
+  }
+
+  function startAnimation() {
+    started = performance.now();
+    if (frameRequest !== null) cancelAnimationFrame(frameRequest);
+    frameRequest = null;
+    if (animateBox.checked) animate();
+    else drawAnimation();
+  }
+
+  // The overlay lies exactly over the display's box and shows the frames
+  // before and after the picture faintly; the display itself never has them.
+  function drawOnion() {
+    const pointer = onionBox.checked ? M()._mosaiko_views_onion() : 0;
+    overlay.hidden = !pointer;
+    if (!pointer) return;
+    paint(overlay, pointer, 320, 200);
+    placeOverlay();
+  }
+
+  function placeOverlay() {
+    overlay.style.left = `${screen.offsetLeft}px`;
+    overlay.style.top = `${screen.offsetTop}px`;
+    overlay.style.width = screen.style.width;
+    overlay.style.height = screen.style.height;
+  }
+  new ResizeObserver(placeOverlay).observe(screen);
+
+  // The runs of numbered files on the disk to choose from, and the files to tick.
+  function listSequences() {
+    const runsText = text(M()._mosaiko_views_runs()), picturesText = text(M()._mosaiko_views_pictures());
+    if (listed === runsText + '\0' + picturesText) return;
+    listed = runsText + '\0' + picturesText;
+    const chosen = sequenceSelect.value;
+    const runs = runsText.split('\n').filter(Boolean);
+    const option = (value, label) => {
+      const o = document.createElement('option');
+      o.value = value;
+      o.textContent = label;
+      return o;
+    };
+    sequenceSelect.replaceChildren(option(OWN_RUN, 'the picture\u2019s own run'),
+      ...runs.map(run => {
+        const names = run.split('\t');
+        return option(run, `${names[0]} \u2026 ${names[names.length - 1]} (${names.length})`);
+      }),
+      option(TICKED, 'the files ticked below'));
+    sequenceSelect.value = [...sequenceSelect.options].some(o => o.value === chosen) ? chosen : OWN_RUN;
+    const pictures = picturesText.split('\n').filter(Boolean);
+    ticked = ticked.filter(name => pictures.includes(name));
+    tickList.replaceChildren(...pictures.map(name => {
+      const item = document.createElement('li');
+      const label = document.createElement('label');
+      const box = document.createElement('input');
+      box.type = 'checkbox';
+      box.value = name;
+      box.checked = ticked.includes(name);
+      box.addEventListener('change', () => {
+        ticked = box.checked ? [...ticked, name] : ticked.filter(n => n !== name);
+        sequenceSelect.value = TICKED;
+        useSequence();
+      });
+      label.append(box, ` ${name}`);
+      item.append(label);
+      return item;
+    }));
+  }
+
+  function useSequence() {
+    const value = sequenceSelect.value;
+    const names = value === TICKED ? ticked.join('\t') : value;
+    withString(names, p => M()._mosaiko_views_use(p));
+    refresh();
+  }
+
+  // --- Exports ----------------------------------------------------------
+
+  function exportSettings() {
+    return [Number(exportScale.value), Number(exportTransparent.value), fps()];
+  }
+
+  function exportSheet() {
+    const name = M()._mosaiko_views_export_sheet(...exportSettings());
+    if (!name) return say(`No sprite sheet: ${text(M()._mosaiko_views_said())}.`);
+    const [sheetPath, mapPath] = lines(M()._mosaiko_views_export_paths());
+    const sheet = text(name);
+    window.mosaiko.download(M().FS.readFile(sheetPath), sheet, 'image/png');
+    window.mosaiko.download(M().FS.readFile(mapPath), sheet.replace(/\.png$/, '.json'), 'application/json');
+    say(`Exported ${sheet} and its JSON.`);
+  }
+
+  function exportGif() {
+    const name = M()._mosaiko_views_export_gif(...exportSettings());
+    if (!name) return say(`No GIF: ${text(M()._mosaiko_views_said())}.`);
+    const gifPath = lines(M()._mosaiko_views_export_paths())[2];
+    window.mosaiko.download(M().FS.readFile(gifPath), text(name), 'image/gif');
+    say(`Exported ${text(name)}.`);
+  }
+
+  // --- Palette ----------------------------------------------------------
+
+  function drawRegisters() {
+    registerList.replaceChildren(...lines(M()._mosaiko_views_registers()).map(line => {
+      const [number, value, colour] = line.split('\t');
+      const item = document.createElement('li');
+      item.dataset.value = value;
+      item.title = `colour ${number} shows value ${value} (${colour})`;
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = colour;
+      item.append(swatch, `${number}: ${value}`);
+      return item;
+    }));
+  }
+
+  async function loadPalette(file) {
+    if (!M().calledRun) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const at = M()._malloc(Math.max(1, bytes.length));
+    M().HEAPU8.set(bytes, at);
+    const typed = withString(file.name, p => M()._mosaiko_views_load_palette(p, at, bytes.length));
+    M()._free(at);
+    paletteNote.textContent = text(M()._mosaiko_views_said());
+    if (typed) window.mosaiko.wake();
+  }
+
+  function savePalette() {
+    const path = withString(paletteName.value, p => M()._mosaiko_views_save_palette(p));
+    paletteNote.textContent = text(M()._mosaiko_views_said());
+    if (path) window.mosaiko.download(M().FS.readFile(text(path)), paletteName.value, 'text/plain');
+  }
+
+  const isPalette = file => withString(file.name, p => M()._mosaiko_views_is_palette(p)) === 1;
+
+  // A palette file dropped on the section is loaded; anything else goes on
+  // to the disk as any drop does.
+  section.addEventListener('dragover', e => e.preventDefault());
+  section.addEventListener('drop', e => {
+    if (!M().calledRun) return;
+    const files = [...e.dataTransfer.files];
+    const palette = files.find(isPalette);
+    if (!palette || files.length !== 1) return;
+    e.preventDefault();
+    e.stopPropagation();
+    document.body.classList.remove('dropping');
+    loadPalette(palette);
+  });
+
+  // --- History ----------------------------------------------------------
+
+  // Newest first, the step the history stands at marked; of a long
+  // history the steps around the current one.
+  function drawHistory() {
+    const steps = M()._mosaiko_views_history_steps();
+    const current = M()._mosaiko_views_history_current();
+    historyText.textContent = `${current} undo, ${steps - 1 - current} redo`;
+    const newest = Math.min(steps - 1, Math.max(HISTORY_SHOWN - 1, current + HISTORY_SHOWN / 2));
+    const items = [];
+    for (let n = newest; n >= 0 && n > newest - HISTORY_SHOWN; --n) {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.step = n;
+      button.title = `step ${n}` + (n === current ? ' (now)' : '');
+      button.setAttribute('aria-label', `Go to undo step ${n}` + (n === current ? ' (the current one)' : ''));
+      if (n === current) button.setAttribute('aria-current', 'step');
+      const thumb = document.createElement('canvas');
+      paint(thumb, M()._mosaiko_views_history_step(n), SIDE, SIDE);
+      thumb.style.width = thumb.style.height = `${SIDE * HISTORY_THUMB}px`;
+      button.append(thumb);
+      button.addEventListener('click', () => {
+        screen.focus();
+        if (M()._mosaiko_views_history_go(n)) window.mosaiko.wake();
+      });
+      item.append(button);
+      items.push(item);
+    }
+    historyStrip.replaceChildren(...items);
+  }
+
+  // --- Keeping up with the program ---------------------------------------
+
+  // The shelf is read, and the machine with it, only while the program
+  // waits for input (`waiting`: it is about to).
+  function refresh(waiting = document.body.dataset.state === 'waiting') {
+    if (!M().calledRun || !waiting) return;
+    const version = M()._mosaiko_views_version();
+    if (version === shownVersion) return;
+    shownVersion = version;
+    listSequences();
+    drawTiled();
+    drawAnimation();
+    drawOnion();
+    drawRegisters();
+    drawHistory();
+  }
+
+  let settingsApplied = false;
+  document.addEventListener('mosaiko-waiting', () => {
+    if (!settingsApplied) {
+      applySettings();
+      settingsApplied = true;
+    }
+    refresh(true);
+  });
+  document.addEventListener('mosaiko-disk', () => {
+    if (!M().calledRun) return;
+    M()._mosaiko_views_disk_changed();
+    refresh();
+  });
+
+  tileScaleInput.addEventListener('input', drawTiled);
+  fpsInput.addEventListener('change', startAnimation);
+  animateBox.addEventListener('change', startAnimation);
+  onionBox.addEventListener('change', drawOnion);
+  sequenceSelect.addEventListener('change', useSequence);
+  $('export-sheet').addEventListener('click', exportSheet);
+  $('export-gif').addEventListener('click', exportGif);
+  $('palette-load').addEventListener('click', () => paletteInput.click());
+  paletteInput.addEventListener('change', () => {
+    if (paletteInput.files.length) loadPalette(paletteInput.files[0]);
+    paletteInput.value = '';
+  });
+  $('palette-save').addEventListener('click', savePalette);
+
+  // For tests: the animation's clock, and drawing its frame by it now.
+  window.mosaikoViews = {
+    setClock(seconds) {
+      clock = seconds;
+      drawAnimation();
+    },
+    drawAnimation,
+  };
+})();

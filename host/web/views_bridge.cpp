@@ -1,0 +1,469 @@
+// The page's previews, sequence exports, palette and history, as the studio's
+// core makes them: views.js shows the pixels and texts these calls give and
+// passes clicks on, which reach the program only as keys typed into its
+// keyboard buffer or as the desk's undos and redos.
+#include "host/web/views_bridge.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/command/mosaiko1.h"
+#include "editor/screen/fileprompt.h"
+#include "host/convert/formats.h"
+#include "host/convert/palette.h"
+#include "host/convert/png_io.h"
+#include "host/script/keyscript.h"
+#include "host/studio/actions.h"
+#include "host/studio/exports.h"
+#include "host/studio/history_strip.h"
+#include "host/studio/picture_state.h"
+#include "host/studio/previews.h"
+#include "host/studio/settings.h"
+#include "host/studio/shelf.h"
+#include "host/web/page_desk.h"
+#include "platform/console.h"
+#include "platform/display.h"
+
+namespace host::web::views {
+namespace {
+
+using studio::Sprite;
+
+constexpr int kDisplayWidth = 320, kDisplayHeight = 200;
+// The exports' files, outside the disk, read by the page and downloaded.
+constexpr const char* kSheetPath = "/tmp/mosaiko-sheet.png";
+constexpr const char* kMapPath = "/tmp/mosaiko-sheet.json";
+constexpr const char* kGifPath = "/tmp/mosaiko-animation.gif";
+constexpr const char* kPalettePath = "/tmp/mosaiko-palette";
+
+struct Views {
+    studio::Shelf shelf;
+    bool shelf_stale = true;
+    studio::PictureState state;
+    studio::HistoryStrip history;
+    Sprite picture{};
+    std::array<uint8_t, 16> registers = platform::default_palette();
+    std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
+    unsigned version = 1;             // changes whenever anything the sections show may have
+    bool grid_shown = false;          // the display shows the editing screen's grid (the onion skin's ground)
+};
+
+Views& views() {
+    static Views v;
+    return v;
+}
+
+// What a call has to say (why an export failed, which colours were
+// approximated), which the page reads after it returns.
+std::string said;
+
+std::vector<std::string> sequence() {
+    Views& v = views();
+    if (!v.chosen.empty()) return v.chosen;
+    return studio::sequence_of(v.shelf, v.state.name());
+}
+
+std::vector<Sprite> frames() {
+    Views& v = views();
+    std::vector<Sprite> f = studio::frames_of(v.shelf, sequence(), v.state.name(), v.picture);
+    if (f.empty()) f.push_back(v.picture);  // no sequence: the picture alone
+    return f;
+}
+
+const platform::Rgb& colour(uint8_t number) {
+    return platform::kRgbiColours[views().registers[number & 15] & 15];
+}
+
+// Colour numbers as RGBA pixels in the colours the palette registers show.
+const uint8_t* rgba_of(const uint8_t* numbers, std::size_t count) {
+    static std::vector<uint8_t> rgba;  // the page reads the pixels after the call returns
+    rgba.resize(4 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const platform::Rgb& c = colour(numbers[k]);
+        rgba[4 * k] = c.r;
+        rgba[4 * k + 1] = c.g;
+        rgba[4 * k + 2] = c.b;
+        rgba[4 * k + 3] = 0xFF;
+    }
+    return rgba.data();
+}
+
+const uint8_t* rgba_of(const Sprite& s) { return rgba_of(s.pixels.data(), s.pixels.size()); }
+
+std::string joined(const std::vector<std::string>& names, char between) {
+    std::string text;
+    for (const std::string& n : names) text.append(text.empty() ? "" : std::string(1, between)).append(n);
+    return text;
+}
+
+std::vector<std::string> split(const char* text, char at) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c != at) {
+            part += *c;
+            continue;
+        }
+        if (!part.empty()) parts.push_back(part);
+        part.clear();
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// With the C library's files, not a stream's: streams would bring the C++
+// locale machinery into the page.
+bool write_whole(const char* path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The panel acts only on a command loop with nothing else to do, on the
+// graphics screen, where the picture and the palette keys are.
+bool grid_shown() {
+    return !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
+}
+
+desk::Desk* ready_desk() {
+    desk::Desk* desk = PageDesk::current();
+    if (desk == nullptr || !desk->idle() || !editor::AWAITINGCOMMAND || platform::crt::state().pending_scan ||
+        !grid_shown())
+        return nullptr;
+    return desk;
+}
+
+studio::SequenceExport export_how(int scale, int transparent, double fps) {
+    return {scale, transparent < 0 ? convert::kNoTransparent : transparent, fps};
+}
+
+}  // namespace
+
+void restart() {
+    Views& v = views();
+    v.state = studio::PictureState{};
+    v.history = studio::HistoryStrip{};
+    v.registers = platform::default_palette();
+    ++v.version;
+}
+
+void at_command(const desk::Desk& desk) {
+    if (!grid_shown()) return;
+    Views& v = views();
+    Sprite now = studio::shown_picture();
+    std::string label = v.state.label();
+    std::size_t steps = v.history.steps().size(), current = v.history.current();
+    v.state.at_command_loop(now);
+    v.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
+    if (now.pixels != v.picture.pixels || label != v.state.label() || v.registers != platform::display().palette ||
+        steps != v.history.steps().size() || current != v.history.current())
+        ++v.version;
+    v.picture = now;
+    v.registers = platform::display().palette;
+}
+
+void file_closed(platform::dos::FileEvent event, const char* path) {
+    Views& v = views();
+    v.state.file_closed(event, path);
+    v.shelf_stale = true;
+    ++v.version;
+}
+
+}  // namespace host::web::views
+
+using host::web::views::Views;
+using host::web::views::views;
+namespace studio = host::studio;
+namespace convert = host::convert;
+namespace views_detail = host::web::views;
+
+extern "C" {
+
+// The disk changed: the shelf is read again when the sections next look.
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_disk_changed() { views().shelf_stale = true; }
+
+// A number that changes whenever anything the sections show may have: the
+// picture, the registers, the history, the disk, or the screen the display
+// shows (at a prompt of the text screen the onion skin has no grid to lie on).
+EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
+    Views& v = views();
+    if (views_detail::grid_shown() != v.grid_shown) {
+        v.grid_shown = !v.grid_shown;
+        ++v.version;
+    }
+    if (v.shelf_stale) {
+        if (v.shelf.refresh(".")) ++v.version;
+        v.shelf_stale = false;
+    }
+    return v.version;
+}
+
+// The limits of the sections' settings and their defaults, as `name value` lines.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_settings() {
+    static std::string text;
+    studio::PanelSettings d;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "tiles %d\ntile_scale %d %d %d\nfps %g %g %g\nexport_scale %d %d %d\n", studio::kTiles,
+                  studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale, studio::kMinFps, studio::kMaxFps, d.fps,
+                  studio::kMinExportScale, studio::kMaxExportScale, 8);
+    text = line;
+    return text.c_str();
+}
+
+// The picture repeated as the tiled preview shows it: kTiles x kTiles
+// pictures, RGBA.
+EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_tiled() {
+    studio::Picture t = studio::tiled(views().picture);
+    return views_detail::rgba_of(t.pixels.data(), t.pixels.size());
+}
+
+// The picture's label: its name, and " *" once changed since its last save or load.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_label() {
+    static std::string text;
+    text = views().state.label();
+    return text.c_str();
+}
+
+// Every run of numbered files on the disk, one a line, its names between tabs.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_runs() {
+    static std::string text;
+    text.clear();
+    for (const auto& run : studio::numbered_runs(views().shelf)) text.append(views_detail::joined(run, '\t')).append("\n");
+    return text.c_str();
+}
+
+// The disk's readable pictures, one a line: the files that can be ticked.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_pictures() {
+    static std::string text;
+    text.clear();
+    for (const studio::ShelfItem& item : views().shelf.items())
+        if (item.reading.readable) text.append(item.name).append("\n");
+    return text.c_str();
+}
+
+// The animation's frames from now on: the names between tabs, or nothing
+// for the run the picture being edited belongs to.
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* names) {
+    views().chosen = views_detail::split(names, '\t');
+    ++views().version;
+}
+
+// The names of the frames the animation shows, between tabs.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_sequence() {
+    static std::string text;
+    text = views_detail::joined(views_detail::sequence(), '\t');
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_count() { return static_cast<int>(views_detail::frames().size()); }
+
+// The frame the animation shows `seconds` after it started at `fps` frames
+// a second; its pixels (RGBA) then come from mosaiko_views_frame_pixels.
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_at(double seconds, double fps) {
+    std::vector<studio::Sprite> f = views_detail::frames();
+    int k = studio::frame_at(seconds, fps, static_cast<int>(f.size()));
+    views_detail::rgba_of(f[static_cast<std::size_t>(k)]);
+    return k;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_frame_pixels(int k) {
+    std::vector<studio::Sprite> f = views_detail::frames();
+    if (k < 0 || static_cast<std::size_t>(k) >= f.size()) return nullptr;
+    return views_detail::rgba_of(f[static_cast<std::size_t>(k)]);
+}
+
+// The onion skin over the 320 x 200 display, RGBA, clear but for the frames
+// before and after the picture faintly in each grid cell; null when the
+// picture is not in a sequence of at least two frames or the display shows
+// no grid.
+EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
+    using views_detail::kDisplayHeight, views_detail::kDisplayWidth;
+    if (!views_detail::grid_shown()) return nullptr;
+    Views& v = views();
+    studio::Onion onion = studio::onion_of(v.shelf, views_detail::sequence(), v.state.name());
+    if (!onion.shown) return nullptr;
+    static std::vector<uint8_t> rgba;
+    rgba.assign(4 * kDisplayWidth * kDisplayHeight, 0);
+    auto paint = [](int x0, int x1, int y0, int y1, uint8_t number) {
+        const platform::Rgb& c = views_detail::colour(number);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * kDisplayWidth + x)];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = studio::kOnionAlpha;
+            }
+    };
+    for (int j = 1; j <= host::desk::kGridCells; ++j)
+        for (int i = 1; i <= host::desk::kGridCells; ++i) {
+            studio::OnionCell c = studio::onion_cell(i, j);
+            paint(c.left, c.mid, c.top, c.bottom, onion.before.at(i - 1, j - 1));
+            paint(c.mid, c.right, c.top, c.bottom, onion.after.at(i - 1, j - 1));
+        }
+    return rgba.data();
+}
+
+// The 16 palette registers, one a line: colour number, the value it holds,
+// and the colour that shows as #rrggbb.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_registers() {
+    static std::string text;
+    text.clear();
+    for (int k = 0; k < 16; ++k) {
+        const platform::Rgb& c = views_detail::colour(static_cast<uint8_t>(k));
+        char line[32];
+        std::snprintf(line, sizeof line, "%d\t%d\t#%02x%02x%02x\n", k, views().registers[k], c.r, c.g, c.b);
+        text += line;
+    }
+    return text.c_str();
+}
+
+// Whether a file of this name is a palette file the section loads.
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_is_palette(const char* name) {
+    return convert::info(convert::format_of_path(name)).palette ? 1 : 0;
+}
+
+// What the last call had to say.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_said() { return views_detail::said.c_str(); }
+
+// A palette file's `size` bytes into the PC's palette registers, as the
+// program's own Alt-D keys: 1 when keys went to the desk (the page then
+// wakes the program), 0 when nothing was typed; either way it says why.
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_load_palette(const char* name, const uint8_t* bytes, int size) {
+    std::string& said = views_detail::said;
+    studio::Format f = convert::format_of_path(name);
+    if (!convert::info(f).palette) {
+        said = std::string(name) + ": a palette file is .gpl, .pal or .hex";
+        return 0;
+    }
+    if (size < 0 || static_cast<std::size_t>(size) > convert::kMostPaletteBytes) {
+        said = std::string(name) + ": too large for a palette file";
+        return 0;
+    }
+    host::desk::Desk* desk = views_detail::ready_desk();
+    if (desk == nullptr) {
+        said = "the editor is at a prompt: answer it, then load the palette again";
+        return 0;
+    }
+    convert::Palette wanted{};
+    std::string why;
+    if (!convert::parse_palette(f, std::vector<uint8_t>(bytes, bytes + size), wanted, why)) {
+        said = std::string(name) + ": " + why;
+        return 0;
+    }
+    studio::PalettePlan plan = studio::palette_plan(wanted, views().registers);
+    std::vector<platform::keyboard::Key> keys;
+    host::KeyScriptError error;
+    if (!host::parse_script_keys(plan.keys, keys, error)) {
+        said = "the palette's keys could not be made: " + error.message;
+        return 0;
+    }
+    std::string approximated;
+    for (int c : plan.approximated) approximated += (approximated.empty() ? "" : ", ") + std::to_string(c);
+    said = "loaded " + std::string(name) +
+           (approximated.empty() ? "" : "; colours " + approximated + " took the nearest the PC can show");
+    if (keys.empty()) return 0;
+    desk->type_keys(keys);
+    return 1;
+}
+
+// The colours the registers show as a palette file of `name`'s format; the
+// path of the file made, or null with the reason said.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_save_palette(const char* name) {
+    std::string& said = views_detail::said;
+    studio::Format f = convert::format_of_path(name);
+    if (!convert::info(f).palette) {
+        said = "a palette file is .gpl, .pal or .hex";
+        return nullptr;
+    }
+    std::vector<uint8_t> out;
+    std::string why;
+    if (!convert::format_palette(f, studio::palette_of_registers(views().registers), convert::stem_of(name), out, why)) {
+        said = why;
+        return nullptr;
+    }
+    if (!views_detail::write_whole(views_detail::kPalettePath, out)) {
+        said = "the palette file could not be made";
+        return nullptr;
+    }
+    said = "saved " + std::string(name);
+    return views_detail::kPalettePath;
+}
+
+// The animation as a sprite sheet and its JSON map, as `mosaiko convert
+// --sheet --data` writes them: the sheet's name (the JSON's is the same with
+// .json), its PNG and JSON at the paths of mosaiko_views_export_paths, or
+// null with the reason said.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int transparent, double fps) {
+    static std::string name;
+    std::vector<std::string> run = views_detail::sequence();
+    std::vector<studio::Sprite> f = views_detail::frames();
+    if (run.empty()) run.push_back(views().state.name().empty() ? "picture" : views().state.name());
+    name = studio::export_name(run.front(), "_sheet.png");
+    std::vector<uint8_t> png;
+    std::string json;
+    if (!studio::export_sheet(f, run, name, views_detail::export_how(scale, transparent, fps), png, json,
+                              views_detail::said))
+        return nullptr;
+    if (!views_detail::write_whole(views_detail::kSheetPath, png) ||
+        !views_detail::write_whole(views_detail::kMapPath, {json.begin(), json.end()})) {
+        views_detail::said = "the sheet could not be made";
+        return nullptr;
+    }
+    return name.c_str();
+}
+
+// The animation as an animated GIF, as `mosaiko convert --gif` makes it:
+// its name, or null with the reason said.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transparent, double fps) {
+    static std::string name;
+    std::vector<std::string> run = views_detail::sequence();
+    name = studio::export_name(run.empty() ? views().state.name() : run.front(), ".gif");
+    std::vector<uint8_t> gif;
+    if (!studio::export_gif(views_detail::frames(), views_detail::export_how(scale, transparent, fps), gif,
+                            views_detail::said))
+        return nullptr;
+    if (!views_detail::write_whole(views_detail::kGifPath, gif)) {
+        views_detail::said = "the GIF could not be made";
+        return nullptr;
+    }
+    return name.c_str();
+}
+
+// Where the exports' files are: the sheet, its map and the GIF, one a line.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_paths() {
+    static const std::string text = std::string(views_detail::kSheetPath) + "\n" + views_detail::kMapPath + "\n" +
+                                    views_detail::kGifPath + "\n";
+    return text.c_str();
+}
+
+// The undo history's steps, oldest first, and the one it stands at.
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_history_steps() { return static_cast<int>(views().history.steps().size()); }
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_history_current() { return static_cast<int>(views().history.current()); }
+
+// Step `n`'s picture, RGBA; null when there is no such step.
+EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_history_step(int n) {
+    const auto& steps = views().history.steps();
+    if (n < 0 || static_cast<std::size_t>(n) >= steps.size()) return nullptr;
+    return views_detail::rgba_of(steps[static_cast<std::size_t>(n)]);
+}
+
+// Goes to step `n` as that many undos or redos: 1 when the desk got them
+// (the page then wakes the program).
+EMSCRIPTEN_KEEPALIVE int mosaiko_views_history_go(int n) {
+    const auto& history = views().history;
+    host::desk::Desk* desk = views_detail::ready_desk();
+    if (desk == nullptr || n < 0 || static_cast<std::size_t>(n) >= history.steps().size()) return 0;
+    long moves = history.moves_to(static_cast<std::size_t>(n));
+    for (long k = 0; k < -moves; ++k) desk->undo();
+    for (long k = 0; k < moves; ++k) desk->redo();
+    return moves != 0 ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,22 @@
+// What the page's previews, palette and history sections learn from the
+// program as it runs; the rest of them is what page.js's views.js asks of
+// views_bridge.cpp.
+#pragma once
+
+#include "host/desk/desk.h"
+#include "platform/dos/doswatch.h"
+
+namespace host::web::views {
+
+// A new run of the program: its undo history starts again and its picture
+// has no name.
+void restart();
+
+// The program waits for a command: the sections look at the picture, the
+// palette registers and the undo history.
+void at_command(const desk::Desk& desk);
+
+// The DOS layer closed a file the program read or saved.
+void file_closed(platform::dos::FileEvent event, const char* path);
+
+}  // namespace host::web::views
