@@ -114,7 +114,13 @@ TEST(Watch, ASaveInTheEditorUpdatesTheSheetItsMapAndTheHeader) {
     EXPECT_TRUE(same_time(modified("out/sheet.png"), sheet_time)) << "an output whose bytes are the same stays";
 
     ASSERT_EQ(run_binary({"--keys", "<Alt-G>second<Enter><Down>5<Alt-R>first<Enter>y"}), 3);  // a save over it
-    EXPECT_EQ(w.line(), "mosaiko convert: 2 files converted, 0 failed, 2 outputs written");
+    // The editor opens a file for reading and writing, as its DOS did, to
+    // load it and to ask before saving over it; on a busy machine the
+    // watcher hears those closes apart from the save, as runs that change
+    // nothing.
+    std::string line = w.line();
+    while (line == "mosaiko convert: 2 files converted, 0 failed, 0 outputs written") line = w.line();
+    EXPECT_EQ(line, "mosaiko convert: 2 files converted, 0 failed, 2 outputs written");
     EXPECT_TRUE(same_time(modified("out/sheet.json"), map_time)) << "the names and places did not change";
     EXPECT_FALSE(same_time(modified("out/sheet.png"), sheet_time));
     EXPECT_EQ(w.end_with(SIGINT), 0);

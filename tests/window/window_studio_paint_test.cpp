@@ -25,8 +25,7 @@ host::convert::Sprite many_colours() {
     host::convert::Sprite s;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            s.pixels[static_cast<std::size_t>(16 * y + x)] =
-                x < 10 && y < 10 ? 13 : static_cast<uint8_t>((3 * x + 5 * y) % 13);
+            s.at(x, y) = x < 10 && y < 10 ? 13 : static_cast<uint8_t>((3 * x + 5 * y) % 13);
     return s;
 }
 
