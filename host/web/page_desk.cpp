@@ -5,6 +5,7 @@
 #include "host/desk/tool_cells.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_pointer.h"
+#include "host/web/shelf_bridge.h"
 #include "platform/keyboard.h"
 
 namespace host::web {
@@ -53,6 +54,7 @@ desk::Desk* PageDesk::current() { return running; }
 int PageDesk::run() {
     running = &desk_;
     running_page = this;
+    shelf::program_started();
     int status = run_editor(desk_);
     running = nullptr;
     running_page = nullptr;
@@ -67,6 +69,7 @@ int PageDesk::run() {
 void PageDesk::more(desk::Desk& desk, bool wait) {
     while (wait && desk.idle() && platform::keyboard::empty()) {
         show_if_changed();
+        shelf::program_waits(desk);
         page::wait_for_input();
     }
 }
