@@ -502,7 +502,11 @@ var Module = (function () {
       files: () => (diskPath ? diskFiles().map(f => ({ ...f, bytes: Module.FS.readFile(diskPath + '/' + f.name) })) : []),
       upload: uploadAll,
       // The page changed the disk itself: the list and the storage follow.
-      changed: () => diskChanged(false),
+      // Gives whether the browser kept it.
+      changed: () => {
+        diskChanged(false);
+        return syncing;
+      },
       say,
     },
     // A call of the host's that may have handed the desk keys: the program

@@ -29,6 +29,17 @@
   const questionYes = el('shelf-question-yes');
 
   let shownItems = null;  // the listing and the palette the shelf shows
+  let working = Promise.resolve();  // the last action, with its question
+
+  // An action runs to its end before the next starts.
+  let running = 0;
+  function track(action) {
+    return (...args) => {
+      ++running;
+      working = working.then(() => action(...args)).finally(() => { --running; });
+      return working;
+    };
+  }
 
   const say = text => window.mosaiko.disk.say(text);
   const text = pointer => Module.UTF8ToString(pointer);
@@ -42,6 +53,17 @@
       return call(...strings.map(s => Module.allocateUTF8OnStack(s)));
     } finally {
       Module.stackRestore(top);
+    }
+  }
+
+  // A host call that writes files: its writes are not the program's, and
+  // the storage is brought in step after it (window.mosaiko.disk.changed).
+  function outsideProgram(call) {
+    Module.pageCalling = true;
+    try {
+      return call();
+    } finally {
+      Module.pageCalling = false;
     }
   }
 
@@ -69,7 +91,7 @@
   // --- The picture's actions ---------------------------------------------
 
   // Plans an action in the host; asks its question; types its keys.
-  async function act(kind, name = '', format = 0) {
+  const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
     if (!Module.calledRun || !waiting()) return say('The editor is busy: try again when it waits for a command.');
     const [question, refusal] = withStrings([name], n => text(Module._mosaiko_shelf_plan(kind, n, format))).split('\t');
@@ -78,7 +100,7 @@
     window.mosaiko.give(() => Module._mosaiko_shelf_go());
     const news = text(Module._mosaiko_shelf_news());
     if (news) say(news);
-  }
+  });
 
   el('picture-new').addEventListener('click', () => act(PLAN.new));
   el('picture-save').addEventListener('click', () => act(PLAN.save));
@@ -103,7 +125,7 @@
 
   // --- The files' own actions ---------------------------------------------
 
-  async function fileOp(op, name) {
+  const fileOp = track(async (op, name) => {
     let to = '';
     if (op === FILE_OP.delete) {
       if (!(await ask(`Delete ${name} from the disk?`))) return say('Nothing was deleted.');
@@ -111,12 +133,12 @@
       to = await ask(op === FILE_OP.rename ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
       if (to === null) return say('Nothing was done.');
     }
-    const why = withStrings([name, to], (n, t) => text(Module._mosaiko_file_op(op, n, t)));
+    const why = outsideProgram(() => withStrings([name, to], (n, t) => text(Module._mosaiko_file_op(op, n, t))));
     if (why) return say(why);
     say(op === FILE_OP.delete ? `Deleted ${name}.` : op === FILE_OP.rename ? `Renamed ${name} to ${to}.`
       : `Duplicated ${name} as ${to}.`);
-    window.mosaiko.disk.changed();
-  }
+    await window.mosaiko.disk.changed();
+  });
 
   // --- The shelf ------------------------------------------------------------
 
@@ -175,13 +197,14 @@
     label.textContent = picture;
     waitNote.hidden = ready === '1' || document.body.dataset.state !== 'waiting';
     const items = palette + '\n' + rows.join('\n');
-    if (items === shownItems) return;
-    shownItems = items;
+    if (items !== shownItems) {
+      shownItems = items;
+      shelfList.replaceChildren(...rows.map(r => r.split('\t')).map(item));
+      if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+      showSaveName();
+    }
     const current = picture.replace(/ \*$/, '').toLowerCase();
-    shelfList.replaceChildren(...rows.map(r => r.split('\t')).map(item));
-    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name.toLowerCase() === current);
-    if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
-    showSaveName();
+    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name?.toLowerCase() === current);
   }
   document.addEventListener('mosaiko-wait', refresh);
   document.addEventListener('mosaiko-disk', refresh);
@@ -223,5 +246,8 @@
     say(`Exported ${news}.`);
   });
 
-  window.mosaikoShelf = { paintPictures, refresh };
+  // Resolves once every action asked for has ended, its question answered.
+  const settled = () => working;
+
+  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0 };
 })();
