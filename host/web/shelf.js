@@ -195,7 +195,7 @@
     const [head, ...rows] = text(Module._mosaiko_shelf()).split('\n').filter(Boolean);
     const [picture, ready, palette] = head.split('\t');
     label.textContent = picture;
-    waitNote.hidden = ready === '1' || document.body.dataset.state !== 'waiting';
+    waitNote.hidden = ready === '1';
     const items = palette + '\n' + rows.join('\n');
     if (items !== shownItems) {
       shownItems = items;

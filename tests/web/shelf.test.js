@@ -136,6 +136,20 @@ describe('the shelf', () => {
     assert.equal(await pictureLabel(), 'boat.GRA');
   });
 
+  test('does nothing while the editor is at a prompt, and says so', async () => {
+    await typeScript(page, '<Alt-G>');
+    const before = await canvasPixels(page);
+    assert.equal(await page.$eval('#picture-waits', note => note.hidden), false);
+    await clickShelf('ship.GRA');
+    assert.match(await statusText(page), /at a prompt/);
+    assert.equal(compareImages(await canvasPixels(page), before), '');
+    await typeScript(page, 'ship.GRA<Enter>');
+    assert.equal(await page.$eval('#picture-waits', note => note.hidden), true);
+    assert.equal(await pictureLabel(), 'ship.GRA');
+    await clickShelf('boat.GRA');
+    assert.equal(await pictureLabel(), 'boat.GRA');
+  });
+
   test('a file uploaded appears, one that cannot be read says why, and a deleted one goes for good', async () => {
     const dir = await desktopDir('<Up>4<Alt-R>icon<Enter>');
     await writeFile(join(dir, 'bad.GRA'), Buffer.from([64, 0, 16, 0, 1, 2, 3]));
