@@ -289,6 +289,28 @@ describe('a dropped file', () => {
     assert.equal(compareImages(await canvasPixels(page), before), '');
   });
 
+  test('a sprite PNG unpacked from a zip goes on the disk, and a click on it paints it in as one undo step', async () => {
+    await typeScript(page, '<Alt-G>vessel.GRA<Enter>');
+    const loaded = await gridColours();
+    const dir = await desktopDir(SHIP);
+    await run(DESKTOP, ['convert', '--scale', '2', join(dir, 'ship.GRA'), join(dir, 'art.png')]);
+    await page.evaluate(async base64 => {
+      const zip = new JSZip();
+      zip.file('art.png', Uint8Array.from(atob(base64), c => c.charCodeAt(0)));
+      await window.mosaiko.disk.upload([new File([await zip.generateAsync({ type: 'blob' })], 'art.zip')]);
+    }, (await readFile(join(dir, 'art.png'))).toString('base64'));
+    await page.waitForSelector('#shelf li[data-name="art.png"] canvas');
+    assert.deepEqual(await thumbnail('art.png'), loaded);
+
+    await clickButton('#picture-new');
+    const before = await canvasPixels(page);
+    await clickShelf('art.png');
+    assert.deepEqual(await gridColours(), loaded);
+    assert.equal(await pictureLabel(), 'new picture *');
+    await pressCtrl(page, 'KeyZ');
+    assert.equal(compareImages(await canvasPixels(page), before), '');
+  });
+
   test('a PNG colour the palette lacks takes the nearest one and says so', async () => {
     await dropPicture('near.png', await makePng(1, '0,0,0', 4, 2, '250,80,90'));
     assert.match(await statusText(page), /nearest/);
