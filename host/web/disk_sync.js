@@ -12,6 +12,10 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return e.errno;
     }
+    // The page's own calls into the host (a file operation of its shelf)
+    // run outside the program and cannot sleep: the page writes the disk to
+    // the storage itself once the call returns, and says when it could not.
+    if (Module.pageCalling) return 0;
     return Asyncify.handleSleep(function (wakeUp) {
       var mount = stream.node.mount;
       if (!mount.type.syncfs) return wakeUp(0);

@@ -350,8 +350,10 @@ var Module = (function () {
 
   async function uploadAll(files) {
     if (!diskPath) return;
-    if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
     const reports = [];
+    // A picture dropped or chosen is painted in, not put on the disk.
+    if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
+    if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
     for (const file of files) reports.push(await upload(file));
     say(reports.join(' '));
     diskChanged(false);
@@ -502,7 +504,20 @@ var Module = (function () {
     disk: {
       files: () => (diskPath ? diskFiles().map(f => ({ ...f, bytes: Module.FS.readFile(diskPath + '/' + f.name) })) : []),
       upload: uploadAll,
+      // The page changed the disk itself: the list and the storage follow.
+      // Gives whether the browser kept it.
+      changed: () => {
+        diskChanged(false);
+        return syncing;
+      },
       say,
+    },
+    // A call of the host's that may have handed the desk keys: the program
+    // then stops waiting.
+    give: call => {
+      if (!Module.calledRun || !call()) return false;
+      wake();
+      return true;
     },
     // Resolves once the program has taken every input and waits for the
     // next (or has ended).

@@ -5,6 +5,8 @@
 #include "host/desk/tool_cells.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_picture.h"
+#include "host/web/shelf_bridge.h"
 #include "host/web/views_bridge.h"
 #include "platform/keyboard.h"
 
@@ -57,9 +59,13 @@ desk::Desk* PageDesk::current() { return running; }
 int PageDesk::run() {
     running = &desk_;
     running_page = this;
+    // The DOS layer's closes name the picture for every section.
+    page_picture() = studio::PictureState{};
     views::restart();
+    shelf::program_started();
     platform::dos::set_file_watcher([](platform::dos::FileEvent event, const char* path, void*) {
-        views::file_closed(event, path);
+        page_picture().file_closed(event, path);
+        views::file_closed();
     }, nullptr);
     int status = run_editor(desk_);
     platform::dos::set_file_watcher(nullptr, nullptr);
@@ -76,6 +82,7 @@ int PageDesk::run() {
 void PageDesk::more(desk::Desk& desk, bool wait) {
     while (wait && desk.idle() && platform::keyboard::empty()) {
         show_if_changed();
+        shelf::program_waits(desk);
         page::wait_for_input();
     }
 }

@@ -25,6 +25,7 @@
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
 #include "host/web/page_desk.h"
+#include "host/web/page_picture.h"
 #include "platform/console.h"
 #include "platform/display.h"
 
@@ -43,7 +44,6 @@ constexpr const char* kPalettePath = "/tmp/mosaiko-palette";
 struct Views {
     studio::Shelf shelf;
     bool shelf_stale = true;
-    studio::PictureState state;
     studio::HistoryStrip history;
     Sprite picture{};
     std::array<uint8_t, 16> registers = platform::default_palette();
@@ -64,12 +64,12 @@ std::string said;
 std::vector<std::string> sequence() {
     Views& v = views();
     if (!v.chosen.empty()) return v.chosen;
-    return studio::sequence_of(v.shelf, v.state.name());
+    return studio::sequence_of(v.shelf, host::web::page_picture().name());
 }
 
 std::vector<Sprite> frames() {
     Views& v = views();
-    std::vector<Sprite> f = studio::frames_of(v.shelf, sequence(), v.state.name(), v.picture);
+    std::vector<Sprite> f = studio::frames_of(v.shelf, sequence(), host::web::page_picture().name(), v.picture);
     if (f.empty()) f.push_back(v.picture);  // no sequence: the picture alone
     return f;
 }
@@ -146,7 +146,6 @@ studio::SequenceExport export_how(int scale, int transparent, double fps) {
 
 void restart() {
     Views& v = views();
-    v.state = studio::PictureState{};
     v.history = studio::HistoryStrip{};
     v.registers = platform::default_palette();
     ++v.version;
@@ -156,20 +155,19 @@ void at_command(const desk::Desk& desk) {
     if (!grid_shown()) return;
     Views& v = views();
     Sprite now = studio::shown_picture();
-    std::string label = v.state.label();
+    std::string label = host::web::page_picture().label();
     std::size_t steps = v.history.steps().size(), current = v.history.current();
-    v.state.at_command_loop(now);
+    host::web::page_picture().at_command_loop(now);
     v.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
-    if (now.pixels != v.picture.pixels || label != v.state.label() || v.registers != platform::display().palette ||
+    if (now.pixels != v.picture.pixels || label != host::web::page_picture().label() || v.registers != platform::display().palette ||
         steps != v.history.steps().size() || current != v.history.current())
         ++v.version;
     v.picture = now;
     v.registers = platform::display().palette;
 }
 
-void file_closed(platform::dos::FileEvent event, const char* path) {
+void file_closed() {
     Views& v = views();
-    v.state.file_closed(event, path);
     v.shelf_stale = true;
     ++v.version;
 }
@@ -226,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_tiled() {
 // The picture's label: its name, and " *" once changed since its last save or load.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_label() {
     static std::string text;
-    text = views().state.label();
+    text = host::web::page_picture().label();
     return text.c_str();
 }
 
@@ -286,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
     using views_detail::kDisplayHeight, views_detail::kDisplayWidth;
     if (!views_detail::grid_shown()) return nullptr;
     Views& v = views();
-    studio::Onion onion = studio::onion_of(v.shelf, views_detail::sequence(), v.state.name());
+    studio::Onion onion = studio::onion_of(v.shelf, views_detail::sequence(), host::web::page_picture().name());
     if (!onion.shown) return nullptr;
     static std::vector<uint8_t> rgba;
     rgba.assign(4 * kDisplayWidth * kDisplayHeight, 0);
@@ -404,7 +402,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int trans
     static std::string name;
     std::vector<std::string> run = views_detail::sequence();
     std::vector<studio::Sprite> f = views_detail::frames();
-    if (run.empty()) run.push_back(views().state.name().empty() ? "picture" : views().state.name());
+    if (run.empty()) run.push_back(host::web::page_picture().name().empty() ? "picture" : host::web::page_picture().name());
     name = studio::export_name(run.front(), "_sheet.png");
     std::vector<uint8_t> png;
     std::string json;
@@ -424,7 +422,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int trans
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transparent, double fps) {
     static std::string name;
     std::vector<std::string> run = views_detail::sequence();
-    name = studio::export_name(run.empty() ? views().state.name() : run.front(), ".gif");
+    name = studio::export_name(run.empty() ? host::web::page_picture().name() : run.front(), ".gif");
     std::vector<uint8_t> gif;
     if (!studio::export_gif(views_detail::frames(), views_detail::export_how(scale, transparent, fps), gif,
                             views_detail::said))

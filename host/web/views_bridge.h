@@ -4,19 +4,17 @@
 #pragma once
 
 #include "host/desk/desk.h"
-#include "platform/dos/doswatch.h"
 
 namespace host::web::views {
 
-// A new run of the program: its undo history starts again and its picture
-// has no name.
+// A new run of the program: its undo history starts again.
 void restart();
 
 // The program waits for a command: the sections look at the picture, the
 // palette registers and the undo history.
 void at_command(const desk::Desk& desk);
 
-// The DOS layer closed a file the program read or saved.
-void file_closed(platform::dos::FileEvent event, const char* path);
+// The DOS layer closed a file the program read or saved: the disk may have changed.
+void file_closed();
 
 }  // namespace host::web::views

@@ -1,0 +1,253 @@
+// The page's shelf: the picture's name and whether it changed, New, Save and
+// Save as, every picture file of the disk as a thumbnail that loads it, the
+// files' own actions, pictures painted in, and the picture as a PNG download.
+// The host's studio core plans each action as the program's own keys; this
+// file shows its answers, asks the user its questions and passes clicks on.
+'use strict';
+
+(function () {
+  // What the host's shelf calls take by number.
+  const PLAN = { load: 0, new: 1, save: 2, saveAs: 3 };
+  const FILE_OP = { duplicate: 0, rename: 1, delete: 2 };
+  const SIDE = 16;  // a picture's pixels each way
+  const PNG = /\.png$/i;
+  const ONE_AT_A_TIME = 'one picture is painted in at a time';
+
+  const el = id => document.getElementById(id);
+  const label = el('picture-label');
+  const waitNote = el('picture-waits');
+  const shelfList = el('shelf');
+  const saveAsForm = el('save-as');
+  const saveAsName = el('save-as-name');
+  const saveAsFormat = el('save-as-format');
+  const saveAsUsed = el('save-as-used');
+  const exportScale = el('export-scale');
+  const exportTransparent = el('export-transparent');
+  const questionBox = el('shelf-question');
+  const questionText = el('shelf-question-text');
+  const questionName = el('shelf-question-name');
+  const questionYes = el('shelf-question-yes');
+
+  let shownItems = null;  // the listing and the palette the shelf shows
+  let working = Promise.resolve();  // the last action, with its question
+
+  // An action runs to its end before the next starts.
+  let running = 0;
+  function track(action) {
+    return (...args) => {
+      ++running;
+      working = working.then(() => action(...args)).finally(() => { --running; });
+      return working;
+    };
+  }
+
+  const say = text => window.mosaiko.disk.say(text);
+  const text = pointer => Module.UTF8ToString(pointer);
+  const giveBackFocus = () => el('screen').focus();
+  const waiting = () => document.body.dataset.state === 'waiting';
+
+  // Calls the host with strings put on the program's stack.
+  function withStrings(strings, call) {
+    const top = Module.stackSave();
+    try {
+      return call(...strings.map(s => Module.allocateUTF8OnStack(s)));
+    } finally {
+      Module.stackRestore(top);
+    }
+  }
+
+  // A host call that writes files: its writes are not the program's, and
+  // the storage is brought in step after it (window.mosaiko.disk.changed).
+  function outsideProgram(call) {
+    Module.pageCalling = true;
+    try {
+      return call();
+    } finally {
+      Module.pageCalling = false;
+    }
+  }
+
+  // --- Questions ---------------------------------------------------------
+
+  // The page's own question: resolves true (or the name typed, when `name`
+  // is given) for yes, null for no.
+  function ask(question, name) {
+    const wantsName = name !== undefined;
+    questionText.textContent = question;
+    questionName.hidden = !wantsName;
+    questionName.value = wantsName ? name : '';
+    questionBox.returnValue = '';
+    return new Promise(resolve => {
+      questionBox.addEventListener('close', () => {
+        giveBackFocus();
+        if (questionBox.returnValue !== 'yes') return resolve(null);
+        resolve(wantsName ? questionName.value : true);
+      }, { once: true });
+      questionBox.showModal();
+      (wantsName ? questionName : questionYes).focus();
+    });
+  }
+
+  // --- The picture's actions ---------------------------------------------
+
+  // Plans an action in the host; asks its question; types its keys.
+  const act = track(async (kind, name = '', format = 0) => {
+    giveBackFocus();
+    if (!Module.calledRun || !waiting()) return say('The editor is busy: try again when it waits for a command.');
+    const [question, refusal] = withStrings([name], n => text(Module._mosaiko_shelf_plan(kind, n, format))).split('\t');
+    if (refusal) return say(refusal);
+    if (question && !(await ask(question))) return say('Nothing was done.');
+    window.mosaiko.give(() => Module._mosaiko_shelf_go());
+    const news = text(Module._mosaiko_shelf_news());
+    if (news) say(news);
+  });
+
+  el('picture-new').addEventListener('click', () => act(PLAN.new));
+  el('picture-save').addEventListener('click', () => act(PLAN.save));
+  saveAsForm.addEventListener('submit', e => {
+    e.preventDefault();
+    act(PLAN.saveAs, saveAsName.value, saveAsFormat.selectedIndex);
+  });
+
+  // The name the program will really use, or what is wrong with it.
+  function showSaveName() {
+    if (!Module.calledRun || saveAsName.value === '') {
+      saveAsUsed.textContent = '';
+      return;
+    }
+    const [used, problem] = withStrings([saveAsName.value],
+      n => text(Module._mosaiko_save_name(n, saveAsFormat.selectedIndex))).split('\t');
+    saveAsUsed.textContent = problem || `Saved as ${used}`;
+    saveAsUsed.classList.toggle('problem', problem !== '');
+  }
+  saveAsName.addEventListener('input', showSaveName);
+  saveAsFormat.addEventListener('change', showSaveName);
+
+  // --- The files' own actions ---------------------------------------------
+
+  const fileOp = track(async (op, name) => {
+    let to = '';
+    if (op === FILE_OP.delete) {
+      if (!(await ask(`Delete ${name} from the disk?`))) return say('Nothing was deleted.');
+    } else {
+      to = await ask(op === FILE_OP.rename ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
+      if (to === null) return say('Nothing was done.');
+    }
+    const why = outsideProgram(() => withStrings([name, to], (n, t) => text(Module._mosaiko_file_op(op, n, t))));
+    if (why) return say(why);
+    say(op === FILE_OP.delete ? `Deleted ${name}.` : op === FILE_OP.rename ? `Renamed ${name} to ${to}.`
+      : `Duplicated ${name} as ${to}.`);
+    await window.mosaiko.disk.changed();
+  });
+
+  // --- The shelf ------------------------------------------------------------
+
+  function thumbnail(index) {
+    const canvas = document.createElement('canvas');
+    canvas.width = SIDE;
+    canvas.height = SIDE;
+    const at = Module._mosaiko_shelf_pixels(index);
+    const rgba = new Uint8ClampedArray(Module.HEAPU8.slice(at, at + SIDE * SIDE * 4));
+    canvas.getContext('2d').putImageData(new ImageData(rgba, SIDE, SIDE), 0, 0);
+    return canvas;
+  }
+
+  function actionButton(title, op, name) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = title;
+    button.dataset.op = title.toLowerCase();
+    button.addEventListener('click', () => { giveBackFocus(); fileOp(op, name); });
+    return button;
+  }
+
+  function item([name, readable, why], index) {
+    const li = document.createElement('li');
+    li.className = 'shelf-item';
+    li.dataset.name = name;
+    const load = document.createElement('button');
+    load.type = 'button';
+    load.className = 'shelf-load';
+    if (readable === '1') {
+      load.append(thumbnail(index));
+      load.title = why ? `${name}: ${why}` : `Load ${name}`;
+    } else {
+      li.classList.add('unreadable');
+      load.textContent = '?';
+      load.title = `${name}: ${why}`;
+    }
+    load.addEventListener('click', () => act(PLAN.load, name));
+    const caption = document.createElement('span');
+    caption.className = 'shelf-name';
+    caption.textContent = name;
+    const actions = document.createElement('span');
+    actions.className = 'shelf-actions';
+    actions.append(actionButton('Duplicate', FILE_OP.duplicate, name), actionButton('Rename', FILE_OP.rename, name),
+      actionButton('Delete', FILE_OP.delete, name));
+    li.append(load, caption, actions);
+    return li;
+  }
+
+  // The host's shelf anew: the picture's label always, the items when they
+  // or the colours they show changed.
+  function refresh() {
+    if (!Module.calledRun) return;
+    const [head, ...rows] = text(Module._mosaiko_shelf()).split('\n').filter(Boolean);
+    const [picture, ready, palette] = head.split('\t');
+    label.textContent = picture;
+    waitNote.hidden = ready === '1';
+    const items = palette + '\n' + rows.join('\n');
+    if (items !== shownItems) {
+      shownItems = items;
+      shelfList.replaceChildren(...rows.map(r => r.split('\t')).map(item));
+      if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+      showSaveName();
+    }
+    const current = picture.replace(/ \*$/, '').toLowerCase();
+    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name?.toLowerCase() === current);
+  }
+  document.addEventListener('mosaiko-waiting', refresh);
+  document.addEventListener('mosaiko-disk', refresh);
+
+  // --- Pictures dropped or chosen ------------------------------------------
+
+  // PNGs among `files` are painted into the picture as keys (the first one:
+  // each is a whole picture); the other files are given back for the disk.
+  async function paintPictures(files, reports) {
+    const limit = Module._mosaiko_upload_limit();
+    const pictures = files.filter(f => PNG.test(f.name) && f.size <= limit);
+    if (pictures.length === 0) return files;
+    const [first, ...more] = pictures;
+    const bytes = new Uint8Array(await first.arrayBuffer());
+    const at = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    if (!waiting()) {
+      reports.push(`Not painted in: ${first.name} (the editor is busy: drop it again when it waits for a command).`);
+    } else {
+      window.mosaiko.give(() => withStrings([first.name], n => Module._mosaiko_paint_png(at, bytes.length, n)));
+      reports.push(text(Module._mosaiko_shelf_news()));
+    }
+    Module._free(at);
+    for (const f of more) reports.push(`Not painted in: ${f.name} (${ONE_AT_A_TIME}).`);
+    return files.filter(f => !pictures.includes(f));
+  }
+
+  // --- Export ---------------------------------------------------------------
+
+  el('export-png').addEventListener('click', () => {
+    giveBackFocus();
+    if (!Module.calledRun) return;
+    const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
+    const size = Module._mosaiko_export_png(Number(exportScale.value), transparent);
+    const news = text(Module._mosaiko_shelf_news());
+    if (!size) return say(`No PNG: ${news}.`);
+    const at = Module._mosaiko_export_bytes();
+    window.mosaiko.download(Module.HEAPU8.slice(at, at + size), news, 'image/png');
+    say(`Exported ${news}.`);
+  });
+
+  // Resolves once every action asked for has ended, its question answered.
+  const settled = () => working;
+
+  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0 };
+})();
