@@ -10,7 +10,7 @@
 #include "platform/gfxdriver.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <utility>
 
 #include "platform/display.h"
@@ -24,54 +24,77 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
-// Pixels x1 to x2 of line y, both on the screen: a nibble at either end
-// where the span starts or stops inside a byte, whole bytes between.
-void fill_row(int y, int x1, int x2, uint8_t colour) {
-    uint8_t* line = screen_memory() + pixel_offset(0, y);
-    if (x1 & 1) {
-        line[x1 / 2] = static_cast<uint8_t>((line[x1 / 2] & 0xF0) | colour);
-        ++x1;
-    }
-    if (x1 <= x2 && !(x2 & 1)) {
-        line[x2 / 2] = static_cast<uint8_t>((line[x2 / 2] & 0x0F) | colour << 4);
-        --x2;
-    }
-    if (x1 < x2) std::memset(line + x1 / 2, colour * 0x11, static_cast<std::size_t>(x2 - x1 + 1) / 2);
+// Where each line of the screen starts: the banks make it a look-up rather
+// than a sum a row.
+constexpr auto kLineStart = [] {
+    std::array<uint16_t, kGraphicsHeight> starts{};
+    for (int y = 0; y < kGraphicsHeight; ++y) starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
+    return starts;
+}();
+
+uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
+
+// One pixel of a line, on the screen.
+void put_nibble(uint8_t* line, int x, uint8_t colour) {
+    uint8_t& b = line[x / 2];
+    b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | colour) : static_cast<uint8_t>((b & 0x0F) | colour << 4);
 }
 
-// Rows y1 to y2 of column x, all on the screen: one nibble a row. The
-// cursor box is four of these and two single rows, drawn twice a move.
-void fill_column(int x, int y1, int y2, uint8_t colour) {
-    uint8_t* memory = screen_memory();
-    const bool low = x & 1;
-    const uint8_t keep = low ? 0xF0 : 0x0F;
-    const uint8_t put = low ? colour : static_cast<uint8_t>(colour << 4);
-    for (auto y = static_cast<unsigned>(y1); y <= static_cast<unsigned>(y2); ++y) {
-        uint8_t& b = memory[pixel_offset(x, static_cast<int>(y))];
-        b = static_cast<uint8_t>((b & keep) | put);
-    }
+// Pixels x1 to x2 of a line, both on the screen: a nibble at either end
+// where the span starts or stops inside a byte, whole bytes between. The
+// spans here are short (a cell is 9 pixels), so the bytes are stored in a
+// loop of their own rather than through a call.
+void fill_span(uint8_t* line, int x1, int x2, uint8_t colour) {
+    if (x1 & 1) put_nibble(line, x1++, colour);
+    if (x1 <= x2 && !(x2 & 1)) put_nibble(line, x2--, colour);
+    const auto both = static_cast<uint8_t>(colour * 0x11);
+    if (x1 < x2)
+        for (int b = x1 / 2; b <= x2 / 2; ++b) line[b] = both;
+}
+
+struct Clipped {
+    int x1, y1, x2, y2;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+};
+
+// Puts a box's corners in order: top left, then bottom right.
+void sort_corners(int& x1, int& y1, int& x2, int& y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+}
+
+// A box with its corners in order, cut to the screen.
+Clipped clip(int x1, int y1, int x2, int y2) {
+    return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kGraphicsWidth - 1), std::min(y2, kGraphicsHeight - 1)};
 }
 
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, kGraphicsWidth - 1);
-    y2 = std::min(y2, kGraphicsHeight - 1);
-    if (x1 > x2 || y1 > y2) return;
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (box.empty()) return;
     const auto c = static_cast<uint8_t>(colour & 0x0F);
-    if (x1 == x2) return fill_column(x1, y1, y2, c);
-    for (int y = y1; y <= y2; ++y) fill_row(y, x1, x2, c);
+    for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), box.x1, box.x2, c);
 }
 
+bool on_screen_x(int x) { return x >= 0 && x < kGraphicsWidth; }
+bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
+
+// The outline: the top and bottom lines where they are on the screen, and
+// between them the left and right pixels where those are. Each pixel is
+// written once; the edges meet in the corners as four filled lines would.
 void draw_box(int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    fill_rect(x1, y1, x2, y1, colour);
-    fill_rect(x1, y2, x2, y2, colour);
-    fill_rect(x1, y1, x1, y2, colour);
-    fill_rect(x2, y1, x2, y2, colour);
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (box.empty()) return;
+    const auto c = static_cast<uint8_t>(colour & 0x0F);
+    if (on_screen_y(y1)) fill_span(line_at(y1), box.x1, box.x2, c);
+    if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), box.x1, box.x2, c);
+    const bool left = on_screen_x(x1), right = x2 != x1 && on_screen_x(x2);
+    for (int y = std::max(y1 + 1, 0), last = std::min(y2 - 1, kGraphicsHeight - 1); y <= last; ++y) {
+        uint8_t* line = line_at(y);
+        if (left) put_nibble(line, x1, c);
+        if (right) put_nibble(line, x2, c);
+    }
 }
 
 void line(int x1, int y1, int x2, int y2) {
