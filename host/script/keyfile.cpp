@@ -65,7 +65,6 @@ bool KeyFile::open(const std::string& path, std::string& error) {
         return fail(std::string("it can be read only once, and no copy can be made: ") + std::strerror(errno), error);
 
     ScriptReader check;
-    std::vector<desk::Input> scratch;
     char buf[kPiece];
     for (;;) {
         ssize_t n = read_some(fd_, buf, sizeof buf);
@@ -75,8 +74,7 @@ bool KeyFile::open(const std::string& path, std::string& error) {
             return fail(std::strerror(why), error);
         }
         if (n == 0) break;
-        scratch.clear();
-        bool ok = check.read({buf, static_cast<std::size_t>(n)}, scratch);
+        bool ok = check.check({buf, static_cast<std::size_t>(n)});
         if (ok && copy >= 0 && !write_all(copy, buf, static_cast<std::size_t>(n))) {
             int why = errno;
             ::close(copy);

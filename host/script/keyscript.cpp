@@ -46,7 +46,7 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
 constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Longer than any name of one key: a longer name is none of them.
-constexpr std::size_t kLongestFixedName = 16;
+constexpr std::size_t kLongestFixedName = kLongestFixedKeyName;
 
 // Every name of one key (the named keys, F1..F10, Shift-F1..Shift-F10,
 // Alt-A..Alt-Z), in lower case, in an open-addressed hash table built once.

@@ -2,6 +2,7 @@
 // key, and <Name> names a key that has no character of its own.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct KeyScriptError {
 // too); on failure returns false and says where and why.
 bool parse_script_keys(std::string_view text, std::vector<platform::keyboard::Key>& keys,
                        KeyScriptError& error);
+
+// No name of one key alone is longer.
+constexpr std::size_t kLongestFixedKeyName = 16;
 
 // The key of a name that stands for one key and nothing else (Enter, F5,
 // Alt-R, ...), in any case: the quick look-up a key script makes first for

@@ -23,6 +23,17 @@ const std::array<Key, 256>& char_keys() {
     return table;
 }
 
+// A name of one key that closes within the piece, as most names do, looked
+// up where it lies without being gathered first: its '>', with its key.
+// Null for any other name, which the general reading then takes from its '<'.
+const char* quick_name(const char* name, const char* end, Key& key) {
+    const char* limit = name + std::min(static_cast<std::size_t>(end - name), kLongestFixedKeyName + 1);
+    const char* close = name;
+    while (close < limit && *close != '>') ++close;
+    if (close == limit || !find_fixed_key_name({name, static_cast<std::size_t>(close - name)}, key)) return nullptr;
+    return close;
+}
+
 }  // namespace
 
 bool ScriptReader::unclosed() {
@@ -30,7 +41,8 @@ bool ScriptReader::unclosed() {
     return false;
 }
 
-bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
+template <typename Put>
+bool ScriptReader::name_ended(Put put) {
     in_name_ = false;
     if (name_too_long_) {
         error_ = {name_at_, "key name too long: '<' starts a name of more than " + std::to_string(kLongestKeyName) +
@@ -40,25 +52,25 @@ bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     desk::Input input;
     // Most names are of one key; no host action has such a name.
     if (find_fixed_key_name(name_, input.key)) {
-        out.push_back(input);
+        put(input);
         return true;
     }
     std::string why;
-    std::vector<desk::Input> actions;
-    switch (parse_action_name(name_, actions, why)) {
+    actions_.clear();
+    switch (parse_action_name(name_, actions_, why)) {
         case ActionName::Action:
             if (keys_only_) {
                 why = "is a host action, not a key";
                 break;
             }
-            for (const desk::Input& a : actions) {
+            for (const desk::Input& a : actions_) {
                 if (a.action == desk::Action::Undo || a.action == desk::Action::Redo) names_undo_ = true;
-                out.push_back(a);
+                put(a);
             }
             return true;
         case ActionName::NotAction:
             if (parse_key_name(name_, input.key, why)) {
-                out.push_back(input);
+                put(input);
                 return true;
             }
             break;
@@ -77,7 +89,8 @@ bool ScriptReader::nul_at(std::size_t position) {
 
 // A span at a time rather than a character at a time: a name up to its '>',
 // plain characters up to the next '<'. Scripts are mostly names.
-bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+template <typename Put>
+bool ScriptReader::take(std::string_view piece, Put put) {
     const auto& keys = char_keys();
     const char* p = piece.data();
     const char* const end = p + piece.size();
@@ -96,16 +109,23 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
             if (close == nullptr) break;
             ++taken_;
             ++p;
-            if (!name_ended(out)) return false;
+            if (!name_ended(put)) return false;
             continue;
         }
         const auto* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
         for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
             ++taken_;
             if (*p == '\0') return nul_at(taken_);
-            out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
+            put(desk::Input{desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
         }
         if (open == nullptr) break;
+        Key key;
+        if (const char* close = quick_name(open + 1, end, key)) {
+            put(desk::Input{desk::Action::Key, key});
+            taken_ += static_cast<std::size_t>(close - open) + 1;
+            p = close + 1;
+            continue;
+        }
         ++p;
         in_name_ = true;
         name_too_long_ = false;
@@ -113,6 +133,14 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
         name_.clear();
     }
     return true;
+}
+
+bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+    return take(piece, [&out](const desk::Input& input) { out.push_back(input); });
+}
+
+bool ScriptReader::check(std::string_view piece) {
+    return take(piece, [](const desk::Input&) {});
 }
 
 bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }

@@ -26,6 +26,9 @@ public:
     // Appends the inputs of the next piece of the text; false at the first
     // fault, which error() then tells, with its position in the whole text.
     bool read(std::string_view piece, std::vector<desk::Input>& out);
+    // The same reading, keeping nothing: whether the text is good so far.
+    // A file is checked whole this way before it runs.
+    bool check(std::string_view piece);
     // The text has ended: false when a key name was left open.
     bool finish();
 
@@ -34,7 +37,10 @@ public:
     bool names_undo() const { return names_undo_; }
 
 private:
-    bool name_ended(std::vector<desk::Input>& out);
+    template <typename Put>
+    bool take(std::string_view piece, Put put);
+    template <typename Put>
+    bool name_ended(Put put);
     bool unclosed();
     bool nul_at(std::size_t position);
 
@@ -44,6 +50,7 @@ private:
     bool name_too_long_ = false;  // the open name went past kLongestKeyName
     std::size_t name_at_ = 0;  // position of the '<' that opened it, from 1
     std::string name_;
+    std::vector<desk::Input> actions_;  // of the name just read, when it is a host action's
     KeyScriptError error_;
     bool names_undo_ = false;
 };
