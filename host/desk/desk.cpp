@@ -14,12 +14,16 @@ using platform::keyboard::Key;
 Desk::Desk(InputSource& source, DeskOptions options)
     : source_(source), options_(std::move(options)), history_(options_.undo_steps) {}
 
-void Desk::add(const Input& input) { queue_.push_back({input, {}}); }
+void Desk::add(const Input& input) { queue_.push_back({input}); }
 
-void Desk::then(std::function<void()> request) { queue_.push_back({{}, std::move(request)}); }
+void Desk::then(std::function<void()> request) {
+    requests_.push_back(std::move(request));
+    queue_.push_back({{}, true});
+}
 
 void Desk::break_now() {
     queue_.clear();
+    requests_.clear();
     typing_.clear();
     in_stroke_ = false;
     platform::keyboard::reset();
@@ -59,7 +63,9 @@ void Desk::fill(bool wait) {
 
 void Desk::perform(const Queued& q) {
     if (q.request) {
-        q.request();
+        std::function<void()> request = std::move(requests_.front());
+        requests_.pop_front();
+        request();
         return;
     }
     const Input& in = q.input;
@@ -102,8 +108,8 @@ void Desk::act(const Input& in) {
             return;
         }
         case Action::Drag:
-            queue_.push_front({{Action::DragEnd}, {}});
-            queue_.push_front({{Action::DragTo, {}, {}, in.to}, {}});
+            queue_.push_front({{Action::DragEnd}});
+            queue_.push_front({{Action::DragTo, {}, {}, in.to}});
             act({Action::DragStart, {}, in.from});
             return;
         case Action::DragTo:

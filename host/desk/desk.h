@@ -108,9 +108,11 @@ public:
     void fill(bool wait) override;
 
 private:
+    // An input, or the turn of the oldest request of then() (kept apart,
+    // in requests_, so that what is queued a key at a time stays light).
     struct Queued {
         Input input;
-        std::function<void()> request;  // set for then()
+        bool request = false;
     };
 
     bool at_command_loop() const;
@@ -125,6 +127,7 @@ private:
     DeskOptions options_;
     History history_;
     std::deque<Queued> queue_;
+    std::deque<std::function<void()>> requests_;
     std::deque<platform::keyboard::Key> typing_;  // keys of an action, one a wait
     bool in_stroke_ = false;
     Cell stroke_at_{};
