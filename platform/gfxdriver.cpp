@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/display.h"
@@ -34,22 +36,68 @@ constexpr auto kLineStart = [] {
 
 uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
 
-// One pixel of a line, on the screen.
-void put_nibble(uint8_t* line, int x, uint8_t colour) {
-    uint8_t& b = line[x / 2];
-    b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | colour) : static_cast<uint8_t>((b & 0x0F) | colour << 4);
+// One pixel's nibble of a line: its byte, the nibble kept beside it and the
+// colour moved into place, worked out once for every line it is drawn on.
+struct Nibble {
+    int byte;
+    uint8_t keep, put;
+};
+
+Nibble nibble_of(int x, uint8_t colour) {
+    if (x & 1) return {x / 2, 0xF0, colour};
+    return {x / 2, 0x0F, static_cast<uint8_t>(colour << 4)};
 }
 
-// Pixels x1 to x2 of a line, both on the screen: a nibble at either end
-// where the span starts or stops inside a byte, whole bytes between. The
-// spans here are short (a cell is 9 pixels), so the bytes are stored in a
-// loop of their own rather than through a call.
-void fill_span(uint8_t* line, int x1, int x2, uint8_t colour) {
-    if (x1 & 1) put_nibble(line, x1++, colour);
-    if (x1 <= x2 && !(x2 & 1)) put_nibble(line, x2--, colour);
-    const auto both = static_cast<uint8_t>(colour * 0x11);
-    if (x1 < x2)
-        for (int b = x1 / 2; b <= x2 / 2; ++b) line[b] = both;
+void put_nibble(uint8_t* line, Nibble n) { line[n.byte] = static_cast<uint8_t>((line[n.byte] & n.keep) | n.put); }
+
+// Whole bytes of one value, eight at a time and then what is left: the runs
+// here are short (a cell's line is four bytes), too short to be worth a call.
+void store_bytes(uint8_t* p, int count, uint8_t value) {
+    const uint64_t eight = value * 0x0101010101010101ULL;
+    for (; count >= 8; count -= 8, p += 8) std::memcpy(p, &eight, 8);
+    if (count >= 4) {
+        std::memcpy(p, &eight, 4);
+        p += 4;
+        count -= 4;
+    }
+    if (count >= 2) {
+        std::memcpy(p, &eight, 2);
+        p += 2;
+        count -= 2;
+    }
+    if (count > 0) *p = value;
+}
+
+// Pixels x1 to x2 of a line, both on the screen, worked out once for every
+// line they are drawn on: a nibble at either end where the span starts or
+// stops inside a byte, whole bytes between.
+struct Span {
+    bool left = false, right = false;
+    Nibble left_end{}, right_end{};
+    int first = 0, bytes = 0;
+    uint8_t both = 0;
+};
+
+Span span_of(int x1, int x2, uint8_t colour) {
+    Span s;
+    if (x1 & 1) {
+        s.left = true;
+        s.left_end = nibble_of(x1++, colour);
+    }
+    if (x1 <= x2 && !(x2 & 1)) {
+        s.right = true;
+        s.right_end = nibble_of(x2--, colour);
+    }
+    s.first = x1 / 2;
+    s.bytes = x1 < x2 ? (x2 - x1 + 1) / 2 : 0;
+    s.both = static_cast<uint8_t>(colour * 0x11);
+    return s;
+}
+
+void fill_span(uint8_t* line, const Span& s) {
+    if (s.left) put_nibble(line, s.left_end);
+    if (s.right) put_nibble(line, s.right_end);
+    store_bytes(line + s.first, s.bytes, s.both);
 }
 
 struct Clipped {
@@ -72,8 +120,8 @@ void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     sort_corners(x1, y1, x2, y2);
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
-    const auto c = static_cast<uint8_t>(colour & 0x0F);
-    for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), box.x1, box.x2, c);
+    const Span span = span_of(box.x1, box.x2, static_cast<uint8_t>(colour & 0x0F));
+    for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), span);
 }
 
 bool on_screen_x(int x) { return x >= 0 && x < kGraphicsWidth; }
@@ -87,13 +135,15 @@ void draw_box(int x1, int y1, int x2, int y2, int colour) {
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const auto c = static_cast<uint8_t>(colour & 0x0F);
-    if (on_screen_y(y1)) fill_span(line_at(y1), box.x1, box.x2, c);
-    if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), box.x1, box.x2, c);
+    const Span span = span_of(box.x1, box.x2, c);
+    if (on_screen_y(y1)) fill_span(line_at(y1), span);
+    if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), span);
     const bool left = on_screen_x(x1), right = x2 != x1 && on_screen_x(x2);
+    const Nibble left_side = nibble_of(x1, c), right_side = nibble_of(x2, c);
     for (int y = std::max(y1 + 1, 0), last = std::min(y2 - 1, kGraphicsHeight - 1); y <= last; ++y) {
         uint8_t* line = line_at(y);
-        if (left) put_nibble(line, x1, c);
-        if (right) put_nibble(line, x2, c);
+        if (left) put_nibble(line, left_side);
+        if (right) put_nibble(line, right_side);
     }
 }
 
