@@ -65,17 +65,28 @@ public:
 
     bool find(std::string_view name, Key& key) const {
         if (name.empty() || name.size() > kLongestFixedName) return false;
-        char folded[kLongestFixedName];
+        char folded[kLongestFixedName]{};
         uint32_t h = kHashStart;
         for (std::size_t k = 0; k < name.size(); ++k) {
             folded[k] = fold(name[k]);
             h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
         }
-        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
-            const Entry& e = slots_[slot];
-            if (e.length == 0) return false;
-            if (e.length == name.size() && std::memcmp(e.name, folded, name.size()) == 0) return key = e.key, true;
+        return look_up(folded, name.size(), h, key);
+    }
+
+    // The name from `name` to the first '>' before `end`, folded and hashed
+    // as the '>' is looked for: a script's names are read in one pass.
+    const char* find_closed(const char* name, const char* end, Key& key) const {
+        const std::size_t most = std::min(static_cast<std::size_t>(end - name), kLongestFixedName + 1);
+        char folded[kLongestFixedName]{};
+        uint32_t h = kHashStart;
+        for (std::size_t k = 0; k < most; ++k) {
+            if (name[k] == '>') return k > 0 && look_up(folded, k, h, key) ? name + k : nullptr;
+            if (k == kLongestFixedName) return nullptr;
+            folded[k] = fold(name[k]);
+            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
         }
+        return nullptr;
     }
 
 private:
@@ -83,10 +94,20 @@ private:
     static constexpr uint32_t kHashStart = 2166136261u, kHashStep = 16777619u;
     static constexpr std::size_t kSlots = 256;  // several times the names, so probes stay short
     struct Entry {
-        char name[kLongestFixedName];
+        char name[kLongestFixedName]{};  // folded, then zeros
         std::size_t length = 0;
         Key key;
     };
+
+    // A folded name, zeros after it, and its hash: the names are compared
+    // whole, all kLongestFixedName characters, which costs no call.
+    bool look_up(const char (&folded)[kLongestFixedName], std::size_t length, uint32_t h, Key& key) const {
+        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
+            const Entry& e = slots_[slot];
+            if (e.length == 0) return false;
+            if (e.length == length && std::memcmp(e.name, folded, kLongestFixedName) == 0) return key = e.key, true;
+        }
+    }
 
     void add(std::string_view name, Key key) {
         if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
@@ -161,6 +182,10 @@ std::string key_script_text(const Key& key) {
 }
 
 bool find_fixed_key_name(std::string_view name, Key& key) { return fixed_names().find(name, key); }
+
+const char* find_closed_fixed_key_name(const char* name, const char* end, Key& key) {
+    return fixed_names().find_closed(name, end, key);
+}
 
 bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
 

@@ -29,6 +29,11 @@ constexpr std::size_t kLongestFixedKeyName = 16;
 // every name, building nothing. False for any other name.
 bool find_fixed_key_name(std::string_view name, platform::keyboard::Key& key);
 
+// The same look-up for the name that starts at `name` and ends at the first
+// '>' before `end`, made as the '>' is looked for: that '>', with the key,
+// or null when no '>' comes soon enough or the name is not one key's.
+const char* find_closed_fixed_key_name(const char* name, const char* end, platform::keyboard::Key& key);
+
 // The key of a name written between < and >, in any case; false with the
 // reason when it names none.
 bool parse_key_name(std::string_view name, platform::keyboard::Key& key, std::string& why);

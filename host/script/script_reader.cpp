@@ -23,17 +23,6 @@ const std::array<Key, 256>& char_keys() {
     return table;
 }
 
-// A name of one key that closes within the piece, as most names do, looked
-// up where it lies without being gathered first: its '>', with its key.
-// Null for any other name, which the general reading then takes from its '<'.
-const char* quick_name(const char* name, const char* end, Key& key) {
-    const char* limit = name + std::min(static_cast<std::size_t>(end - name), kLongestFixedKeyName + 1);
-    const char* close = name;
-    while (close < limit && *close != '>') ++close;
-    if (close == limit || !find_fixed_key_name({name, static_cast<std::size_t>(close - name)}, key)) return nullptr;
-    return close;
-}
-
 }  // namespace
 
 bool ScriptReader::unclosed() {
@@ -119,8 +108,10 @@ bool ScriptReader::take(std::string_view piece, Put put) {
             put(desk::Input{desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
         }
         if (open == nullptr) break;
+        // Most names are of one key and close within the piece: those are
+        // looked up where they lie, without being gathered first.
         Key key;
-        if (const char* close = quick_name(open + 1, end, key)) {
+        if (const char* close = find_closed_fixed_key_name(open + 1, end, key)) {
             put(desk::Input{desk::Action::Key, key});
             taken_ += static_cast<std::size_t>(close - open) + 1;
             p = close + 1;
@@ -137,6 +128,10 @@ bool ScriptReader::take(std::string_view piece, Put put) {
 
 bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
     return take(piece, [&out](const desk::Input& input) { out.push_back(input); });
+}
+
+bool ScriptReader::read(std::string_view piece, desk::Desk& desk) {
+    return take(piece, [&desk](const desk::Input& input) { desk.add(input); });
 }
 
 bool ScriptReader::check(std::string_view piece) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/desk/desk.h"
 #include "host/desk/input.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
@@ -26,6 +27,8 @@ public:
     // Appends the inputs of the next piece of the text; false at the first
     // fault, which error() then tells, with its position in the whole text.
     bool read(std::string_view piece, std::vector<desk::Input>& out);
+    // The same, the inputs queued on a desk as they are read.
+    bool read(std::string_view piece, desk::Desk& desk);
     // The same reading, keeping nothing: whether the text is good so far.
     // A file is checked whole this way before it runs.
     bool check(std::string_view piece);
