@@ -2,6 +2,8 @@
 #include "host/script/keyscript.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -50,8 +52,9 @@ constexpr std::size_t kLongestFixedName = kLongestFixedKeyName;
 
 // Every name of one key (the named keys, F1..F10, Shift-F1..Shift-F10,
 // Alt-A..Alt-Z), in lower case, in an open-addressed hash table built once.
-// A key script names most of its keys, so a lookup folds and hashes the
-// name in one pass and builds no string.
+// A key script names most of its keys, so a name is taken as two words of
+// eight characters, folded and hashed eight characters at a time, and
+// compared whole; no string is built.
 class FixedNames {
 public:
     FixedNames() {
@@ -65,63 +68,95 @@ public:
 
     bool find(std::string_view name, Key& key) const {
         if (name.empty() || name.size() > kLongestFixedName) return false;
-        char folded[kLongestFixedName]{};
-        uint32_t h = kHashStart;
-        for (std::size_t k = 0; k < name.size(); ++k) {
-            folded[k] = fold(name[k]);
-            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
-        }
-        return look_up(folded, name.size(), h, key);
+        return look_up(words_of(name), name.size(), key);
     }
 
-    // The name from `name` to the first '>' before `end`, folded and hashed
-    // as the '>' is looked for: a script's names are read in one pass.
+    // The name from `name` to the first '>' before `end`, which is looked
+    // for in the same words that are folded and hashed.
     const char* find_closed(const char* name, const char* end, Key& key) const {
-        const std::size_t most = std::min(static_cast<std::size_t>(end - name), kLongestFixedName + 1);
-        char folded[kLongestFixedName]{};
-        uint32_t h = kHashStart;
-        for (std::size_t k = 0; k < most; ++k) {
-            if (name[k] == '>') return k > 0 && look_up(folded, k, h, key) ? name + k : nullptr;
-            if (k == kLongestFixedName) return nullptr;
-            folded[k] = fold(name[k]);
-            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
+        const auto room = static_cast<std::size_t>(end - name);
+        if (room < kLongestFixedName) {  // near the end of a piece: a character at a time
+            const auto* close = static_cast<const char*>(std::memchr(name, '>', room));
+            if (close == nullptr) return nullptr;
+            return find({name, static_cast<std::size_t>(close - name)}, key) ? close : nullptr;
         }
-        return nullptr;
+        Words w;
+        std::memcpy(w.data(), name, kLongestFixedName);
+        std::size_t length = 0;
+        if (uint64_t at = bytes_equal(w[0], '>')) {
+            length = static_cast<std::size_t>(std::countr_zero(at)) / 8;
+            w[0] &= below(length);
+            w[1] = 0;
+        } else if (uint64_t at1 = bytes_equal(w[1], '>')) {
+            length = 8 + static_cast<std::size_t>(std::countr_zero(at1)) / 8;
+            w[1] &= below(length - 8);
+        } else {
+            return nullptr;  // no '>' in the first 16: longer than any name of one key
+        }
+        if (length == 0 || !look_up(folded(w), length, key)) return nullptr;
+        return name + length;
     }
 
 private:
-    // FNV-1a.
-    static constexpr uint32_t kHashStart = 2166136261u, kHashStep = 16777619u;
+    static_assert(std::endian::native == std::endian::little, "the words are read little-endian");
+    static_assert(kLongestFixedName == 16, "a name is two words");
+    using Words = std::array<uint64_t, 2>;
+    static constexpr uint64_t kEach = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+
+    // The high bit of each byte of `w` that equals c (exact for the lowest
+    // such byte, the one wanted; a byte above it may be flagged wrongly).
+    static uint64_t bytes_equal(uint64_t w, char c) {
+        const uint64_t x = w ^ (kEach * static_cast<unsigned char>(c));
+        return (x - kEach) & ~x & kHigh;
+    }
+    // The low `bytes` bytes of a word.
+    static uint64_t below(std::size_t bytes) { return bytes == 0 ? 0 : ~0ULL >> (64 - 8 * bytes); }
+
+    // Upper-case ASCII letters made lower case, every other byte kept.
+    static uint64_t fold_word(uint64_t w) {
+        const uint64_t low7 = w & ~kHigh;
+        const uint64_t from_a = low7 + kEach * (0x80 - 'A');
+        const uint64_t past_z = low7 + kEach * (0x80 - 'Z' - 1);
+        const uint64_t upper = from_a & ~past_z & ~w & kHigh;
+        return w | upper >> 2;
+    }
+    static Words folded(Words w) { return {fold_word(w[0]), fold_word(w[1])}; }
+
+    static Words words_of(std::string_view name) {
+        Words w{};
+        std::memcpy(w.data(), name.data(), name.size());
+        return folded(w);
+    }
+
+    static std::size_t slot_of(const Words& w, std::size_t length) {
+        const uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^ length;
+        return static_cast<std::size_t>(h >> 56) % kSlots;
+    }
+
     static constexpr std::size_t kSlots = 256;  // several times the names, so probes stay short
     struct Entry {
-        char name[kLongestFixedName]{};  // folded, then zeros
+        Words name{};  // folded, then zeros
         std::size_t length = 0;
         Key key;
     };
 
-    // A folded name, zeros after it, and its hash: the names are compared
-    // whole, all kLongestFixedName characters, which costs no call.
-    bool look_up(const char (&folded)[kLongestFixedName], std::size_t length, uint32_t h, Key& key) const {
-        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
+    bool look_up(const Words& w, std::size_t length, Key& key) const {
+        for (std::size_t slot = slot_of(w, length);; slot = (slot + 1) % kSlots) {
             const Entry& e = slots_[slot];
             if (e.length == 0) return false;
-            if (e.length == length && std::memcmp(e.name, folded, kLongestFixedName) == 0) return key = e.key, true;
+            if (e.length == length && e.name == w) return key = e.key, true;
         }
     }
 
     void add(std::string_view name, Key key) {
         if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
-        uint32_t h = kHashStart;
-        for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * kHashStep;
-        std::size_t slot = h % kSlots;
+        const Words w = words_of(name);
+        std::size_t slot = slot_of(w, name.size());
         while (slots_[slot].length != 0) slot = (slot + 1) % kSlots;
-        Entry& e = slots_[slot];
-        for (std::size_t k = 0; k < name.size(); ++k) e.name[k] = fold(name[k]);
-        e.length = name.size();
-        e.key = key;
+        slots_[slot] = {w, name.size(), key};
     }
 
-    Entry slots_[kSlots];
+    std::array<Entry, kSlots> slots_{};
 };
 
 const FixedNames& fixed_names() {
