@@ -55,9 +55,7 @@ void Desk::fill(bool wait) {
             if (queue_.empty()) return;  // nothing came, and none was waited for
             continue;
         }
-        Queued next = std::move(queue_.front());
-        queue_.pop_front();
-        perform(next);
+        perform(queue_.pop_front());
     }
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "host/desk/fifo.h"
 #include "host/desk/geometry.h"
 #include "host/desk/history.h"
 #include "host/desk/input.h"
@@ -126,7 +127,7 @@ private:
     InputSource& source_;
     DeskOptions options_;
     History history_;
-    std::deque<Queued> queue_;
+    Fifo<Queued> queue_;
     std::deque<std::function<void()>> requests_;
     std::deque<platform::keyboard::Key> typing_;  // keys of an action, one a wait
     bool in_stroke_ = false;
