@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -23,7 +25,29 @@ const std::array<Key, 256>& char_keys() {
     return table;
 }
 
+constexpr std::size_t kWord = sizeof(uint64_t);
+static_assert(std::endian::native == std::endian::little, "a name's first characters are a word's low bytes");
+
 }  // namespace
+
+const char* ScriptReader::LastName::match(const char* name, const char* end, Key& found) const {
+    if (mask == 0 || static_cast<std::size_t>(end - name) < kWord) return nullptr;
+    uint64_t w = 0;
+    std::memcpy(&w, name, kWord);
+    if ((w & mask) != bytes) return nullptr;
+    found = key;
+    return name + length;
+}
+
+void ScriptReader::LastName::keep(const char* name, const char* end, const char* close, Key found) {
+    const auto with_close = static_cast<std::size_t>(close - name) + 1;
+    if (static_cast<std::size_t>(end - name) < kWord || with_close > kWord) return;
+    mask = with_close == kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * with_close)) - 1;
+    std::memcpy(&bytes, name, kWord);
+    bytes &= mask;
+    length = with_close - 1;
+    key = found;
+}
 
 bool ScriptReader::unclosed() {
     error_ = {name_at_, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
@@ -111,7 +135,10 @@ bool ScriptReader::take(std::string_view piece, Put put) {
         // Most names are of one key and close within the piece: those are
         // looked up where they lie, without being gathered first.
         Key key;
-        if (const char* close = find_closed_fixed_key_name(open + 1, end, key)) {
+        const char* close = last_name_.match(open + 1, end, key);
+        if (close == nullptr && (close = find_closed_fixed_key_name(open + 1, end, key)) != nullptr)
+            last_name_.keep(open + 1, end, close, key);
+        if (close != nullptr) {
             put(desk::Input{desk::Action::Key, key});
             taken_ += static_cast<std::size_t>(close - open) + 1;
             p = close + 1;

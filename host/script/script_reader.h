@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ private:
     bool unclosed();
     bool nul_at(std::size_t position);
 
+    // The last name of one key read, as its characters and its '>' lay in
+    // the text: a script names the same few keys over and over, and a name
+    // met again is known by one comparison of eight characters.
+    struct LastName {
+        uint64_t bytes = 0, mask = 0;  // no mask: none kept
+        std::size_t length = 0;
+        platform::keyboard::Key key{};
+        const char* match(const char* name, const char* end, platform::keyboard::Key& found) const;
+        void keep(const char* name, const char* end, const char* close, platform::keyboard::Key found);
+    };
+
     bool keys_only_;
     std::size_t taken_ = 0;    // characters of the text read so far
     bool in_name_ = false;
@@ -56,6 +68,7 @@ private:
     std::vector<desk::Input> actions_;  // of the name just read, when it is a host action's
     KeyScriptError error_;
     bool names_undo_ = false;
+    LastName last_name_;
 };
 
 // A whole text at once, keys and host actions.

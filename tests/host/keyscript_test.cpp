@@ -107,6 +107,35 @@ TEST(KeyScript, ANameReadsAlikeWhateverFollowsIt) {
     }
 }
 
+// The reader knows a name it has just read again at a glance; a name that
+// only starts like it, or ends like it, or is it in another case, must be
+// read for what it is.
+TEST(KeyScript, ANameReadAgainIsTheSameKeyAndOneLikeItIsItsOwn) {
+    const Key right{0, scan::kRight}, up{0, scan::kUp}, f1{0, scan::kF1};
+    struct Case {
+        std::string text;
+        std::vector<Key> keys;  // none: the text is refused
+    } cases[] = {
+        {"<Right><Right><right><RIGHT>xxxxxxxx", {right, right, right, right}},
+        {"<Up><Up><up>xxxxxxxx", {up, up, up}},
+        {"<F1><F1><F10>xxxxxxxx", {f1, f1, {0, scan::kF10}}},
+        {"<Right><Rightx>xxxxxxxx", {}},
+        {"<Right><Righ>xxxxxxxx", {}},
+        {"<Up><Upx>xxxxxxxx", {}},
+        {"<Up><U>xxxxxxxx", {}},
+        {"<Up><Up", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Key> keys;
+        KeyScriptError e;
+        const bool ok = parse_script_keys(c.text, keys, e);
+        ASSERT_EQ(ok, !c.keys.empty()) << c.text << ": " << e.message;
+        if (!ok) continue;
+        ASSERT_EQ(keys.size(), c.keys.size() + 8) << c.text;
+        for (std::size_t k = 0; k < c.keys.size(); ++k) EXPECT_TRUE(same(keys[k], c.keys[k])) << c.text << " key " << k;
+    }
+}
+
 TEST(CommandLine, BadOptionsAndKeysStopBeforeTheEditorStarts) {
     testing_support::TempDir dir;
     struct Case {
