@@ -25,6 +25,14 @@ const std::array<Key, 256>& char_keys() {
     return table;
 }
 
+// The next '<' from p on, or null: the plain characters between two names
+// are mostly none or one or two, too few to be worth a call to find.
+const char* next_open(const char* p, const char* end) {
+    for (const char* near = std::min(end, p + 8); p < near; ++p)
+        if (*p == '<') return p;
+    return p < end ? static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))) : nullptr;
+}
+
 constexpr std::size_t kWord = sizeof(uint64_t);
 static_assert(std::endian::native == std::endian::little, "a name's first characters are a word's low bytes");
 
@@ -125,7 +133,7 @@ bool ScriptReader::take(std::string_view piece, Put put) {
             if (!name_ended(put)) return false;
             continue;
         }
-        const auto* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        const char* open = next_open(p, end);
         for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
             ++taken_;
             if (*p == '\0') return nul_at(taken_);
