@@ -50,22 +50,24 @@ Nibble nibble_of(int x, uint8_t colour) {
 
 void put_nibble(uint8_t* line, Nibble n) { line[n.byte] = static_cast<uint8_t>((line[n.byte] & n.keep) | n.put); }
 
-// Whole bytes of one value, eight at a time and then what is left: the runs
-// here are short (a cell's line is four bytes), too short to be worth a call.
+// Whole bytes of one value. The runs here are short (a cell's line is four
+// bytes), too short to be worth a call: up to eight are two stores that may
+// overlap, longer runs eight at a time and then the last eight.
 void store_bytes(uint8_t* p, int count, uint8_t value) {
     const uint64_t eight = value * 0x0101010101010101ULL;
-    for (; count >= 8; count -= 8, p += 8) std::memcpy(p, &eight, 8);
-    if (count >= 4) {
+    const auto n = static_cast<std::size_t>(count);
+    if (count >= 8) {
+        for (std::size_t k = 0; k + 8 < n; k += 8) std::memcpy(p + k, &eight, 8);
+        std::memcpy(p + n - 8, &eight, 8);
+    } else if (count >= 4) {
         std::memcpy(p, &eight, 4);
-        p += 4;
-        count -= 4;
-    }
-    if (count >= 2) {
+        std::memcpy(p + n - 4, &eight, 4);
+    } else if (count >= 2) {
         std::memcpy(p, &eight, 2);
-        p += 2;
-        count -= 2;
+        std::memcpy(p + n - 2, &eight, 2);
+    } else if (count == 1) {
+        *p = value;
     }
-    if (count > 0) *p = value;
 }
 
 // Pixels x1 to x2 of a line, both on the screen, worked out once for every

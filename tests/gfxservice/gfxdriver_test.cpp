@@ -58,9 +58,9 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
 // Boxes are written a byte at a time where they can be. Each is checked
 // against the same box set pixel by pixel over a screen full of different
 // nibbles: every pairing of odd and even edges, single pixels, lines and
-// columns one pixel wide, boxes given corner-first the wrong way round,
-// boxes clipped at each edge of the screen or wholly off it, and the whole
-// screen.
+// columns one pixel wide, runs of whole bytes of many lengths, boxes given
+// corner-first the wrong way round, boxes clipped at each edge of the
+// screen or wholly off it, and the whole screen.
 TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
     struct Case {
         int x1, y1, x2, y2;
@@ -70,6 +70,9 @@ TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
         {30, 9, 47, 9},     {31, 9, 46, 9},     {100, 100, 101, 101}, {11, 11, 19, 19},   {-5, -3, 2, 1},
         {317, 197, 330, 210}, {-4, 50, 6, 60},  {315, 50, 325, 60},   {50, -4, 60, 6},    {50, 195, 60, 205},
         {-9, -9, -1, -1},   {320, 0, 330, 10},  {0, 200, 10, 210},    {0, 0, 319, 199},   {-1, -1, 320, 200},
+        // runs of 5, 6, 8, 15, 16 and 17 whole bytes
+        {40, 20, 49, 21},   {40, 22, 51, 23},   {40, 24, 55, 25},     {40, 26, 69, 27},   {41, 28, 74, 29},
+        {40, 30, 73, 31},
     };
     using Reference = std::array<uint8_t, platform::kScreenBytes>;
     auto reference_pixel = [](Reference& screen, int x, int y, int colour) {
