@@ -4,11 +4,14 @@
 // its figure. The memory figures are the peak resident size of the real
 // program, run as a user would.
 #include <benchmark/benchmark.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,18 +26,44 @@
 
 namespace {
 
-// Runs the program on a key file; returns its peak resident size in MB.
+// The peak resident size, in MB, of a stopped process's own program image
+// (VmHWM: its memory since its exec, none of the parent it was forked from).
+double high_water_mb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// Runs the program on a key file; returns its peak resident size in MB, or
+// -1 when it did not end as the keys running out end it. The size is read
+// as the program exits, stopped there by a trace: the rusage of a child
+// counts the pages of the parent it was forked from, which would make this
+// benchmark's own size the figure.
 double peak_resident_mb(const std::string& keys_file) {
     pid_t pid = fork();
     if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         execl(MOSAIKO_BINARY, MOSAIKO_BINARY, "--keys-file", keys_file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    double mb = -1;
+    waitpid(pid, &status, 0);  // stopped at its exec
+    const bool traced = WIFSTOPPED(status) && ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT) == 0;
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    for (;;) {
+        wait4(pid, &status, 0, &usage);
+        if (!WIFSTOPPED(status)) break;
+        int pass = 0;
+        if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) mb = high_water_mb(pid);
+        else pass = WSTOPSIG(status);  // a signal of its own: it gets it
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pass)));
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != host::kSwitchedOffStatus) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // Without the trace, the rusage figure: too high at worst, never too low.
+    return traced && mb >= 0 ? mb : static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // A picture in every cell: each key paints, then moves on.

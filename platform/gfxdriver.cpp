@@ -10,6 +10,8 @@
 #include "platform/gfxdriver.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -24,54 +26,127 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
-// Pixels x1 to x2 of line y, both on the screen: a nibble at either end
-// where the span starts or stops inside a byte, whole bytes between.
-void fill_row(int y, int x1, int x2, uint8_t colour) {
-    uint8_t* line = screen_memory() + pixel_offset(0, y);
-    if (x1 & 1) {
-        line[x1 / 2] = static_cast<uint8_t>((line[x1 / 2] & 0xF0) | colour);
-        ++x1;
-    }
-    if (x1 <= x2 && !(x2 & 1)) {
-        line[x2 / 2] = static_cast<uint8_t>((line[x2 / 2] & 0x0F) | colour << 4);
-        --x2;
-    }
-    if (x1 < x2) std::memset(line + x1 / 2, colour * 0x11, static_cast<std::size_t>(x2 - x1 + 1) / 2);
+// Where each line of the screen starts: the banks make it a look-up rather
+// than a sum a row.
+constexpr auto kLineStart = [] {
+    std::array<uint16_t, kGraphicsHeight> starts{};
+    for (int y = 0; y < kGraphicsHeight; ++y) starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
+    return starts;
+}();
+
+uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
+
+// One pixel's nibble of a line: its byte, the nibble kept beside it and the
+// colour moved into place, worked out once for every line it is drawn on.
+struct Nibble {
+    int byte;
+    uint8_t keep, put;
+};
+
+Nibble nibble_of(int x, uint8_t colour) {
+    if (x & 1) return {x / 2, 0xF0, colour};
+    return {x / 2, 0x0F, static_cast<uint8_t>(colour << 4)};
 }
 
-// Rows y1 to y2 of column x, all on the screen: one nibble a row. The
-// cursor box is four of these and two single rows, drawn twice a move.
-void fill_column(int x, int y1, int y2, uint8_t colour) {
-    uint8_t* memory = screen_memory();
-    const bool low = x & 1;
-    const uint8_t keep = low ? 0xF0 : 0x0F;
-    const uint8_t put = low ? colour : static_cast<uint8_t>(colour << 4);
-    for (auto y = static_cast<unsigned>(y1); y <= static_cast<unsigned>(y2); ++y) {
-        uint8_t& b = memory[pixel_offset(x, static_cast<int>(y))];
-        b = static_cast<uint8_t>((b & keep) | put);
+void put_nibble(uint8_t* line, Nibble n) { line[n.byte] = static_cast<uint8_t>((line[n.byte] & n.keep) | n.put); }
+
+// Whole bytes of one value. The runs here are short (a cell's line is four
+// bytes), too short to be worth a call: up to eight are two stores that may
+// overlap, longer runs eight at a time and then the last eight.
+void store_bytes(uint8_t* p, int count, uint8_t value) {
+    const uint64_t eight = value * 0x0101010101010101ULL;
+    const auto n = static_cast<std::size_t>(count);
+    if (count >= 8) {
+        for (std::size_t k = 0; k + 8 < n; k += 8) std::memcpy(p + k, &eight, 8);
+        std::memcpy(p + n - 8, &eight, 8);
+    } else if (count >= 4) {
+        std::memcpy(p, &eight, 4);
+        std::memcpy(p + n - 4, &eight, 4);
+    } else if (count >= 2) {
+        std::memcpy(p, &eight, 2);
+        std::memcpy(p + n - 2, &eight, 2);
+    } else if (count == 1) {
+        *p = value;
     }
+}
+
+// Pixels x1 to x2 of a line, both on the screen, worked out once for every
+// line they are drawn on: a nibble at either end where the span starts or
+// stops inside a byte, whole bytes between.
+struct Span {
+    bool left = false, right = false;
+    Nibble left_end{}, right_end{};
+    int first = 0, bytes = 0;
+    uint8_t both = 0;
+};
+
+Span span_of(int x1, int x2, uint8_t colour) {
+    Span s;
+    if (x1 & 1) {
+        s.left = true;
+        s.left_end = nibble_of(x1++, colour);
+    }
+    if (x1 <= x2 && !(x2 & 1)) {
+        s.right = true;
+        s.right_end = nibble_of(x2--, colour);
+    }
+    s.first = x1 / 2;
+    s.bytes = x1 < x2 ? (x2 - x1 + 1) / 2 : 0;
+    s.both = static_cast<uint8_t>(colour * 0x11);
+    return s;
+}
+
+void fill_span(uint8_t* line, const Span& s) {
+    if (s.left) put_nibble(line, s.left_end);
+    if (s.right) put_nibble(line, s.right_end);
+    store_bytes(line + s.first, s.bytes, s.both);
+}
+
+struct Clipped {
+    int x1, y1, x2, y2;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+};
+
+// Puts a box's corners in order: top left, then bottom right.
+void sort_corners(int& x1, int& y1, int& x2, int& y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+}
+
+// A box with its corners in order, cut to the screen.
+Clipped clip(int x1, int y1, int x2, int y2) {
+    return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kGraphicsWidth - 1), std::min(y2, kGraphicsHeight - 1)};
 }
 
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, kGraphicsWidth - 1);
-    y2 = std::min(y2, kGraphicsHeight - 1);
-    if (x1 > x2 || y1 > y2) return;
-    const auto c = static_cast<uint8_t>(colour & 0x0F);
-    if (x1 == x2) return fill_column(x1, y1, y2, c);
-    for (int y = y1; y <= y2; ++y) fill_row(y, x1, x2, c);
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (box.empty()) return;
+    const Span span = span_of(box.x1, box.x2, static_cast<uint8_t>(colour & 0x0F));
+    for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), span);
 }
 
+bool on_screen_x(int x) { return x >= 0 && x < kGraphicsWidth; }
+bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
+
+// The outline: the top and bottom lines where they are on the screen, and
+// between them the left and right pixels where those are. Each pixel is
+// written once; the edges meet in the corners as four filled lines would.
 void draw_box(int x1, int y1, int x2, int y2, int colour) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    fill_rect(x1, y1, x2, y1, colour);
-    fill_rect(x1, y2, x2, y2, colour);
-    fill_rect(x1, y1, x1, y2, colour);
-    fill_rect(x2, y1, x2, y2, colour);
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (box.empty()) return;
+    const auto c = static_cast<uint8_t>(colour & 0x0F);
+    const Span span = span_of(box.x1, box.x2, c);
+    if (on_screen_y(y1)) fill_span(line_at(y1), span);
+    if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), span);
+    const bool left = on_screen_x(x1), right = x2 != x1 && on_screen_x(x2);
+    const Nibble left_side = nibble_of(x1, c), right_side = nibble_of(x2, c);
+    for (int y = std::max(y1 + 1, 0), last = std::min(y2 - 1, kGraphicsHeight - 1); y <= last; ++y) {
+        uint8_t* line = line_at(y);
+        if (left) put_nibble(line, left_side);
+        if (right) put_nibble(line, right_side);
+    }
 }
 
 void line(int x1, int y1, int x2, int y2) {

@@ -14,12 +14,24 @@ using platform::keyboard::Key;
 Desk::Desk(InputSource& source, DeskOptions options)
     : source_(source), options_(std::move(options)), history_(options_.undo_steps) {}
 
-void Desk::add(const Input& input) { queue_.push_back({input, {}}); }
+void Desk::add(const Input& input) {
+    if (input.action == Action::Key) {
+        queue_.push_back({Queued::Kind::Key, input.key});
+        return;
+    }
+    inputs_.push_back(input);
+    queue_.push_back({Queued::Kind::Input});
+}
 
-void Desk::then(std::function<void()> request) { queue_.push_back({{}, std::move(request)}); }
+void Desk::then(std::function<void()> request) {
+    requests_.push_back(std::move(request));
+    queue_.push_back({Queued::Kind::Request});
+}
 
 void Desk::break_now() {
     queue_.clear();
+    inputs_.clear();
+    requests_.clear();
     typing_.clear();
     in_stroke_ = false;
     platform::keyboard::reset();
@@ -51,18 +63,32 @@ void Desk::fill(bool wait) {
             if (queue_.empty()) return;  // nothing came, and none was waited for
             continue;
         }
-        Queued next = std::move(queue_.front());
-        queue_.pop_front();
-        perform(next);
+        perform(queue_.pop_front());
     }
 }
 
+// A key goes to the keyboard buffer wherever the program is; at the command
+// loop a colour key is the brush's colour from then on.
+void Desk::key_in_turn(const Key& key) {
+    if (at_command_loop())
+        if (int colour = colour_of_key(key); colour >= 0) brush_ = colour;
+    type(key);
+}
+
 void Desk::perform(const Queued& q) {
-    if (q.request) {
-        q.request();
-        return;
+    switch (q.kind) {
+        case Queued::Kind::Key:
+            return key_in_turn(q.key);
+        case Queued::Kind::Request: {
+            std::function<void()> request = std::move(requests_.front());
+            requests_.pop_front();
+            request();
+            return;
+        }
+        case Queued::Kind::Input:
+            break;
     }
-    const Input& in = q.input;
+    const Input in = inputs_.pop_front();
     if (in.action == Action::DragEnd) {
         in_stroke_ = false;
         return;
@@ -80,9 +106,7 @@ void Desk::perform(const Queued& q) {
 void Desk::act(const Input& in) {
     switch (in.action) {
         case Action::Key:
-            if (int colour = colour_of_key(in.key); colour >= 0) brush_ = colour;
-            type(in.key);
-            return;
+            return key_in_turn(in.key);
         case Action::Click:
         case Action::DragStart: {
             Keys keys;
@@ -102,8 +126,10 @@ void Desk::act(const Input& in) {
             return;
         }
         case Action::Drag:
-            queue_.push_front({{Action::DragEnd}, {}});
-            queue_.push_front({{Action::DragTo, {}, {}, in.to}, {}});
+            inputs_.push_front({Action::DragEnd});
+            queue_.push_front({Queued::Kind::Input});
+            inputs_.push_front({Action::DragTo, {}, {}, in.to});
+            queue_.push_front({Queued::Kind::Input});
             act({Action::DragStart, {}, in.from});
             return;
         case Action::DragTo:

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "host/desk/fifo.h"
 #include "host/desk/geometry.h"
 #include "host/desk/history.h"
 #include "host/desk/input.h"
@@ -108,13 +109,19 @@ public:
     void fill(bool wait) override;
 
 private:
+    // What comes next: a key, held here, or the turn of the oldest of the
+    // other inputs (in inputs_) or of the requests of then() (in requests_).
+    // Keys come by the million from a key script; they are queued as the
+    // few bytes they are.
     struct Queued {
-        Input input;
-        std::function<void()> request;  // set for then()
+        enum class Kind : uint8_t { Key, Input, Request };
+        Kind kind = Kind::Key;
+        platform::keyboard::Key key{};
     };
 
     bool at_command_loop() const;
     void perform(const Queued& q);
+    void key_in_turn(const platform::keyboard::Key& key);
     void act(const Input& input);
     void stroke_to(Cell cell);
     void use_tool(const Input& input);
@@ -124,7 +131,9 @@ private:
     InputSource& source_;
     DeskOptions options_;
     History history_;
-    std::deque<Queued> queue_;
+    Fifo<Queued> queue_;
+    Fifo<Input> inputs_;
+    std::deque<std::function<void()>> requests_;
     std::deque<platform::keyboard::Key> typing_;  // keys of an action, one a wait
     bool in_stroke_ = false;
     Cell stroke_at_{};

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/desk/geometry.h"
 #include "platform/keyboard.h"
@@ -41,7 +43,7 @@ enum class Action : uint8_t {
     Cut,
     Paste,             // the copied cells with their top-left at `from`
     PasteTransparent,  // the same, cells of colour `colour` left out
-    Clip,              // the copied cells become `text`'s rows (the system clipboard's)
+    Clip,              // the copied cells become the rows of `text()` (the system clipboard's)
 };
 
 struct Input {
@@ -51,8 +53,23 @@ struct Input {
     int colour = 0;                 // for Swatch, Replace and PasteTransparent
     int other = 0;                  // for Replace
     uint8_t variant = 0;            // for Mirror and Turn
-    std::string text{};             // for Clip
+    // For Clip: its rows, shared by every copy of the input, so that inputs
+    // of the other kinds (keys above all, by the million in a key script)
+    // carry nothing to copy but numbers.
+    std::shared_ptr<const std::string> rows{};
+
+    const std::string& text() const {
+        static const std::string kNone;
+        return rows ? *rows : kNone;
+    }
 };
+
+// A Clip of this text: rows of hexadecimal colour digits, one a line.
+inline Input clip_input(std::string text) {
+    Input in{Action::Clip};
+    in.rows = std::make_shared<const std::string>(std::move(text));
+    return in;
+}
 
 // The most cells one drag passes through; the pointer gives a longer stroke
 // as strokes of this many cells, one after another, as a journal holds it.

@@ -132,11 +132,7 @@ std::optional<desk::Input> ToolPointer::key(ToolKey what, std::optional<desk::Ce
     return in;
 }
 
-desk::Input ToolPointer::clip_input(const std::string& text) {
-    desk::Input in{Action::Clip};
-    in.text = text;
-    return in;
-}
+desk::Input ToolPointer::clip_input(const std::string& text) { return desk::clip_input(text); }
 
 std::string ToolPointer::modes_text(const desk::ToolState& desk) const {
     const ToolAction* a = action_of(tool_);

@@ -82,7 +82,7 @@ ToolOutcome apply_tool(const Input& in, const Picture& now, int brush, ToolState
             if (state.clip.empty()) return {std::nullopt, kNothingCopied};
             return {pasted(now, state.clip, in.from, in.action == Action::PasteTransparent ? in.colour : -1)};
         case Action::Clip:
-            if (std::optional<Clip> clip = clip_from_text(in.text)) {
+            if (std::optional<Clip> clip = clip_from_text(in.text())) {
                 state.clip = *clip;
                 return {};
             }

@@ -65,7 +65,6 @@ bool KeyFile::open(const std::string& path, std::string& error) {
         return fail(std::string("it can be read only once, and no copy can be made: ") + std::strerror(errno), error);
 
     ScriptReader check;
-    std::vector<desk::Input> scratch;
     char buf[kPiece];
     for (;;) {
         ssize_t n = read_some(fd_, buf, sizeof buf);
@@ -75,8 +74,7 @@ bool KeyFile::open(const std::string& path, std::string& error) {
             return fail(std::strerror(why), error);
         }
         if (n == 0) break;
-        scratch.clear();
-        bool ok = check.read({buf, static_cast<std::size_t>(n)}, scratch);
+        bool ok = check.check({buf, static_cast<std::size_t>(n)});
         if (ok && copy >= 0 && !write_all(copy, buf, static_cast<std::size_t>(n))) {
             int why = errno;
             ::close(copy);
@@ -104,11 +102,10 @@ bool KeyFile::open(const std::string& path, std::string& error) {
     return true;
 }
 
-// The next piece's inputs; false at the end of the file or on a fault.
-bool KeyFile::refill() {
-    inputs_.clear();
-    next_ = 0;
-    while (inputs_.empty() && !ended_) {
+// A piece's inputs at a time, queued on the desk as they are read: a key
+// goes from the file to the desk without being held anywhere between.
+void KeyFile::more(desk::Desk& desk, bool wait) {
+    while (desk.idle() && !ended_) {
         char buf[kPiece];
         ssize_t n = read_some(fd_, buf, sizeof buf);
         if (n < 0) {
@@ -116,21 +113,13 @@ bool KeyFile::refill() {
             ended_ = true;
         } else if (n == 0) {
             ended_ = true;
-        } else if (!reader_.read({buf, static_cast<std::size_t>(n)}, inputs_)) {
+        } else if (!reader_.read({buf, static_cast<std::size_t>(n)}, desk)) {
             late_error_ = "keys file " + path_ + " changed while it ran, position " +
                           std::to_string(reader_.error().position) + ": " + reader_.error().message;
             ended_ = true;
         }
     }
-    return !inputs_.empty();
-}
-
-void KeyFile::more(desk::Desk& desk, bool wait) {
-    if (next_ == inputs_.size() && !refill()) {
-        if (wait) throw platform::MachineOff{};
-        return;
-    }
-    desk.add(inputs_[next_++]);
+    if (desk.idle() && wait) throw platform::MachineOff{};
 }
 
 }  // namespace host

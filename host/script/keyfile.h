@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "host/desk/desk.h"
 #include "host/script/script_reader.h"
@@ -37,14 +36,11 @@ private:
     static constexpr std::size_t kPiece = 64 * 1024;
 
     bool fail(const std::string& why, std::string& error) const;
-    bool refill();
 
     std::string path_;
     int fd_ = -1;
     bool names_undo_ = false;
     ScriptReader reader_;
-    std::vector<desk::Input> inputs_;
-    std::size_t next_ = 0;
     bool ended_ = false;
     std::string late_error_;
 };

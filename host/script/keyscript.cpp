@@ -2,6 +2,8 @@
 #include "host/script/keyscript.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -46,12 +48,13 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
 constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Longer than any name of one key: a longer name is none of them.
-constexpr std::size_t kLongestFixedName = 16;
+constexpr std::size_t kLongestFixedName = kLongestFixedKeyName;
 
 // Every name of one key (the named keys, F1..F10, Shift-F1..Shift-F10,
 // Alt-A..Alt-Z), in lower case, in an open-addressed hash table built once.
-// A key script names most of its keys, so a lookup folds and hashes the
-// name in one pass and builds no string.
+// A key script names most of its keys, so a name is taken as two words of
+// eight characters, folded and hashed eight characters at a time, and
+// compared whole; no string is built.
 class FixedNames {
 public:
     FixedNames() {
@@ -65,42 +68,95 @@ public:
 
     bool find(std::string_view name, Key& key) const {
         if (name.empty() || name.size() > kLongestFixedName) return false;
-        char folded[kLongestFixedName];
-        uint32_t h = kHashStart;
-        for (std::size_t k = 0; k < name.size(); ++k) {
-            folded[k] = fold(name[k]);
-            h = (h ^ static_cast<unsigned char>(folded[k])) * kHashStep;
+        return look_up(words_of(name), name.size(), key);
+    }
+
+    // The name from `name` to the first '>' before `end`, which is looked
+    // for in the same words that are folded and hashed.
+    const char* find_closed(const char* name, const char* end, Key& key) const {
+        const auto room = static_cast<std::size_t>(end - name);
+        if (room < kLongestFixedName) {  // near the end of a piece: a character at a time
+            const auto* close = static_cast<const char*>(std::memchr(name, '>', room));
+            if (close == nullptr) return nullptr;
+            return find({name, static_cast<std::size_t>(close - name)}, key) ? close : nullptr;
         }
-        for (std::size_t slot = h % kSlots;; slot = (slot + 1) % kSlots) {
-            const Entry& e = slots_[slot];
-            if (e.length == 0) return false;
-            if (e.length == name.size() && std::memcmp(e.name, folded, name.size()) == 0) return key = e.key, true;
+        Words w;
+        std::memcpy(w.data(), name, kLongestFixedName);
+        std::size_t length = 0;
+        if (uint64_t at = bytes_equal(w[0], '>')) {
+            length = static_cast<std::size_t>(std::countr_zero(at)) / 8;
+            w[0] &= below(length);
+            w[1] = 0;
+        } else if (uint64_t at1 = bytes_equal(w[1], '>')) {
+            length = 8 + static_cast<std::size_t>(std::countr_zero(at1)) / 8;
+            w[1] &= below(length - 8);
+        } else {
+            return nullptr;  // no '>' in the first 16: longer than any name of one key
         }
+        if (length == 0 || !look_up(folded(w), length, key)) return nullptr;
+        return name + length;
     }
 
 private:
-    // FNV-1a.
-    static constexpr uint32_t kHashStart = 2166136261u, kHashStep = 16777619u;
+    static_assert(std::endian::native == std::endian::little, "the words are read little-endian");
+    static_assert(kLongestFixedName == 16, "a name is two words");
+    using Words = std::array<uint64_t, 2>;
+    static constexpr uint64_t kEach = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+
+    // The high bit of each byte of `w` that equals c (exact for the lowest
+    // such byte, the one wanted; a byte above it may be flagged wrongly).
+    static uint64_t bytes_equal(uint64_t w, char c) {
+        const uint64_t x = w ^ (kEach * static_cast<unsigned char>(c));
+        return (x - kEach) & ~x & kHigh;
+    }
+    // The low `bytes` bytes of a word.
+    static uint64_t below(std::size_t bytes) { return bytes == 0 ? 0 : ~0ULL >> (64 - 8 * bytes); }
+
+    // Upper-case ASCII letters made lower case, every other byte kept.
+    static uint64_t fold_word(uint64_t w) {
+        const uint64_t low7 = w & ~kHigh;
+        const uint64_t from_a = low7 + kEach * (0x80 - 'A');
+        const uint64_t past_z = low7 + kEach * (0x80 - 'Z' - 1);
+        const uint64_t upper = from_a & ~past_z & ~w & kHigh;
+        return w | upper >> 2;
+    }
+    static Words folded(Words w) { return {fold_word(w[0]), fold_word(w[1])}; }
+
+    static Words words_of(std::string_view name) {
+        Words w{};
+        std::memcpy(w.data(), name.data(), name.size());
+        return folded(w);
+    }
+
+    static std::size_t slot_of(const Words& w, std::size_t length) {
+        const uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^ length;
+        return static_cast<std::size_t>(h >> 56) % kSlots;
+    }
+
     static constexpr std::size_t kSlots = 256;  // several times the names, so probes stay short
     struct Entry {
-        char name[kLongestFixedName];
+        Words name{};  // folded, then zeros
         std::size_t length = 0;
         Key key;
     };
 
-    void add(std::string_view name, Key key) {
-        if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
-        uint32_t h = kHashStart;
-        for (char c : name) h = (h ^ static_cast<unsigned char>(fold(c))) * kHashStep;
-        std::size_t slot = h % kSlots;
-        while (slots_[slot].length != 0) slot = (slot + 1) % kSlots;
-        Entry& e = slots_[slot];
-        for (std::size_t k = 0; k < name.size(); ++k) e.name[k] = fold(name[k]);
-        e.length = name.size();
-        e.key = key;
+    bool look_up(const Words& w, std::size_t length, Key& key) const {
+        for (std::size_t slot = slot_of(w, length);; slot = (slot + 1) % kSlots) {
+            const Entry& e = slots_[slot];
+            if (e.length == 0) return false;
+            if (e.length == length && e.name == w) return key = e.key, true;
+        }
     }
 
-    Entry slots_[kSlots];
+    void add(std::string_view name, Key key) {
+        if (name.size() > kLongestFixedName) throw std::logic_error("a key name longer than the table holds");
+        const Words w = words_of(name);
+        std::size_t slot = slot_of(w, name.size());
+        while (slots_[slot].length != 0) slot = (slot + 1) % kSlots;
+        slots_[slot] = {w, name.size(), key};
+    }
+
+    std::array<Entry, kSlots> slots_{};
 };
 
 const FixedNames& fixed_names() {
@@ -161,6 +217,10 @@ std::string key_script_text(const Key& key) {
 }
 
 bool find_fixed_key_name(std::string_view name, Key& key) { return fixed_names().find(name, key); }
+
+const char* find_closed_fixed_key_name(const char* name, const char* end, Key& key) {
+    return fixed_names().find_closed(name, end, key);
+}
 
 bool parse_key_name(std::string_view name, Key& key, std::string& why) { return parse_name(name, key, why); }
 

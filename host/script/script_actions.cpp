@@ -112,18 +112,18 @@ bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 &&
 
 // <Clip-ROW-ROW...>: the rows as clip text, one a line.
 ActionName parse_clip(std::string_view rest, std::vector<desk::Input>& out, std::string& why) {
-    desk::Input input{Action::Clip};
+    std::string rows;
     while (!rest.empty() && rest[0] == '-') {
         rest.remove_prefix(1);
         std::size_t end = std::min(rest.find('-'), rest.size());
-        input.text.append(rest.substr(0, end)).push_back('\n');
+        rows.append(rest.substr(0, end)).push_back('\n');
         rest.remove_prefix(end);
     }
-    if (!rest.empty() || !desk::clip_from_text(input.text)) {
+    if (!rest.empty() || !desk::clip_from_text(rows)) {
         why = "wants rows of equal length of hexadecimal colour digits, -0AF-12C...";
         return ActionName::Bad;
     }
-    out.push_back(std::move(input));
+    out.push_back(desk::clip_input(std::move(rows)));
     return ActionName::Action;
 }
 
@@ -200,9 +200,10 @@ std::string action_text(const desk::Input& input) {
     if (input.action == Action::Clip) {
         // Each line of the clip text after a '-'.
         std::string text = "<" + std::string(kClipName);
-        for (std::size_t at = 0; at < input.text.size();) {
-            std::size_t end = std::min(input.text.find('\n', at), input.text.size());
-            text += "-" + input.text.substr(at, end - at);
+        const std::string& rows = input.text();
+        for (std::size_t at = 0; at < rows.size();) {
+            std::size_t end = std::min(rows.find('\n', at), rows.size());
+            text += "-" + rows.substr(at, end - at);
             at = end + 1;
         }
         return text + ">";

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -23,14 +25,45 @@ const std::array<Key, 256>& char_keys() {
     return table;
 }
 
+// The next '<' from p on, or null: the plain characters between two names
+// are mostly none or one or two, too few to be worth a call to find.
+const char* next_open(const char* p, const char* end) {
+    for (const char* near = std::min(end, p + 8); p < near; ++p)
+        if (*p == '<') return p;
+    return p < end ? static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))) : nullptr;
+}
+
+constexpr std::size_t kWord = sizeof(uint64_t);
+static_assert(std::endian::native == std::endian::little, "a name's first characters are a word's low bytes");
+
 }  // namespace
+
+const char* ScriptReader::LastName::match(const char* name, const char* end, Key& found) const {
+    if (mask == 0 || static_cast<std::size_t>(end - name) < kWord) return nullptr;
+    uint64_t w = 0;
+    std::memcpy(&w, name, kWord);
+    if ((w & mask) != bytes) return nullptr;
+    found = key;
+    return name + length;
+}
+
+void ScriptReader::LastName::keep(const char* name, const char* end, const char* close, Key found) {
+    const auto with_close = static_cast<std::size_t>(close - name) + 1;
+    if (static_cast<std::size_t>(end - name) < kWord || with_close > kWord) return;
+    mask = with_close == kWord ? ~uint64_t{0} : (uint64_t{1} << (8 * with_close)) - 1;
+    std::memcpy(&bytes, name, kWord);
+    bytes &= mask;
+    length = with_close - 1;
+    key = found;
+}
 
 bool ScriptReader::unclosed() {
     error_ = {name_at_, "'<' starts a key name that has no closing '>' (write <lt> for the character <)"};
     return false;
 }
 
-bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
+template <typename Put>
+bool ScriptReader::name_ended(Put put) {
     in_name_ = false;
     if (name_too_long_) {
         error_ = {name_at_, "key name too long: '<' starts a name of more than " + std::to_string(kLongestKeyName) +
@@ -40,25 +73,25 @@ bool ScriptReader::name_ended(std::vector<desk::Input>& out) {
     desk::Input input;
     // Most names are of one key; no host action has such a name.
     if (find_fixed_key_name(name_, input.key)) {
-        out.push_back(input);
+        put(input);
         return true;
     }
     std::string why;
-    std::vector<desk::Input> actions;
-    switch (parse_action_name(name_, actions, why)) {
+    actions_.clear();
+    switch (parse_action_name(name_, actions_, why)) {
         case ActionName::Action:
             if (keys_only_) {
                 why = "is a host action, not a key";
                 break;
             }
-            for (const desk::Input& a : actions) {
+            for (const desk::Input& a : actions_) {
                 if (a.action == desk::Action::Undo || a.action == desk::Action::Redo) names_undo_ = true;
-                out.push_back(a);
+                put(a);
             }
             return true;
         case ActionName::NotAction:
             if (parse_key_name(name_, input.key, why)) {
-                out.push_back(input);
+                put(input);
                 return true;
             }
             break;
@@ -77,7 +110,8 @@ bool ScriptReader::nul_at(std::size_t position) {
 
 // A span at a time rather than a character at a time: a name up to its '>',
 // plain characters up to the next '<'. Scripts are mostly names.
-bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+template <typename Put>
+bool ScriptReader::take(std::string_view piece, Put put) {
     const auto& keys = char_keys();
     const char* p = piece.data();
     const char* const end = p + piece.size();
@@ -96,16 +130,28 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
             if (close == nullptr) break;
             ++taken_;
             ++p;
-            if (!name_ended(out)) return false;
+            if (!name_ended(put)) return false;
             continue;
         }
-        const auto* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        const char* open = next_open(p, end);
         for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
             ++taken_;
             if (*p == '\0') return nul_at(taken_);
-            out.push_back({desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
+            put(desk::Input{desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
         }
         if (open == nullptr) break;
+        // Most names are of one key and close within the piece: those are
+        // looked up where they lie, without being gathered first.
+        Key key;
+        const char* close = last_name_.match(open + 1, end, key);
+        if (close == nullptr && (close = find_closed_fixed_key_name(open + 1, end, key)) != nullptr)
+            last_name_.keep(open + 1, end, close, key);
+        if (close != nullptr) {
+            put(desk::Input{desk::Action::Key, key});
+            taken_ += static_cast<std::size_t>(close - open) + 1;
+            p = close + 1;
+            continue;
+        }
         ++p;
         in_name_ = true;
         name_too_long_ = false;
@@ -113,6 +159,18 @@ bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
         name_.clear();
     }
     return true;
+}
+
+bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
+    return take(piece, [&out](const desk::Input& input) { out.push_back(input); });
+}
+
+bool ScriptReader::read(std::string_view piece, desk::Desk& desk) {
+    return take(piece, [&desk](const desk::Input& input) { desk.add(input); });
+}
+
+bool ScriptReader::check(std::string_view piece) {
+    return take(piece, [](const desk::Input&) {});
 }
 
 bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/desk/desk.h"
 #include "host/desk/input.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
@@ -26,6 +28,11 @@ public:
     // Appends the inputs of the next piece of the text; false at the first
     // fault, which error() then tells, with its position in the whole text.
     bool read(std::string_view piece, std::vector<desk::Input>& out);
+    // The same, the inputs queued on a desk as they are read.
+    bool read(std::string_view piece, desk::Desk& desk);
+    // The same reading, keeping nothing: whether the text is good so far.
+    // A file is checked whole this way before it runs.
+    bool check(std::string_view piece);
     // The text has ended: false when a key name was left open.
     bool finish();
 
@@ -34,9 +41,23 @@ public:
     bool names_undo() const { return names_undo_; }
 
 private:
-    bool name_ended(std::vector<desk::Input>& out);
+    template <typename Put>
+    bool take(std::string_view piece, Put put);
+    template <typename Put>
+    bool name_ended(Put put);
     bool unclosed();
     bool nul_at(std::size_t position);
+
+    // The last name of one key read, as its characters and its '>' lay in
+    // the text: a script names the same few keys over and over, and a name
+    // met again is known by one comparison of eight characters.
+    struct LastName {
+        uint64_t bytes = 0, mask = 0;  // no mask: none kept
+        std::size_t length = 0;
+        platform::keyboard::Key key{};
+        const char* match(const char* name, const char* end, platform::keyboard::Key& found) const;
+        void keep(const char* name, const char* end, const char* close, platform::keyboard::Key found);
+    };
 
     bool keys_only_;
     std::size_t taken_ = 0;    // characters of the text read so far
@@ -44,8 +65,10 @@ private:
     bool name_too_long_ = false;  // the open name went past kLongestKeyName
     std::size_t name_at_ = 0;  // position of the '<' that opened it, from 1
     std::string name_;
+    std::vector<desk::Input> actions_;  // of the name just read, when it is a host action's
     KeyScriptError error_;
     bool names_undo_ = false;
+    LastName last_name_;
 };
 
 // A whole text at once, keys and host actions.

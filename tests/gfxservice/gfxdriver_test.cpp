@@ -55,36 +55,52 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
     EXPECT_EQ(pixel(0, 0), 3);
 }
 
-// Filled boxes are written a byte at a time where they can be: every pairing
-// of odd and even edges, single pixels, and boxes clipped at the screen's
-// edges must leave the neighbouring nibbles as they were.
-TEST_F(DriverTest, FilledBoxesKeepTheNibblesBesideThem) {
+// Boxes are written a byte at a time where they can be. Each is checked
+// against the same box set pixel by pixel over a screen full of different
+// nibbles: every pairing of odd and even edges, single pixels, lines and
+// columns one pixel wide, runs of whole bytes of many lengths, boxes given
+// corner-first the wrong way round, boxes clipped at each edge of the
+// screen or wholly off it, and the whole screen.
+TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
     struct Case {
         int x1, y1, x2, y2;
     } cases[] = {
-        {10, 5, 13, 6}, {11, 5, 13, 6}, {10, 5, 14, 6}, {11, 5, 14, 6}, {11, 5, 11, 5}, {12, 5, 12, 5},
-        {11, 5, 12, 5}, {13, 7, 10, 4}, {-5, -3, 2, 1}, {317, 197, 330, 210}, {0, 0, 319, 199},
+        {10, 5, 13, 6},     {11, 5, 13, 6},     {10, 5, 14, 6},       {11, 5, 14, 6},     {11, 5, 11, 5},
+        {12, 5, 12, 5},     {11, 5, 12, 5},     {13, 7, 10, 4},       {20, 3, 20, 40},    {21, 3, 21, 40},
+        {30, 9, 47, 9},     {31, 9, 46, 9},     {100, 100, 101, 101}, {11, 11, 19, 19},   {-5, -3, 2, 1},
+        {317, 197, 330, 210}, {-4, 50, 6, 60},  {315, 50, 325, 60},   {50, -4, 60, 6},    {50, 195, 60, 205},
+        {-9, -9, -1, -1},   {320, 0, 330, 10},  {0, 200, 10, 210},    {0, 0, 319, 199},   {-1, -1, 320, 200},
+        // runs of 5, 6, 8, 15, 16 and 17 whole bytes
+        {40, 20, 49, 21},   {40, 22, 51, 23},   {40, 24, 55, 25},     {40, 26, 69, 27},   {41, 28, 74, 29},
+        {40, 30, 73, 31},
+    };
+    using Reference = std::array<uint8_t, platform::kScreenBytes>;
+    auto reference_pixel = [](Reference& screen, int x, int y, int colour) {
+        if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
+        uint8_t& b = screen[platform::pixel_offset(x, y)];
+        b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | colour) : static_cast<uint8_t>((b & 0x0F) | colour << 4);
     };
     for (const Case& c : cases) {
-        platform::boot_machine();
-        GRAFACTION(2);
-        for (std::size_t i = 0; i < platform::kScreenBytes; ++i)
-            platform::screen_memory()[i] = static_cast<uint8_t>(i * 37 + 11);
-        std::array<uint8_t, platform::kScreenBytes> before{};
-        std::copy_n(platform::screen_memory(), before.size(), before.begin());
-        auto old_pixel = [&](int x, int y) {
-            uint8_t b = before[platform::pixel_offset(x, y)];
-            return (x & 1) ? b & 0x0F : b >> 4;
-        };
-        FILLBOX(c.x1, c.y1, c.x2, c.y2, 6);
-        int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-        int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                bool inside = x >= left && x <= right && y >= top && y <= bottom;
-                ASSERT_EQ(pixel(x, y), inside ? 6 : old_pixel(x, y))
-                    << "box " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " at " << x << "," << y;
-            }
+        for (bool outline : {false, true}) {
+            platform::boot_machine();
+            GRAFACTION(2);
+            for (std::size_t i = 0; i < platform::kScreenBytes; ++i)
+                platform::screen_memory()[i] = static_cast<uint8_t>(i * 37 + 11);
+            Reference expected{};
+            std::copy_n(platform::screen_memory(), expected.size(), expected.begin());
+            const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
+            const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    if (!outline || x == left || x == right || y == top || y == bottom)
+                        reference_pixel(expected, x, y, 6);
+            if (outline) DRAWBOX(c.x1, c.y1, c.x2, c.y2, 6);
+            else FILLBOX(c.x1, c.y1, c.x2, c.y2, 6);
+            for (std::size_t i = 0; i < platform::kScreenBytes; ++i)
+                ASSERT_EQ(platform::screen_memory()[i], expected[i])
+                    << (outline ? "outline " : "box ") << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
+                    << ", screen byte " << i;
+        }
     }
 }
 

@@ -67,6 +67,75 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
     }
 }
 
+// A name is read one way where it lies well inside a piece and another near
+// its end; both must give the same: the key of a name of one key in any
+// case, and nothing for a name that is close to one but is none.
+TEST(KeyScript, ANameReadsAlikeWhateverFollowsIt) {
+    struct Case {
+        std::string name;
+        bool is_key;
+        Key key;
+    } cases[] = {
+        {"rIGHT", true, {0, scan::kRight}},    {"ENTER", true, {13, scan::kEnter}},
+        {"ctrl-BREAK", true, {0, 0, true}},    {"SHIFT-f10", true, {0, 0x5D}},
+        {"ALT-Z", true, {0, 0x2C}},            {"aLT-a", true, {0, scan::kAltA}},
+        {"LT", true, {'<', 0x33}},             {"f1", true, {0, scan::kF1}},
+        {"alt-z", true, {0, 0x2C}},            {"Alt-A", true, {0, scan::kAltA}},
+        {"Righ", false, {}},                   {"Rightt", false, {}},
+        {"Alt-", false, {}},                   {"F11", false, {}},
+        {"Shift-F", false, {}},                {"Enter ", false, {}},
+        {" Enter", false, {}},                 {"Alt-[", false, {}},
+        {"Alt-@", false, {}},                  {"\xC1lt-Q", false, {}},
+        {"Ctrl-Break-Ctrl", false, {}},        {std::string(16, 'x'), false, {}},
+        {std::string("Up\0", 3), false, {}},  {"Esc<", false, {}},
+        {"Up\xC1", false, {}},                {"F1\xBE", false, {}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t after = 0; after <= 20; ++after) {
+            const std::string text = "<" + c.name + ">" + std::string(after, 'x');
+            std::vector<Key> keys;
+            KeyScriptError e;
+            const bool ok = parse_script_keys(text, keys, e);
+            ASSERT_EQ(ok, c.is_key) << c.name << " followed by " << after << ": " << e.message;
+            if (!ok) {
+                EXPECT_EQ(e.position, c.name.find('\0') == std::string::npos ? 1u : 4u) << c.name;
+                continue;
+            }
+            ASSERT_EQ(keys.size(), 1 + after) << c.name;
+            EXPECT_TRUE(same(keys[0], c.key)) << c.name << " followed by " << after;
+        }
+    }
+}
+
+// The reader knows a name it has just read again at a glance; a name that
+// only starts like it, or ends like it, or is it in another case, must be
+// read for what it is.
+TEST(KeyScript, ANameReadAgainIsTheSameKeyAndOneLikeItIsItsOwn) {
+    const Key right{0, scan::kRight}, up{0, scan::kUp}, f1{0, scan::kF1};
+    struct Case {
+        std::string text;
+        std::vector<Key> keys;  // none: the text is refused
+    } cases[] = {
+        {"<Right><Right><right><RIGHT>xxxxxxxx", {right, right, right, right}},
+        {"<Up><Up><up>xxxxxxxx", {up, up, up}},
+        {"<F1><F1><F10>xxxxxxxx", {f1, f1, {0, scan::kF10}}},
+        {"<Right><Rightx>xxxxxxxx", {}},
+        {"<Right><Righ>xxxxxxxx", {}},
+        {"<Up><Upx>xxxxxxxx", {}},
+        {"<Up><U>xxxxxxxx", {}},
+        {"<Up><Up", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Key> keys;
+        KeyScriptError e;
+        const bool ok = parse_script_keys(c.text, keys, e);
+        ASSERT_EQ(ok, !c.keys.empty()) << c.text << ": " << e.message;
+        if (!ok) continue;
+        ASSERT_EQ(keys.size(), c.keys.size() + 8) << c.text;
+        for (std::size_t k = 0; k < c.keys.size(); ++k) EXPECT_TRUE(same(keys[k], c.keys[k])) << c.text << " key " << k;
+    }
+}
+
 TEST(CommandLine, BadOptionsAndKeysStopBeforeTheEditorStarts) {
     testing_support::TempDir dir;
     struct Case {
