@@ -59,7 +59,8 @@ double peak_resident_mb(const std::string& keys_file) {
         int pass = 0;
         if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) mb = high_water_mb(pid);
         else pass = WSTOPSIG(status);  // a signal of its own: it gets it
-        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pass)));
+        // ptrace takes the signal to pass on in its pointer argument.
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pass)));  // NOLINT(performance-no-int-to-ptr)
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != host::kSwitchedOffStatus) return -1;
     // Without the trace, the rusage figure: too high at worst, never too low.
