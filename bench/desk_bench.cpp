@@ -60,7 +60,8 @@ double peak_resident_mb(const std::string& keys_file) {
         if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) mb = high_water_mb(pid);
         else pass = WSTOPSIG(status);  // a signal of its own: it gets it
         // ptrace takes the signal to pass on in its pointer argument.
-        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(pass)));  // NOLINT(performance-no-int-to-ptr)
+        ptrace(PTRACE_CONT, pid, nullptr,
+               reinterpret_cast<void*>(static_cast<intptr_t>(pass)));  // NOLINT(performance-no-int-to-ptr)
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != host::kSwitchedOffStatus) return -1;
     // Without the trace, the rusage figure: too high at worst, never too low.
@@ -70,7 +71,8 @@ double peak_resident_mb(const std::string& keys_file) {
 // A picture in every cell: each key paints, then moves on.
 std::string paint_all(int shift) {
     std::string s;
-    for (int n = 0; n < 256; ++n) s += std::string(1, editor::kSwatchLabels[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
+    for (int n = 0; n < 256; ++n)
+        s += std::string(1, editor::kSwatchLabels[(n + shift) % 16]) + (n % 16 == 15 ? "<Down>" : "<Right>");
     return s;
 }
 

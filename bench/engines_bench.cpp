@@ -25,8 +25,8 @@ namespace {
 using host::convert::Sprite;
 
 constexpr int kSprites = 1000;
-const std::vector<std::string> kOutputs = {"--sheet", "sheet.png", "--data", "sheet.json", "--tileset",
-                                           "sheet.tsx", "--header", "sprites.h"};
+const std::vector<std::string> kOutputs = {"--sheet",   "sheet.png", "--data",   "sheet.json",
+                                           "--tileset", "sheet.tsx", "--header", "sprites.h"};
 
 std::vector<uint8_t> gra_of(host::convert::EditorMachine& machine, unsigned seed) {
     std::mt19937 rng(seed);
@@ -36,8 +36,8 @@ std::vector<uint8_t> gra_of(host::convert::EditorMachine& machine, unsigned seed
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string name_of(int k) {

@@ -34,11 +34,8 @@ public:
                 started_ = Clock::now();
                 desk.tool(tool_);
                 return;
-            case 2:
-                took_ = Clock::now() - started_;
-                [[fallthrough]];
-            default:
-                throw platform::MachineOff{};
+            case 2: took_ = Clock::now() - started_; [[fallthrough]];
+            default: throw platform::MachineOff{};
         }
     }
     double seconds() const { return std::chrono::duration<double>(took_).count(); }
@@ -89,9 +86,7 @@ void BM_FillOfTheWholePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_FillOfTheWholePicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-void BM_ReplaceOnACheckerboard(benchmark::State& state) {
-    run_tool(state, checkerboard(), "<Replace-1-9>");
-}
+void BM_ReplaceOnACheckerboard(benchmark::State& state) { run_tool(state, checkerboard(), "<Replace-1-9>"); }
 BENCHMARK(BM_ReplaceOnACheckerboard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

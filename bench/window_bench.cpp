@@ -8,16 +8,16 @@
 // It needs Xvfb (package xvfb). Times are wall-clock times seen from outside:
 // the frame counts as shown when the X server holds its pixels, which this
 // program reads back one pixel at a time (a round trip of some 0.05 ms).
-#include <benchmark/benchmark.h>
 #include <X11/keysym.h>
+#include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "host/window/window_view.h"
 #include "support/png_read.h"
-#include "bench_process.h"
 #include "support/xsession.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // and the processor time of a second of idling (goal: 0).
 //
 // Run:   ninja -C build mosaiko_window_studio_bench && ./build/bench/mosaiko_window_studio_bench
-#include <benchmark/benchmark.h>
 #include <X11/keysym.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,12 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "bench_process.h"
 #include "host/convert/editor_files.h"
 #include "host/display/png_writer.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_view.h"
 #include "support/png_read.h"
-#include "bench_process.h"
 #include "support/xsession.h"
 
 namespace {
@@ -143,13 +143,14 @@ bool first_lit_pixel(int& px, int& py) {
 Window start_editor(Child& editor, Clock::time_point& shown) {
     int lit_x = 0, lit_y = 0;
     if (!first_lit_pixel(lit_x, lit_y)) return 0;
-    return start_and_wait(editor, {MOSAIKO_BINARY}, "Mosaiko",
-                          [&](int w, int h, int& px, int& py) {
-                              host::Rect r = host::picture_rect(w - host::StudioPanel::kWidth, h);
-                              px = r.x + (2 * lit_x + 1) * r.w / (2 * 320);
-                              py = r.y + (2 * lit_y + 1) * r.h / (2 * 200);
-                          },
-                          shown);
+    return start_and_wait(
+        editor, {MOSAIKO_BINARY}, "Mosaiko",
+        [&](int w, int h, int& px, int& py) {
+            host::Rect r = host::picture_rect(w - host::StudioPanel::kWidth, h);
+            px = r.x + (2 * lit_x + 1) * r.w / (2 * 320);
+            py = r.y + (2 * lit_y + 1) * r.h / (2 * 200);
+        },
+        shown);
 }
 
 void BM_BareSdlWindowStartToFirstFrame(benchmark::State& state) {
@@ -158,8 +159,9 @@ void BM_BareSdlWindowStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Child bare;
         Clock::time_point shown;
-        if (start_and_wait(bare, {MOSAIKO_BARE_WINDOW}, "bare SDL window",
-                           [](int w, int h, int& px, int& py) { px = w / 2, py = h / 2; }, shown) == 0)
+        if (start_and_wait(
+                bare, {MOSAIKO_BARE_WINDOW}, "bare SDL window",
+                [](int w, int h, int& px, int& py) { px = w / 2, py = h / 2; }, shown) == 0)
             return state.SkipWithError("no first frame within 5 s");
         state.SetIterationTime(std::chrono::duration<double>(shown - bare.started()).count());
     }

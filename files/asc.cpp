@@ -94,7 +94,8 @@ void paint_picture(const PictureCells pic) {
             int16_t v = pic[i][j];
             gfxservice::SETCOLOR(v, 1);
             gfxservice::POINT(editor::PREVIEWX(i), editor::PREVIEWY(j));
-            gfxservice::FILLBOX(editor::cell_first(i), editor::cell_first(j), editor::cell_last(i), editor::cell_last(j), v);
+            gfxservice::FILLBOX(editor::cell_first(i), editor::cell_first(j), editor::cell_last(i),
+                                editor::cell_last(j), v);
         }
     }
 }

@@ -100,7 +100,8 @@ void SAMPLEPUTS() {
 }
 
 void capture_gfx() {
-    GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER), OFS(BUFFER));
+    GET(editor::kPreviewLeft, editor::kPreviewTop, editor::kPreviewRight, editor::kPreviewBottom, SEG(BUFFER),
+        OFS(BUFFER));
 }
 
 LoadResult draw_gfx(uint16_t got) {

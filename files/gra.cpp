@@ -83,7 +83,8 @@ LoadResult draw_gra(const uint8_t* incoming, uint16_t got) {
     if (got < 4) return {static_cast<int>(sizeof BUFFERT50 - got), 0};
     std::size_t needed = described_bytes(incoming);
     if (needed <= sizeof BUFFERT50 && got < needed) return {static_cast<int>(needed - got), 0};
-    if (!packpic::picture_fits(incoming, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop)) return {0, kBadFormat};
+    if (!packpic::picture_fits(incoming, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop))
+        return {0, kBadFormat};
     std::memcpy(BUFFERT50, incoming, got);
     packpic::PUTPIC(BUFFERT50, sizeof BUFFERT50, editor::kPreviewLeft, editor::kPreviewTop);
     return {};

@@ -12,7 +12,7 @@ namespace gfxservice {
 constexpr uint16_t kDriverPresent = platform::gfxdriver::kPresentAnswer;
 
 uint16_t GRAPHICSPRESENT(int16_t ACTION);
-void GRAFACTION(int16_t ACTION);           // 2: 320 x 200 in 16 colours; 3: 80 x 25 text
+void GRAFACTION(int16_t ACTION);  // 2: 320 x 200 in 16 colours; 3: 80 x 25 text
 void SETCOLOR(int16_t COLORVAL, int16_t PENTYPE);
 void POINT(int16_t XLOC, int16_t YLOC);
 uint16_t PGETCOLOR(int16_t XLOC, int16_t YLOC);

@@ -39,15 +39,13 @@ constexpr std::size_t next_line(std::size_t at) {
     return at;
 }
 
-
 void merge(uint8_t& screen, unsigned bits, uint8_t mask) {
     screen = static_cast<uint8_t>((screen & ~mask) | (bits & mask));
 }
 
 void copy_rows_even(uint8_t* out, std::size_t row_len, unsigned rows, std::size_t at) {
     const uint8_t* screen = platform::screen_memory();
-    for (unsigned r = 0; r < rows; ++r, out += row_len, at = next_line(at))
-        std::memcpy(out, screen + at, row_len);
+    for (unsigned r = 0; r < rows; ++r, out += row_len, at = next_line(at)) std::memcpy(out, screen + at, row_len);
 }
 
 // Each block byte takes the low nibble of one screen byte and the high nibble
@@ -68,11 +66,11 @@ void copy_rows_odd(uint8_t* out, std::size_t row_len, unsigned rows, std::size_t
 // What a draw needs, worked out once per call.
 struct Draw {
     const uint8_t* row;
-    std::size_t row_len;     // bytes per row in the block
-    std::size_t span;        // screen bytes touched per line
+    std::size_t row_len;  // bytes per row in the block
+    std::size_t span;     // screen bytes touched per line
     unsigned rows;
-    uint8_t left, right;     // bits of the first and last screen byte the row owns
-    std::size_t at;          // screen byte of the upper-left pixel
+    uint8_t left, right;  // bits of the first and last screen byte the row owns
+    std::size_t at;       // screen byte of the upper-left pixel
 };
 
 void draw_rows_even(const Draw& d) {
@@ -127,10 +125,8 @@ bool GETPIC(uint8_t* BUFFER, std::size_t SIZE, int16_t X1, int16_t Y1, int16_t X
 
     platform::write_picture_header(BUFFER, bits, rows);
     const std::size_t at = byte_of(X1, Y1);
-    if (X1 % 2 == 0)
-        copy_rows_even(BUFFER + kPictureHeaderBytes, row_len, rows, at);
-    else
-        copy_rows_odd(BUFFER + kPictureHeaderBytes, row_len, rows, at);
+    if (X1 % 2 == 0) copy_rows_even(BUFFER + kPictureHeaderBytes, row_len, rows, at);
+    else copy_rows_odd(BUFFER + kPictureHeaderBytes, row_len, rows, at);
     return true;
 }
 
@@ -156,10 +152,8 @@ bool PUTPIC(const uint8_t* BUFFER, std::size_t SIZE, int16_t X, int16_t Y) {
     d.left = static_cast<uint8_t>(0xFF >> shift);
     d.right = static_cast<uint8_t>((0xFFu << (8 * span - bits - shift)) & 0xFF);
     d.at = byte_of(X, Y);
-    if (shift == 0)
-        draw_rows_even(d);
-    else
-        draw_rows_odd(d);
+    if (shift == 0) draw_rows_even(d);
+    else draw_rows_odd(d);
     return true;
 }
 

@@ -92,7 +92,9 @@ void WRITECHAR(char ch) {
     switch (ch) {
         case kEnter: g_con.x = 1; return;
         case kLineFeed: line_feed(); return;
-        case kBackspace: if (g_con.x > 1) --g_con.x; return;
+        case kBackspace:
+            if (g_con.x > 1) --g_con.x;
+            return;
         case kBell: return;
         default: break;
     }

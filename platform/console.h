@@ -23,7 +23,7 @@ ConsoleState& state();
 
 void CONSOLE_START();  // window 80 x 25, cursor at (1, 1), colour 7, DIRECTVIDEO true
 
-void GOTOXY(int X, int Y);   // a position outside the window is ignored
+void GOTOXY(int X, int Y);  // a position outside the window is ignored
 int WHEREX();
 int WHEREY();
 void TEXTCOLOR(int COLOR);

@@ -18,12 +18,14 @@ std::array<uint8_t, 16> default_palette() {
     return p;
 }
 
+// clang-format off
 const std::array<Rgb, kColourCount> kRgbiColours = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 void enter_graphics_mode() {
     g_display.mode = VideoMode::Graphics320x200;
@@ -39,9 +41,7 @@ void enter_text_mode() {
     }
 }
 
-void set_palette_register(int reg, int value) {
-    g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15);
-}
+void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15); }
 
 int get_pixel(int x, int y) {
     if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return 0;

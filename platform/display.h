@@ -50,11 +50,13 @@ constexpr int pixel_offset(int x, int y) {
                             static_cast<unsigned>(kGraphicsLineBytes) * (uy / banks) + ux / 2);
 }
 
-int get_pixel(int x, int y);              // colour number, 0 off the screen
-void set_pixel(int x, int y, int colour); // ignores points off the screen
+int get_pixel(int x, int y);               // colour number, 0 off the screen
+void set_pixel(int x, int y, int colour);  // ignores points off the screen
 
 // The RGB colour of each colour value (the standard RGBI set).
-struct Rgb { uint8_t r, g, b; };
+struct Rgb {
+    uint8_t r, g, b;
+};
 // The colours the display can show, and so the colour numbers a pixel may have.
 constexpr int kColourCount = 16;
 extern const std::array<Rgb, kColourCount> kRgbiColours;

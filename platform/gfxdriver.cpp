@@ -30,7 +30,8 @@ int s16(uint16_t v) { return static_cast<int16_t>(v); }
 // than a sum a row.
 constexpr auto kLineStart = [] {
     std::array<uint16_t, kGraphicsHeight> starts{};
-    for (int y = 0; y < kGraphicsHeight; ++y) starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
+    for (int y = 0; y < kGraphicsHeight; ++y)
+        starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
     return starts;
 }();
 
@@ -230,10 +231,16 @@ bool handle(Registers& r) {
     if (!g_state.installed || r.ah() != kDriverGroup) return false;
     switch (r.al()) {
         case kModeControl: mode_control(r); break;
-        case kSetColor: g_state.colour = r.cx & 15; g_state.pen = r.bx; break;
+        case kSetColor:
+            g_state.colour = r.cx & 15;
+            g_state.pen = r.bx;
+            break;
         case kPoint: set_pixel(s16(r.si), s16(r.di), g_state.colour); break;
         case kGetColor: r.ax = static_cast<uint16_t>(get_pixel(s16(r.si), s16(r.di))); break;
-        case kMoveTo: g_state.x = s16(r.si); g_state.y = s16(r.di); break;
+        case kMoveTo:
+            g_state.x = s16(r.si);
+            g_state.y = s16(r.di);
+            break;
         case kLine: line(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di)); break;
         case kDrawBox: draw_box(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;
         case kFillBox: fill_rect(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;

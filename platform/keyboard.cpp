@@ -46,8 +46,6 @@ void poll() {
     if (empty() && g_source != nullptr) g_source->fill(false);
 }
 
-void reset() {
-    g_head = g_count = 0;
-}
+void reset() { g_head = g_count = 0; }
 
 }  // namespace platform::keyboard

@@ -7,7 +7,7 @@
 namespace platform::keyboard {
 
 struct Key {
-    uint8_t ch = 0;    // 0 for an extended key
+    uint8_t ch = 0;  // 0 for an extended key
     uint8_t scan = 0;
     bool brk = false;  // Ctrl-Break
 };
@@ -27,9 +27,9 @@ public:
 
 void set_source(KeySource* source);  // nullptr: no more keys will come
 
-void push(Key key);      // a key that finds the buffer full is lost, as on the PC
+void push(Key key);  // a key that finds the buffer full is lost, as on the PC
 bool empty();
-Key peek();              // the oldest key; only when !empty()
+Key peek();  // the oldest key; only when !empty()
 Key pop();
 
 // Blocks until a key is in the buffer (asking the source), or throws MachineOff.

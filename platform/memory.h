@@ -13,7 +13,7 @@
 
 namespace platform {
 
-constexpr uint16_t kScreenSegment = 0xB800;   // COLSEG of the program
+constexpr uint16_t kScreenSegment = 0xB800;  // COLSEG of the program
 constexpr std::size_t kScreenBytes = 32768;
 constexpr std::size_t kVectorTableBytes = 1024;
 
@@ -39,9 +39,13 @@ uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len);
 
 // The segment and offset of a block, as the program hands them to the driver: every mapped block starts at offset 0.
 template <typename T>
-uint16_t SEG(const T& block) { return segment_of(&block, sizeof(T)); }
+uint16_t SEG(const T& block) {
+    return segment_of(&block, sizeof(T));
+}
 template <typename T>
-uint16_t OFS(const T&) { return 0; }
+uint16_t OFS(const T&) {
+    return 0;
+}
 
 // Which program block each segment from 1000h up stands for, in the order the
 // blocks were first given one; the host's save states take it whole.

@@ -48,7 +48,7 @@ enum Code : uint8_t {
     kCtrlHome = 0x77,
     kAltDigitRow = 0x78,  // Alt-1 .. Alt-9, Alt-0, Alt--, Alt-= give 78h .. 83h
     kCtrlPageUp = 0x84,
-    kRightAlias = 0xF4,   // no key of its own: moves the cursor right as Right does
+    kRightAlias = 0xF4,  // no key of its own: moves the cursor right as Right does
 };
 
 }  // namespace platform::scan

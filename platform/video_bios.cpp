@@ -69,7 +69,10 @@ const uint8_t* glyph(uint8_t code) {
 void handle(Registers& r) {
     bool graphics = display().mode == VideoMode::Graphics320x200;
     switch (r.ah()) {
-        case kSetCursor: g_cursor.row = r.dh(); g_cursor.col = r.dl(); break;
+        case kSetCursor:
+            g_cursor.row = r.dh();
+            g_cursor.col = r.dl();
+            break;
         case kGetCursor: r.dx = static_cast<uint16_t>(g_cursor.row << 8 | g_cursor.col); break;
         case kScrollUp: graphics ? scroll_graphics(r) : scroll_text(r); break;
         case kWriteCharAttr:

@@ -6,10 +6,10 @@
 namespace platform::video_bios {
 
 enum Service : uint8_t {
-    kSetCursor = 0x02,       // DH row, DL column (from 0)
-    kGetCursor = 0x03,       // returns DH, DL
-    kScrollUp = 0x06,        // AL lines (0 = all), BH fill attribute, CH/CL to DH/DL
-    kWriteCharAttr = 0x09,   // AL character, BL attribute, CX count; cursor does not move
+    kSetCursor = 0x02,      // DH row, DL column (from 0)
+    kGetCursor = 0x03,      // returns DH, DL
+    kScrollUp = 0x06,       // AL lines (0 = all), BH fill attribute, CH/CL to DH/DL
+    kWriteCharAttr = 0x09,  // AL character, BL attribute, CX count; cursor does not move
 };
 
 // Top-left pixel of the 8 x 8 cell of text column `col` and row `row` (from 0)

@@ -20,7 +20,9 @@ namespace scan = platform::scan;
 constexpr int16_t kShiftRotationBase = 0x49;
 
 template <void (*F)()>
-void plain(int16_t) { F(); }
+void plain(int16_t) {
+    F();
+}
 
 void paint(int16_t colour) { DOCOLOR(colour); }
 void rotate(int16_t index) { CHANGECOLOR(index); }

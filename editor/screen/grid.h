@@ -14,8 +14,8 @@ constexpr int16_t grid_line(int16_t n) { return static_cast<int16_t>(kCellSize *
 constexpr int16_t cell_first(int16_t n) { return static_cast<int16_t>(kCellSize * n + 1); }
 constexpr int16_t cell_last(int16_t n) { return static_cast<int16_t>(kCellSize * n + kCellSize - 1); }
 
-constexpr uint16_t GRIDMIN = 15;  // centre of the first cell
-constexpr uint16_t GRIDMAX = 165; // centre of the last cell
+constexpr uint16_t GRIDMIN = 15;   // centre of the first cell
+constexpr uint16_t GRIDMAX = 165;  // centre of the last cell
 static_assert(GRIDMIN == kCellSize + kCellSize / 2 && GRIDMAX == 16 * kCellSize + kCellSize / 2);
 
 // The preview: the picture at actual size, pixel (i, j) of the picture at

@@ -36,6 +36,7 @@ struct PanelText {
     const char* text;
 };
 
+// clang-format off
 constexpr PanelText kPanel[] = {
     {1, 1, 14, "MOSAIKO  16 x 16 SPRITE EDITOR"},
     {70, 2, 14, "ALT+KEY"},
@@ -59,7 +60,7 @@ constexpr PanelText kPanel[] = {
     {65, 20, 14, "Paint squares "},
     {65, 21, 14, "beneath grid  "},
 };
-
+// clang-format on
 
 }  // namespace
 

@@ -308,14 +308,16 @@ private:
             auto [at, fresh] = first_of.emplace(clash_key(outputs.back()), k);
             if (fresh) continue;
             clashes[k] = true;
-            if (!clashes[at->second]) fail(o_.inputs[at->second], "refused: " + shown(in) + " would be written to " +
-                                                                     shown(outputs.back()) + " too");
+            if (!clashes[at->second])
+                fail(o_.inputs[at->second],
+                     "refused: " + shown(in) + " would be written to " + shown(outputs.back()) + " too");
             clashes[at->second] = true;
-            fail(in, "refused: " + shown(o_.inputs[at->second]) + " would be written to " + shown(outputs.back()) +
-                         " too");
+            fail(in,
+                 "refused: " + shown(o_.inputs[at->second]) + " would be written to " + shown(outputs.back()) + " too");
         }
         for (std::size_t k = 0; k < o_.inputs.size(); ++k)
-            if (!clashes[k]) convert_one(o_.inputs[k], (output_dir(o_.inputs[k]) / fs::path(outputs[k]).filename()).string());
+            if (!clashes[k])
+                convert_one(o_.inputs[k], (output_dir(o_.inputs[k]) / fs::path(outputs[k]).filename()).string());
     }
 
     // How a file beside `map` names the sheet: its path from the map's folder.
@@ -339,8 +341,12 @@ private:
     // sprite moves into its cell or frame (--keep-going leaves it empty).
     void collect() {
         std::vector<Collected> files;
-        for (auto [option, path] : {std::pair{"--data", &o_.data}, {"--tileset", &o_.tileset}, {"--sheet", &o_.output},
-                                    {"--gif", &o_.gif}, {"--header", &o_.header}, {"--asm-bundle", &o_.asm_bundle}})
+        for (auto [option, path] : {std::pair{"--data", &o_.data},
+                                    {"--tileset", &o_.tileset},
+                                    {"--sheet", &o_.output},
+                                    {"--gif", &o_.gif},
+                                    {"--header", &o_.header},
+                                    {"--asm-bundle", &o_.asm_bundle}})
             if (!path->empty()) files.push_back({option, *path, {}});
         for (std::size_t a = 0; a < files.size(); ++a)
             for (std::size_t b = a + 1; b < files.size(); ++b)

@@ -82,14 +82,16 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
             std::memset(incoming, 0, sizeof incoming);
             std::size_t got = std::min(bytes.size(), kBlockBytes);
             std::copy_n(bytes.begin(), got, incoming);
-            if (refused(files::draw_gra(incoming, static_cast<uint16_t>(got)), ".GRA", "bits", incoming, why)) return false;
+            if (refused(files::draw_gra(incoming, static_cast<uint16_t>(got)), ".GRA", "bits", incoming, why))
+                return false;
             break;
         }
         case Format::Gfx: {
             std::size_t got = std::min(bytes.size(), kGfxBytes);
             std::copy_n(bytes.begin(), got, reinterpret_cast<uint8_t*>(files::BUFFER));
             if (refused(files::draw_gfx(static_cast<uint16_t>(got)), ".GFX", "pixels",
-                        reinterpret_cast<const uint8_t*>(files::BUFFER), why)) return false;
+                        reinterpret_cast<const uint8_t*>(files::BUFFER), why))
+                return false;
             break;
         }
         case Format::Asc: {
@@ -108,9 +110,7 @@ bool EditorMachine::read(Format f, const std::vector<uint8_t>& bytes, Sprite& ou
             std::string name;
             return parse_include({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, out, name, why);
         }
-        default:
-            why = "not one of the editor's formats";
-            return false;
+        default: why = "not one of the editor's formats"; return false;
     }
     out = shown();
     return true;
@@ -120,9 +120,7 @@ std::vector<uint8_t> EditorMachine::write(Format f, const Sprite& sprite, std::s
     fresh();
     show(sprite);
     switch (f) {
-        case Format::Gra:
-            files::capture_gra();
-            return {files::BUFFERT50, files::BUFFERT50 + kBlockBytes};
+        case Format::Gra: files::capture_gra(); return {files::BUFFERT50, files::BUFFERT50 + kBlockBytes};
         case Format::Gfx: {
             files::capture_gfx();
             const auto* b = reinterpret_cast<const uint8_t*>(files::BUFFER);
@@ -145,8 +143,7 @@ std::vector<uint8_t> EditorMachine::write(Format f, const Sprite& sprite, std::s
             out.resize(len);
             return out;
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 

@@ -69,12 +69,14 @@ std::string c_header(const SpriteBundle& b) {
     Names n = names_of(b);
     std::string guard = upper(n.prefix) + "_H";
     std::string unused = upper(n.prefix) + "_UNUSED";
+    // clang-format off
     std::string out = "/* " + std::to_string(b.sprites.size()) + " sprites and their palette, from mosaiko convert. */\n"
                       "#ifndef " + guard + "\n#define " + guard + "\n\n"
                       "/* Tables a program need not use all of. */\n"
                       "#if defined(__GNUC__)\n#define " + unused + " __attribute__((unused))\n#else\n#define " +
                       unused + "\n#endif\n\n/* The RGB of colour numbers 0 to 15. */\n"
                       "static const unsigned char " + n.prefix + "_palette[16][3] " + unused + " = {\n";
+    // clang-format on
     for (int k = 0; k < kColours; ++k)
         out += byte_list(b.palette[k], "    {0x%02X, 0x%02X, 0x%02X}") + (k + 1 < kColours ? ",\n" : "\n");
     out += "};\n\n/* Each sprite's index in " + n.prefix + "_sprites. */\nenum " + n.prefix + "_sprite {\n";
@@ -91,15 +93,18 @@ std::string c_header(const SpriteBundle& b) {
 std::string asm_bundle(const SpriteBundle& b) {
     Names n = names_of(b);
     std::string guard = upper(n.prefix) + "_ASM";
+    // clang-format off
     std::string out = "; " + std::to_string(b.sprites.size()) + " sprites and their palette, from mosaiko convert.\n"
                       "%ifndef " + guard + "\n%define " + guard + "\n\n"
                       "; Each sprite's index in " + n.prefix + "_sprites.\n";
+    // clang-format on
     for (std::size_t k = 0; k < n.sprites.size(); ++k) out += n.sprites[k] + " equ " + std::to_string(k) + "\n";
     out += n.count + " equ " + std::to_string(b.sprites.size()) + "\n\n; The RGB of colour numbers 0 to 15.\n" +
            n.prefix + "_palette:\n";
     for (int k = 0; k < kColours; ++k) out += byte_list(b.palette[k], "    db 0%02Xh, 0%02Xh, 0%02Xh\n");
     out += "\n; " + layout(b) + ".\n" + n.prefix + "_sprites:\n";
-    for (std::size_t k = 0; k < b.sprites.size(); ++k) out += "; " + n.sprites[k] + "\n" + asm_rows(b.sprites[k], b.packed);
+    for (std::size_t k = 0; k < b.sprites.size(); ++k)
+        out += "; " + n.sprites[k] + "\n" + asm_rows(b.sprites[k], b.packed);
     return out + "\n%endif\n";
 }
 

@@ -9,7 +9,9 @@ constexpr std::string_view kKeyword = "Const  ";
 constexpr std::string_view kOpen = " = ( ";
 constexpr std::string_view kClose = ");";
 
-std::string at(std::size_t pos) { return "not an include file the editor exports (byte " + std::to_string(pos + 1) + ": "; }
+std::string at(std::size_t pos) {
+    return "not an include file the editor exports (byte " + std::to_string(pos + 1) + ": ";
+}
 
 }  // namespace
 

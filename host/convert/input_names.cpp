@@ -29,9 +29,9 @@ bool find_input(const std::string& typed, std::string& found, std::string& why) 
     }
     std::string a = (dir / matches.first).string(), b = (dir / matches.second).string();
     why = "cannot be read: no such file, and " +
-          (matches.count == 2 ? "two differ from it only in case: " + a + " and " + b
-                              : std::to_string(matches.count) + " differ from it only in case: " + a + ", " + b +
-                                    " and more");
+          (matches.count == 2
+               ? "two differ from it only in case: " + a + " and " + b
+               : std::to_string(matches.count) + " differ from it only in case: " + a + ", " + b + " and more");
     return false;
 }
 

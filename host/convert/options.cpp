@@ -17,12 +17,18 @@ struct TextOption {
     std::string ConvertOptions::*target;
 };
 constexpr TextOption kTextOptions[] = {
-    {"--to", &ConvertOptions::to},           {"-o", &ConvertOptions::out_dir},
-    {"--sheet", &ConvertOptions::output},    {"--slice", &ConvertOptions::slice},
-    {"--data", &ConvertOptions::data},       {"--palette", &ConvertOptions::palette},
-    {"--palette-out", &ConvertOptions::palette_out}, {"--format", &ConvertOptions::format},
-    {"--tileset", &ConvertOptions::tileset},         {"--gif", &ConvertOptions::gif},
-    {"--header", &ConvertOptions::header},           {"--asm-bundle", &ConvertOptions::asm_bundle},
+    {"--to", &ConvertOptions::to},
+    {"-o", &ConvertOptions::out_dir},
+    {"--sheet", &ConvertOptions::output},
+    {"--slice", &ConvertOptions::slice},
+    {"--data", &ConvertOptions::data},
+    {"--palette", &ConvertOptions::palette},
+    {"--palette-out", &ConvertOptions::palette_out},
+    {"--format", &ConvertOptions::format},
+    {"--tileset", &ConvertOptions::tileset},
+    {"--gif", &ConvertOptions::gif},
+    {"--header", &ConvertOptions::header},
+    {"--asm-bundle", &ConvertOptions::asm_bundle},
     {"--from", &ConvertOptions::from},
 };
 
@@ -58,7 +64,6 @@ constexpr FlagOption kFlags[] = {
     {"-h", &ConvertOptions::help},
 };
 
-
 bool writes_pictures(const std::string& ext) { return info(format_of_extension(ext)).picture_out; }
 
 // The files that hold all inputs together, and the format each must be.
@@ -92,7 +97,8 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
     MapLayout layout = MapLayout::Hash;
     if (!o.format.empty()) {
         if (!sheet || o.data.empty()) return error = "--format is the layout of the --data map a --sheet writes", false;
-        if (!layout_named(o.format, layout)) return error = "--format is hash, array or mosaiko, not " + shown(o.format), false;
+        if (!layout_named(o.format, layout))
+            return error = "--format is hash, array or mosaiko, not " + shown(o.format), false;
     }
     if (!o.tags.empty() && (!sheet || o.data.empty() || layout == MapLayout::Mosaiko))
         return error = "--tag names frames in the hash or array map of --sheet --data", false;
@@ -101,7 +107,8 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
     if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
     if (!o.from.empty()) {
         if (!info(format_of_extension(o.from)).picture_in)
-            return error = "--from takes a format the converter reads (gra, gfx, asc, inc, png), not " + shown(o.from), false;
+            return error = "--from takes a format the converter reads (gra, gfx, asc, inc, png), not " + shown(o.from),
+                   false;
         if (!o.slice.empty()) return error = "--from is the inputs' format; a sheet to slice is a PNG", false;
     }
     return true;
@@ -165,7 +172,8 @@ bool choose_mode(ConvertOptions& o, std::string& error) {
     o.mode = Mode::OneFile;
     o.output = o.inputs[1];
     o.inputs.pop_back();
-    if (!info(format_of_path(o.output)).picture_out) return error = "cannot write pictures to " + shown(o.output), false;
+    if (!info(format_of_path(o.output)).picture_out)
+        return error = "cannot write pictures to " + shown(o.output), false;
     return true;
 }
 

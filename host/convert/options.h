@@ -26,17 +26,17 @@ struct ConvertOptions {
     Mode mode = Mode::OneFile;
     bool help = false;
     std::vector<std::string> inputs;
-    std::string output;       // the one output, or the sheet
-    std::string to;           // extension of batch and slice outputs, without its dot
-    std::string out_dir;      // where batch and slice outputs go
-    std::string slice;        // the sheet to cut
-    std::string data;         // the sheet's JSON map
-    std::string format;       // the map's layout: hash, array or mosaiko
-    std::string tileset;      // the sheet as a Tiled tileset
-    std::string gif;          // the inputs as frames of an animated GIF
-    std::string header;       // all inputs in one C header
-    std::string asm_bundle;   // all inputs in one assembler file
-    std::string from;         // the inputs' format, whatever their extension
+    std::string output;      // the one output, or the sheet
+    std::string to;          // extension of batch and slice outputs, without its dot
+    std::string out_dir;     // where batch and slice outputs go
+    std::string slice;       // the sheet to cut
+    std::string data;        // the sheet's JSON map
+    std::string format;      // the map's layout: hash, array or mosaiko
+    std::string tileset;     // the sheet as a Tiled tileset
+    std::string gif;         // the inputs as frames of an animated GIF
+    std::string header;      // all inputs in one C header
+    std::string asm_bundle;  // all inputs in one assembler file
+    std::string from;        // the inputs' format, whatever their extension
     std::vector<FrameTag> tags;
     std::string palette;      // the colours of PNG pixels
     std::string palette_out;  // the palette in use, written out

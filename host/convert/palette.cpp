@@ -176,7 +176,8 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
         }
         for (std::size_t k = 0; k < kRegisterDumpBytes; ++k) {
             if (bytes[k] > 15) {
-                why = "register " + std::to_string(k) + " holds " + std::to_string(bytes[k]) + ", not a colour value 0 to 15";
+                why = "register " + std::to_string(k) + " holds " + std::to_string(bytes[k]) +
+                      ", not a colour value 0 to 15";
                 return false;
             }
             out[k] = platform::kRgbiColours[bytes[k]];
@@ -193,8 +194,7 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
     return ok;
 }
 
-bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out,
-                    std::string& why) {
+bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out, std::string& why) {
     // Built as a plain string: the page links this too, and a string stream
     // would bring the whole of the C++ locale machinery with it.
     std::string s;

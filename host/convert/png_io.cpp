@@ -29,7 +29,8 @@ bool more_than_16_colours(const PngPixels& job) {
 
 bool match_colours(const PngPixels& job, const PngReading& how, Picture& out, std::string& why) {
     uint32_t wanted[kColours];
-    for (int k = 0; k < kColours; ++k) wanted[k] = uint32_t{how.palette[k].r} << 16 | how.palette[k].g << 8 | how.palette[k].b;
+    for (int k = 0; k < kColours; ++k)
+        wanted[k] = uint32_t{how.palette[k].r} << 16 | how.palette[k].g << 8 | how.palette[k].b;
     uint8_t clear = static_cast<uint8_t>(how.transparent == kNoTransparent ? 0 : how.transparent);
     uint32_t last = 0xFFFFFFFF;
     uint8_t last_colour = 0;
@@ -67,8 +68,7 @@ bool png_can_hold(long long width, long long height, std::string& why) {
         why = "too large: " + size + "; a side is at most " + std::to_string(kMostSide) + " pixels";
     else if (static_cast<unsigned long long>(width * height) > kMostPixels)
         why = "too large: " + size + " is more than the " + std::to_string(kMostPixels) + " pixels a picture may have";
-    else
-        return true;
+    else return true;
     return false;
 }
 

@@ -30,13 +30,12 @@ constexpr std::size_t kMostPngBytes = std::size_t{128} << 20;
 bool png_can_hold(long long width, long long height, std::string& why);
 
 // transparent: the colour number marked transparent, or kNoTransparent.
-bool encode_png(const Picture& p, const Palette& palette, int transparent, std::vector<uint8_t>& out,
-                std::string& why);
+bool encode_png(const Picture& p, const Palette& palette, int transparent, std::vector<uint8_t>& out, std::string& why);
 
 struct PngReading {
     Palette palette{};
-    bool nearest = false;            // an unmatched colour takes the nearest palette colour
-    bool by_index = false;           // any PNG of at most 16 palette entries is read by its indexes
+    bool nearest = false;              // an unmatched colour takes the nearest palette colour
+    bool by_index = false;             // any PNG of at most 16 palette entries is read by its indexes
     int transparent = kNoTransparent;  // what a fully transparent pixel becomes (0 when none)
     std::size_t max_pixels = kMostPixels;
     // Chunks with wrong checksums read as if they were right: for fuzzing,

@@ -116,9 +116,9 @@ std::string sheet_json(const std::string& image, const std::vector<std::string>&
     for (std::size_t k = 0; k < names.size(); ++k) {
         int x = g.x_of(static_cast<int>(k) % g.columns), y = g.y_of(static_cast<int>(k) / g.columns);
         out += k == 0 ? "\n" : ",\n";
-        out += "    {\"name\": " + json_string(names[k]) + ", \"x\": " + std::to_string(x) + ", \"y\": " +
-               std::to_string(y) + ", \"w\": " + std::to_string(g.cell()) + ", \"h\": " + std::to_string(g.cell()) +
-               "}";
+        out += "    {\"name\": " + json_string(names[k]) + ", \"x\": " + std::to_string(x) +
+               ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(g.cell()) +
+               ", \"h\": " + std::to_string(g.cell()) + "}";
     }
     out += names.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;

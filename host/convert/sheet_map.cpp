@@ -32,7 +32,6 @@ constexpr const char* kApp = "mosaiko";
 // refused before it can overflow a sum.
 constexpr int kMostCoordinate = 1 << 24;
 
-
 std::string rect(int x, int y, int w, int h) {
     return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) +
            ", \"h\": " + std::to_string(h) + "}";
@@ -44,9 +43,9 @@ std::string size(int w, int h) { return "{\"w\": " + std::to_string(w) + ", \"h\
 std::string frame_fields(const SheetMap& m, std::size_t k) {
     const SheetGrid& g = m.grid;
     int x = g.x_of(static_cast<int>(k) % g.columns), y = g.y_of(static_cast<int>(k) / g.columns), side = g.cell();
-    return "\"frame\": " + rect(x, y, side, side) + ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " +
-           rect(0, 0, side, side) + ", \"sourceSize\": " + size(side, side) +
-           ", \"duration\": " + std::to_string(m.frame_ms);
+    return "\"frame\": " + rect(x, y, side, side) +
+           ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " + rect(0, 0, side, side) +
+           ", \"sourceSize\": " + size(side, side) + ", \"duration\": " + std::to_string(m.frame_ms);
 }
 
 std::string frames(MapLayout layout, const SheetMap& m) {
@@ -87,7 +86,8 @@ std::string frame_tags(const SheetMap& m) {
 }
 
 std::string meta(const SheetMap& m) {
-    std::string out = "{\n    \"app\": \"" + std::string(kApp) + "\",\n    \"version\": " + json_string(MOSAIKO_VERSION) +
+    std::string out = "{\n    \"app\": \"" + std::string(kApp) +
+                      "\",\n    \"version\": " + json_string(MOSAIKO_VERSION) +
                       ",\n    \"image\": " + json_string(m.image) + ",\n    \"format\": \"" + kImageFormat +
                       "\",\n    \"size\": " + size(m.grid.width(), m.grid.height()) + ",\n    \"scale\": \"" +
                       std::to_string(m.grid.scale) + "\"";

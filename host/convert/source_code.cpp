@@ -26,6 +26,7 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // The keywords of C up to C23 (with GNU C's asm), and those of C++, where a
 // header may be included.
+// clang-format off
 constexpr std::string_view kCKeywords[] = {
     "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
     "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
@@ -39,17 +40,20 @@ constexpr std::string_view kCKeywords[] = {
     "operator", "or", "or_eq", "private", "protected", "public", "reinterpret_cast", "requires", "static_cast",
     "template", "this", "throw", "try", "typeid", "typename", "using", "virtual", "wchar_t", "xor", "xor_eq",
 };
+// clang-format on
 
 // The words an x86 assembler (NASM) does not take as a label, in any case:
 // registers, sizes and the words that may start or qualify an operand.
 constexpr std::string_view kAsmWords[] = {
-    "al", "ah", "ax", "eax", "rax", "bl", "bh", "bx", "ebx", "rbx", "cl", "ch", "cx", "ecx", "rcx", "dl", "dh",
-    "dx", "edx", "rdx", "si", "esi", "rsi", "sil", "di", "edi", "rdi", "dil", "bp", "ebp", "rbp", "bpl", "sp",
-    "esp", "rsp", "spl", "cs", "ds", "es", "fs", "gs", "ss", "byte", "word", "dword", "qword", "tword", "oword",
-    "yword", "zword", "far", "near", "short", "strict", "times", "seg", "wrt", "abs", "rel", "nosplit", "to",
-    "incbin", "align", "alignb", "at", "struc", "bits", "default", "global", "extern", "common", "static",
-    "absolute", "cpu", "org", "float", "a16", "a32", "a64", "o16", "o32", "o64", "lock", "rep", "repe", "repz",
-    "repne", "repnz", "xacquire", "xrelease", "bnd", "nobnd",
+    "al",       "ah",       "ax",     "eax",    "rax",     "bl",     "bh",       "bx",    "ebx",    "rbx",    "cl",
+    "ch",       "cx",       "ecx",    "rcx",    "dl",      "dh",     "dx",       "edx",   "rdx",    "si",     "esi",
+    "rsi",      "sil",      "di",     "edi",    "rdi",     "dil",    "bp",       "ebp",   "rbp",    "bpl",    "sp",
+    "esp",      "rsp",      "spl",    "cs",     "ds",      "es",     "fs",       "gs",    "ss",     "byte",   "word",
+    "dword",    "qword",    "tword",  "oword",  "yword",   "zword",  "far",      "near",  "short",  "strict", "times",
+    "seg",      "wrt",      "abs",    "rel",    "nosplit", "to",     "incbin",   "align", "alignb", "at",     "struc",
+    "bits",     "default",  "global", "extern", "common",  "static", "absolute", "cpu",   "org",    "float",  "a16",
+    "a32",      "a64",      "o16",    "o32",    "o64",     "lock",   "rep",      "repe",  "repz",   "repne",  "repnz",
+    "xacquire", "xrelease", "bnd",    "nobnd",
 };
 
 // Numbered registers: the prefix, numbers first to last, and the letters
@@ -60,8 +64,9 @@ struct RegisterFamily {
     std::string_view endings;
 };
 constexpr RegisterFamily kAsmRegisters[] = {
-    {"r", 8, 15, "bwd"}, {"cr", 0, 15, ""}, {"dr", 0, 15, ""},  {"tr", 0, 7, ""},   {"st", 0, 7, ""},  {"mm", 0, 7, ""},
-    {"k", 0, 7, ""},     {"xmm", 0, 31, ""}, {"ymm", 0, 31, ""}, {"zmm", 0, 31, ""}, {"bnd", 0, 3, ""},
+    {"r", 8, 15, "bwd"}, {"cr", 0, 15, ""},  {"dr", 0, 15, ""}, {"tr", 0, 7, ""},
+    {"st", 0, 7, ""},    {"mm", 0, 7, ""},   {"k", 0, 7, ""},   {"xmm", 0, 31, ""},
+    {"ymm", 0, 31, ""},  {"zmm", 0, 31, ""}, {"bnd", 0, 3, ""},
 };
 
 bool numbered_register(std::string_view lowered) {
@@ -147,8 +152,7 @@ constexpr const char* kPaletteLayout = "The colours of colour numbers 0 to 15: r
 std::string c_array(std::string_view comment, std::string_view name, int row_length,
                     const std::vector<std::vector<uint8_t>>& bytes) {
     return "/* " + std::string(comment) + " */\nstatic const unsigned char " + std::string(name) + "[" +
-           std::to_string(bytes.size()) + "][" + std::to_string(row_length) + "] = {\n" + rows(bytes, kCRows) +
-           "};\n";
+           std::to_string(bytes.size()) + "][" + std::to_string(row_length) + "] = {\n" + rows(bytes, kCRows) + "};\n";
 }
 
 std::string asm_data(std::string_view comment, std::string_view name, const std::vector<std::vector<uint8_t>>& bytes) {

@@ -77,16 +77,14 @@ void Desk::key_in_turn(const Key& key) {
 
 void Desk::perform(const Queued& q) {
     switch (q.kind) {
-        case Queued::Kind::Key:
-            return key_in_turn(q.key);
+        case Queued::Kind::Key: return key_in_turn(q.key);
         case Queued::Kind::Request: {
             std::function<void()> request = std::move(requests_.front());
             requests_.pop_front();
             request();
             return;
         }
-        case Queued::Kind::Input:
-            break;
+        case Queued::Kind::Input: break;
     }
     const Input in = inputs_.pop_front();
     if (in.action == Action::DragEnd) {
@@ -105,8 +103,7 @@ void Desk::perform(const Queued& q) {
 
 void Desk::act(const Input& in) {
     switch (in.action) {
-        case Action::Key:
-            return key_in_turn(in.key);
+        case Action::Key: return key_in_turn(in.key);
         case Action::Click:
         case Action::DragStart: {
             Keys keys;
@@ -135,9 +132,7 @@ void Desk::act(const Input& in) {
         case Action::DragTo:
             if (in_stroke_) stroke_to(in.to);
             return;
-        case Action::Swatch:
-            brush_ = in.colour & 15;
-            return;
+        case Action::Swatch: brush_ = in.colour & 15; return;
         case Action::Undo:
             if (options_.undo && history_.undo()) {
                 if (std::exchange(saved_since_undo_, false) && !notice_given_ && options_.notice) {
@@ -149,11 +144,8 @@ void Desk::act(const Input& in) {
         case Action::Redo:
             if (options_.undo) history_.redo();
             return;
-        case Action::DragEnd:
-            return;  // handled before: it closes a stroke wherever the program is
-        default:
-            use_tool(in);
-            return;
+        case Action::DragEnd: return;  // handled before: it closes a stroke wherever the program is
+        default: use_tool(in); return;
     }
 }
 

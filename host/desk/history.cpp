@@ -1,8 +1,8 @@
 // The undo history: one full image where it stands, differences elsewhere.
 #include "host/desk/history.h"
 
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace host::desk {
 namespace {
@@ -15,8 +15,8 @@ constexpr std::size_t kLongestRun = 0xFFFF;
 
 void put_run(std::vector<uint8_t>& out, std::size_t offset, const uint8_t* a, const uint8_t* b, std::size_t n) {
     uint8_t header[kRunHeader] = {
-        static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset >> 16),
-        static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+        static_cast<uint8_t>(offset),       static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset >> 16),
+        static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(n),           static_cast<uint8_t>(n >> 8),
     };
     out.insert(out.end(), header, header + kRunHeader);
     for (std::size_t k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(a[k] ^ b[k]));

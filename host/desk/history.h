@@ -38,8 +38,8 @@ private:
     void make_delta(Delta& delta) const;
 
     std::size_t max_steps_;
-    StateImage here_;   // the state of step `position_`
-    StateImage live_;   // scratch: the machine as it is now
+    StateImage here_;           // the state of step `position_`
+    StateImage live_;           // scratch: the machine as it is now
     std::deque<Delta> deltas_;  // deltas_[k] turns step k into k + 1 and back
     std::size_t position_ = 0;
 };

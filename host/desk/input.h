@@ -27,16 +27,16 @@ enum class Action : uint8_t {
     Redo,        // forward one step (Ctrl-Y, Ctrl-Shift-Z)
     // The drawing tools (tools.h), each one undo step; the shapes paint with
     // the brush in the box of `from` and `to`.
-    Fill,              // flood fill from `from`
+    Fill,  // flood fill from `from`
     Line,
     Rect,
     FilledRect,
     Ellipse,
     FilledEllipse,
-    Mirror,            // the mirror mode becomes `variant` (a Mirror)
-    Turn,              // flip, rotate or shift by `variant` (a Turn)
-    Replace,           // colour `colour` becomes `other`
-    Select,            // the selection becomes the box of `from` and `to`
+    Mirror,   // the mirror mode becomes `variant` (a Mirror)
+    Turn,     // flip, rotate or shift by `variant` (a Turn)
+    Replace,  // colour `colour` becomes `other`
+    Select,   // the selection becomes the box of `from` and `to`
     SelectAll,
     SelectNone,
     Copy,

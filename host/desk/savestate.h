@@ -29,7 +29,7 @@ std::size_t state_bytes();
 
 using StateImage = std::vector<uint8_t>;
 
-void capture_state(StateImage& image);     // resized to state_bytes()
+void capture_state(StateImage& image);  // resized to state_bytes()
 void restore_state(const StateImage& image);
 
 // Whether two images differ in a region that makes a step.

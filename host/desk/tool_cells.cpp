@@ -190,14 +190,17 @@ std::optional<Clip> clip_from_text(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
         if (line.empty()) continue;
         if (clip.width == 0) clip.width = static_cast<int>(line.size());
         if (static_cast<int>(line.size()) != clip.width || clip.width > kGridCells || clip.height == kGridCells)
             return std::nullopt;
         for (char ch : line) {
-            int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                  : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+            int v = ch >= '0' && ch <= '9'   ? ch - '0'
+                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                             : -1;
             if (v < 0) return std::nullopt;
             clip.cells.push_back(static_cast<uint8_t>(v));
         }

@@ -38,14 +38,16 @@ constexpr ToolBinding kBindings[] = {
     {"Right", false, ToolKey::ShiftRight, "Shift right", "shift a cell right, round the edge"},
     {"Up", false, ToolKey::ShiftUp, "Shift up", "shift a cell up, round the edge"},
     {"Down", false, ToolKey::ShiftDown, "Shift down", "shift a cell down, round the edge"},
-    {"K", false, ToolKey::Replace, "Replace colour", "the colour under the pointer becomes the brush colour everywhere"},
+    {"K", false, ToolKey::Replace, "Replace colour",
+     "the colour under the pointer becomes the brush colour everywhere"},
     {"B", false, ToolKey::MirrorNext, "Mirror mode", "mirror mode: off, left-right, top-bottom, both"},
 };
 
 bool same_key(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k])))
+            return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 namespace host {
 
+// clang-format off
 enum class ToolKey : uint8_t {
     // The tool the main mouse button uses.
     Pencil, Line, Rect, FilledRect, Ellipse, FilledEllipse, Fill, Select,
@@ -17,6 +18,7 @@ enum class ToolKey : uint8_t {
     SelectAll, SelectNone, Copy, Cut, Paste, PasteTransparent, FlipH, FlipV, RotateCW, RotateCCW, Rotate180,
     ShiftLeft, ShiftRight, ShiftUp, ShiftDown, Replace, MirrorNext,
 };
+// clang-format on
 
 struct ToolBinding {
     const char* key;  // a capital letter or an arrow's name ("Left"), with Ctrl

@@ -122,8 +122,7 @@ std::optional<desk::Input> ToolPointer::key(ToolKey what, std::optional<desk::Ce
             in.colour = colour_there;
             in.other = brush;
             return in;
-        default:
-            break;
+        default: break;
     }
     const ToolAction* a = action_of(what);
     if (!a) return std::nullopt;

@@ -7,7 +7,7 @@
 namespace host {
 namespace {
 
-constexpr int kDash = 2;       // the outline alternates white and black this many pixels long
+constexpr int kDash = 2;  // the outline alternates white and black this many pixels long
 constexpr platform::Rgb kLight{0xFF, 0xFF, 0xFF}, kDark{0, 0, 0};
 
 void put(Image& picture, int x, int y, const platform::Rgb& c) {

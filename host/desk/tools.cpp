@@ -43,7 +43,9 @@ Picture shown_picture() {
 }
 
 ToolOutcome apply_tool(const Input& in, const Picture& now, int brush, ToolState& state) {
-    auto shape = [&](std::vector<Cell> cells) { return ToolOutcome{painted(now, mirrored(cells, state.mirror), brush)}; };
+    auto shape = [&](std::vector<Cell> cells) {
+        return ToolOutcome{painted(now, mirrored(cells, state.mirror), brush)};
+    };
     switch (in.action) {
         case Action::Fill: return {painted(now, fill_cells(now, in.from), brush)};
         case Action::Line: return shape(line_cells(in.from, in.to));
@@ -51,24 +53,16 @@ ToolOutcome apply_tool(const Input& in, const Picture& now, int brush, ToolState
         case Action::FilledRect: return shape(rect_cells(in.from, in.to, true));
         case Action::Ellipse: return shape(ellipse_cells(in.from, in.to, false));
         case Action::FilledEllipse: return shape(ellipse_cells(in.from, in.to, true));
-        case Action::Mirror:
-            state.mirror = static_cast<Mirror>(in.variant);
-            return {};
+        case Action::Mirror: state.mirror = static_cast<Mirror>(in.variant); return {};
         case Action::Turn: {
             std::optional<Picture> out = turned(now, working_box(state), static_cast<Turn>(in.variant));
             if (!out) return {std::nullopt, kRotationWantsSquare};
             return {out};
         }
         case Action::Replace: return {replaced(now, working_box(state), in.colour, in.other)};
-        case Action::Select:
-            state.selection = Box::of(in.from, in.to);
-            return {};
-        case Action::SelectAll:
-            state.selection = Box::whole();
-            return {};
-        case Action::SelectNone:
-            state.selection.reset();
-            return {};
+        case Action::Select: state.selection = Box::of(in.from, in.to); return {};
+        case Action::SelectAll: state.selection = Box::whole(); return {};
+        case Action::SelectNone: state.selection.reset(); return {};
         case Action::Copy:
         case Action::Cut: {
             state.clip = copied(now, working_box(state));
@@ -87,8 +81,7 @@ ToolOutcome apply_tool(const Input& in, const Picture& now, int brush, ToolState
                 return {};
             }
             return {std::nullopt, kClipboardNotCells};
-        default:
-            return {};
+        default: return {};
     }
 }
 

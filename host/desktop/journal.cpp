@@ -101,8 +101,8 @@ std::string journal_folder() {
 }
 
 std::string picture_path_of(const std::string& journal) {
-    std::string stem = journal.ends_with(kJournalSuffix) ? journal.substr(0, journal.size() - kJournalSuffix.size())
-                                                         : journal;
+    std::string stem =
+        journal.ends_with(kJournalSuffix) ? journal.substr(0, journal.size() - kJournalSuffix.size()) : journal;
     return stem + std::string(kPictureSuffix);
 }
 
@@ -161,7 +161,8 @@ void Journal::record_script(std::string_view script) {
     long at = whole_;
     while (!script.empty()) {
         std::size_t size = script.size();
-        if (write_limit_ >= 0) size = static_cast<std::size_t>(std::clamp(write_limit_ - at, 0L, static_cast<long>(size)));
+        if (write_limit_ >= 0)
+            size = static_cast<std::size_t>(std::clamp(write_limit_ - at, 0L, static_cast<long>(size)));
         ssize_t n = size == 0 ? 0 : ::write(fd_, script.data(), size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

@@ -71,7 +71,7 @@ private:
     int fd_ = -1;           // open and locked while the session runs
     bool stopped_ = false;  // a write failed; nothing more is written
     bool picture_failed_ = false;
-    long whole_ = 0;        // bytes of whole inputs in the journal
+    long whole_ = 0;  // bytes of whole inputs in the journal
     long write_limit_ = -1;
     std::string path_;
     std::string failure_;

@@ -86,8 +86,7 @@ bool names_picture_file(const std::string& arg) {
     return load_command(arg) != nullptr && !fs::is_directory(arg, ec);
 }
 
-bool plan_start(const std::string& disk, bool home_disk, const std::string& file, StartPlan& plan,
-                std::string& error) {
+bool plan_start(const std::string& disk, bool home_disk, const std::string& file, StartPlan& plan, std::string& error) {
     plan = {disk, {}};
     if (file.empty()) return !home_disk || !disk.empty() || home_disk_folder(plan.disk, error);
     std::error_code ec;

@@ -27,8 +27,7 @@ struct StartPlan {
 // given (made when missing), `file` a picture to open (may be empty). A file
 // with no folder given makes its own folder the disk; with a folder given it
 // must lie in that folder. False with a one-line reason otherwise.
-bool plan_start(const std::string& disk, bool home_disk, const std::string& file, StartPlan& plan,
-                std::string& error);
+bool plan_start(const std::string& disk, bool home_disk, const std::string& file, StartPlan& plan, std::string& error);
 
 // Hands the desk some inputs first, then those of another source.
 class LeadingInputs : public desk::InputSource {

@@ -87,7 +87,8 @@ std::string lower(std::string s) {
 int create_rescue_file(const fs::path& dir, std::string& name) {
     std::set<std::string> taken;
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) taken.insert(lower(e.path().filename().string()));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        taken.insert(lower(e.path().filename().string()));
     if (ec) {
         errno = ec.value();
         return -1;

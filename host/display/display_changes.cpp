@@ -16,9 +16,9 @@ constexpr int kRowBytes = kGraphicsLineBytes;
 static_assert(kRowBytes == 2 * kTextColumns);
 
 struct Layout {
-    int rows;            // rows of screen memory shown
-    int pixels_per_byte; // across: 2 graphics pixels, or half a text cell of 8
-    int pixel_rows;      // down: pixel rows a row of memory gives
+    int rows;             // rows of screen memory shown
+    int pixels_per_byte;  // across: 2 graphics pixels, or half a text cell of 8
+    int pixel_rows;       // down: pixel rows a row of memory gives
     int offset(int row) const { return rows == kGraphicsHeight ? pixel_offset(0, row) : kRowBytes * row; }
 };
 
@@ -60,8 +60,8 @@ Area DisplayChanges::take() {
         first_byte &= ~1;
         last_byte |= 1;
     }
-    return {first_byte * l.pixels_per_byte, first_row * l.pixel_rows,
-            (last_byte - first_byte + 1) * l.pixels_per_byte, (last_row - first_row + 1) * l.pixel_rows};
+    return {first_byte * l.pixels_per_byte, first_row * l.pixel_rows, (last_byte - first_byte + 1) * l.pixels_per_byte,
+            (last_row - first_row + 1) * l.pixel_rows};
 }
 
 }  // namespace host

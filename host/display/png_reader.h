@@ -19,24 +19,24 @@ constexpr long long kPngMostSide = 1000000;
 
 struct PngPixelReading {
     const std::array<platform::Rgb, platform::kColourCount>* colour_numbers = nullptr;  // the colours indexes must have
-    bool by_index = false;           // any palette of at most 16 entries is read by its indexes
-    std::size_t max_pixels = 0;      // a larger picture is refused before its pixels are read
-    bool ignore_checksums = false;   // for fuzzing: wrong chunk checksums read as right
+    bool by_index = false;          // any palette of at most 16 entries is read by its indexes
+    std::size_t max_pixels = 0;     // a larger picture is refused before its pixels are read
+    bool ignore_checksums = false;  // for fuzzing: wrong chunk checksums read as right
 };
 
 struct PngPixels {
     std::size_t width = 0;
     std::size_t height = 0;
-    bool indexed = false;        // one index a pixel; otherwise four bytes, RGBA
+    bool indexed = false;  // one index a pixel; otherwise four bytes, RGBA
     std::vector<uint8_t> pixels;
 };
 
 // False with the reason: "not a PNG", or "cannot read the PNG: ..." with the
 // reader's own words.
-bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out,
-                     std::string& why);
+bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why);
 
 // Whether palette entry k has the colour of colour number k, for each entry.
-bool entries_are_colour_numbers(const platform::Rgb* entries, int count, const std::array<platform::Rgb, platform::kColourCount>& colours);
+bool entries_are_colour_numbers(const platform::Rgb* entries, int count,
+                                const std::array<platform::Rgb, platform::kColourCount>& colours);
 
 }  // namespace host

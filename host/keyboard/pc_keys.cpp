@@ -16,6 +16,7 @@ struct ScanEntry {
     char lower, upper;
     uint8_t scan;
 };
+// clang-format off
 constexpr ScanEntry kScanTable[] = {
     {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
     {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
@@ -29,6 +30,7 @@ constexpr ScanEntry kScanTable[] = {
     {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39}, {'\r', '\r', scan::kEnter}, {'\n', '\n', scan::kEnter},
     {'\t', '\t', scan::kTab}, {'\b', '\b', scan::kBackspace}, {'\x1b', '\x1b', scan::kEsc},
 };
+// clang-format on
 
 constexpr Key kNothing{};  // the PC gave no code for this combination
 constexpr Key ext(uint8_t scan) { return {0, scan}; }
@@ -91,8 +93,7 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 Key key_for_char(unsigned char ch) {
     for (const ScanEntry& e : kScanTable)
-        if (static_cast<unsigned char>(e.lower) == ch || static_cast<unsigned char>(e.upper) == ch)
-            return {ch, e.scan};
+        if (static_cast<unsigned char>(e.lower) == ch || static_cast<unsigned char>(e.upper) == ch) return {ch, e.scan};
     return {ch, 0};
 }
 

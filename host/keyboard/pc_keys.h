@@ -13,12 +13,14 @@ namespace host::pc_keys {
 
 // The keys that type no character of their own, in no particular order but
 // F1..F10, which are consecutive.
+// clang-format off
 enum class Named : uint8_t {
     Enter, Backspace, Escape, Tab,
     Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
     Pause, ScrollLock,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
 };
+// clang-format on
 
 struct Modifiers {
     bool shift = false;

@@ -17,9 +17,9 @@
 namespace host {
 namespace {
 
-using platform::keyboard::Key;
 using pc_keys::alt_scan_code;
 using pc_keys::key_for_char;
+using platform::keyboard::Key;
 namespace scan = platform::scan;
 
 struct NamedKey {
@@ -28,9 +28,15 @@ struct NamedKey {
 };
 // Spelled as the documentation spells them; the parser ignores case.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, scan::kEnter}}, {"Esc", {27, scan::kEsc}},   {"Backspace", {8, scan::kBackspace}},
-    {"Tab", {9, scan::kTab}},    {"lt", {'<', 0x33}},   {"Up", {0, scan::kUp}},
-    {"Down", {0, scan::kDown}},   {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
+    {"Enter", {13, scan::kEnter}},
+    {"Esc", {27, scan::kEsc}},
+    {"Backspace", {8, scan::kBackspace}},
+    {"Tab", {9, scan::kTab}},
+    {"lt", {'<', 0x33}},
+    {"Up", {0, scan::kUp}},
+    {"Down", {0, scan::kDown}},
+    {"Left", {0, scan::kLeft}},
+    {"Right", {0, scan::kRight}},
     {"Ctrl-Break", platform::keyboard::kCtrlBreak},
 };
 
@@ -39,7 +45,8 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
     unsigned v = 0;
     for (char c : digits) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+        v = v * 16 +
+            static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     value = static_cast<uint8_t>(v);
     return true;

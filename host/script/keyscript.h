@@ -18,8 +18,7 @@ struct KeyScriptError {
 
 // Parses the whole text of keys alone (script_reader.h reads host actions
 // too); on failure returns false and says where and why.
-bool parse_script_keys(std::string_view text, std::vector<platform::keyboard::Key>& keys,
-                       KeyScriptError& error);
+bool parse_script_keys(std::string_view text, std::vector<platform::keyboard::Key>& keys, KeyScriptError& error);
 
 // No name of one key alone is longer.
 constexpr std::size_t kLongestFixedKeyName = 16;

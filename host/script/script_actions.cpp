@@ -27,9 +27,9 @@ enum class Numbers : uint8_t {
 struct NamedAction {
     std::string_view name;  // as the documentation spells it
     Action action;
-    int numbers;       // how many follow, each after a '-'
-    bool more_cells;   // further cells may follow, two numbers each
-    const char* shape; // what to say when they do not
+    int numbers;        // how many follow, each after a '-'
+    bool more_cells;    // further cells may follow, two numbers each
+    const char* shape;  // what to say when they do not
     Numbers kind = Numbers::Cells;
     uint8_t variant = 0;  // for Mirror and Turn
 };
@@ -39,7 +39,9 @@ constexpr const char* kTwoCells = "wants two cells, -I1-J1-I2-J2";
 constexpr const char* kNoNumbers = "takes no numbers";
 
 template <class E>
-constexpr uint8_t v(E e) { return static_cast<uint8_t>(e); }
+constexpr uint8_t v(E e) {
+    return static_cast<uint8_t>(e);
+}
 
 // A name that is the start of another (Select, SelectAll) still finds its
 // own row: a name's word must be followed by its end or a '-'.
@@ -151,7 +153,8 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
             case Numbers::Colour:
             case Numbers::Colours:
                 if (std::any_of(n.begin(), n.end(), [](int c) { return c > kLastColour; }))
-                    return why = a.kind == Numbers::Colour ? "wants a colour from 0 to 15" : "wants colours from 0 to 15",
+                    return why =
+                               a.kind == Numbers::Colour ? "wants a colour from 0 to 15" : "wants colours from 0 to 15",
                            ActionName::Bad;
                 input.colour = n[0];
                 if (a.kind == Numbers::Colours) input.other = n[1];
@@ -162,8 +165,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
                 input.colour = n[2];
                 n.pop_back();
                 break;
-            case Numbers::Cells:
-                break;
+            case Numbers::Cells: break;
         }
         if (n.size() / 2 > kMostDragCells)
             return why = "passes more than " + std::to_string(kMostDragCells) + " cells", ActionName::Bad;
@@ -213,7 +215,8 @@ std::string action_text(const desk::Input& input) {
         std::string text = "<" + std::string(a.name);
         switch (a.kind) {
             case Numbers::Colour: return text + "-" + std::to_string(input.colour) + ">";
-            case Numbers::Colours: return text + "-" + std::to_string(input.colour) + "-" + std::to_string(input.other) + ">";
+            case Numbers::Colours:
+                return text + "-" + std::to_string(input.colour) + "-" + std::to_string(input.other) + ">";
             case Numbers::CellAndColour: return text + cell(input.from) + "-" + std::to_string(input.colour) + ">";
             case Numbers::Cells:
                 if (a.numbers >= 2) text += cell(input.from);

@@ -95,8 +95,7 @@ bool ScriptReader::name_ended(Put put) {
                 return true;
             }
             break;
-        case ActionName::Bad:
-            break;
+        case ActionName::Bad: break;
     }
     error_.position = name_at_;
     error_.message.assign(1, '<').append(name_).append("> ").append(why);

@@ -60,10 +60,10 @@ private:
     };
 
     bool keys_only_;
-    std::size_t taken_ = 0;    // characters of the text read so far
+    std::size_t taken_ = 0;  // characters of the text read so far
     bool in_name_ = false;
     bool name_too_long_ = false;  // the open name went past kLongestKeyName
-    std::size_t name_at_ = 0;  // position of the '<' that opened it, from 1
+    std::size_t name_at_ = 0;     // position of the '<' that opened it, from 1
     std::string name_;
     std::vector<desk::Input> actions_;  // of the name just read, when it is a host action's
     KeyScriptError error_;

@@ -78,8 +78,7 @@ bool rename_no_replace(const fs::path& from, const fs::path& to) {
 #endif
 }
 
-std::string rename_file(const fs::path& folder, std::string_view from, std::string_view to,
-                        const PictureState& state) {
+std::string rename_file(const fs::path& folder, std::string_view from, std::string_view to, const PictureState& state) {
     std::string source;
     if (std::string why = existing(folder, from, source); !why.empty()) return why;
     if (std::string why = open_picture(source, state); !why.empty()) return why;

@@ -29,7 +29,7 @@ bool is_picture_name(std::string_view name);
 // What a file holds as the editor would show it.
 struct Reading {
     bool readable = false;
-    std::string why;            // the converter's reason when not readable
+    std::string why;  // the converter's reason when not readable
     Sprite sprite{};
     bool approximated = false;  // a PNG colour not in the palette took the nearest one
 };

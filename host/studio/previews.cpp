@@ -52,7 +52,8 @@ std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) 
     std::vector<std::pair<long, std::string>> run;
     for (const ShelfItem& item : shelf.items()) {
         Numbered n = numbered(item.name);
-        if (n.number >= 0 && same_name(n.stem, me.stem) && same_name(n.ext, me.ext)) run.push_back({n.number, item.name});
+        if (n.number >= 0 && same_name(n.stem, me.stem) && same_name(n.ext, me.ext))
+            run.push_back({n.number, item.name});
     }
     std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;

@@ -20,9 +20,9 @@ enum : unsigned {
 
 struct PanelSettings {
     bool shown = true;
-    int tile_scale = 4;     // screen pixels a picture pixel in the tiled preview
-    double fps = 4;         // the animation's frames a second
-    bool animate = false;   // the animation runs (it needs frames drawn, so idle is not idle)
+    int tile_scale = 4;    // screen pixels a picture pixel in the tiled preview
+    double fps = 4;        // the animation's frames a second
+    bool animate = false;  // the animation runs (it needs frames drawn, so idle is not idle)
     bool onion = false;
     // The panel's sections that are open, one bit each (kSection...).
     unsigned sections = kDefaultSections;

@@ -13,7 +13,7 @@
 namespace host::studio {
 
 struct ShelfItem {
-    std::string name;   // as the host spells it
+    std::string name;  // as the host spells it
     Format format = Format::Unknown;
     Reading reading;
     std::string untypable;  // why the program cannot be given the name, or empty

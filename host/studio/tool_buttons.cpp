@@ -11,8 +11,7 @@ constexpr ToolKey kSelection[] = {SelectAll, SelectNone, Copy, Cut, Paste, Paste
 constexpr ToolKey kTurns[] = {FlipH, FlipV, RotateCW, RotateCCW, Rotate180};
 constexpr ToolKey kShifts[] = {ShiftLeft, ShiftRight, ShiftUp, ShiftDown, Replace, MirrorNext};
 
-constexpr ToolButtonRow kRows[] = {
-    {"Mouse", kMouse}, {"Selection", kSelection}, {"Turn", kTurns}, {"Shift", kShifts}};
+constexpr ToolButtonRow kRows[] = {{"Mouse", kMouse}, {"Selection", kSelection}, {"Turn", kTurns}, {"Shift", kShifts}};
 
 // The labels fit a row of the panel's narrow strip; the tip has the words.
 struct Short {
@@ -20,13 +19,19 @@ struct Short {
     const char* label;
 };
 constexpr Short kShort[] = {
-    {Pencil, "Pen"},       {Line, "Line"},        {Rect, "Box"},       {FilledRect, "Box#"},
-    {Ellipse, "Oval"},     {FilledEllipse, "Oval#"}, {Fill, "Fill"},   {Select, "Sel"},
-    {SelectAll, "All"},    {SelectNone, "None"},  {Copy, "Copy"},      {Cut, "Cut"},
-    {Paste, "Paste"},      {PasteTransparent, "Paste over"},           {FlipH, "Flip H"},
-    {FlipV, "Flip V"},     {RotateCW, "Rot R"},   {RotateCCW, "Rot L"}, {Rotate180, "Rot 180"},
-    {ShiftLeft, "<"},      {ShiftRight, ">"},     {ShiftUp, "^"},      {ShiftDown, "v"},
-    {Replace, "Replace"},  {MirrorNext, "Mirror"},
+    {Pencil, "Pen"},        {Line, "Line"},
+    {Rect, "Box"},          {FilledRect, "Box#"},
+    {Ellipse, "Oval"},      {FilledEllipse, "Oval#"},
+    {Fill, "Fill"},         {Select, "Sel"},
+    {SelectAll, "All"},     {SelectNone, "None"},
+    {Copy, "Copy"},         {Cut, "Cut"},
+    {Paste, "Paste"},       {PasteTransparent, "Paste over"},
+    {FlipH, "Flip H"},      {FlipV, "Flip V"},
+    {RotateCW, "Rot R"},    {RotateCCW, "Rot L"},
+    {Rotate180, "Rot 180"}, {ShiftLeft, "<"},
+    {ShiftRight, ">"},      {ShiftUp, "^"},
+    {ShiftDown, "v"},       {Replace, "Replace"},
+    {MirrorNext, "Mirror"},
 };
 
 constexpr const char* kMirrorLabels[] = {"Mirror: off", "Mirror: X", "Mirror: Y", "Mirror: XY"};

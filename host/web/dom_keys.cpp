@@ -15,6 +15,7 @@ struct DomName {
 };
 // The browser reads Num Lock itself: the keypad arrives as cursor keys or
 // as digits.
+// clang-format off
 constexpr DomName kDomNames[] = {
     {"Enter", Named::Enter},       {"Backspace", Named::Backspace}, {"Escape", Named::Escape},
     {"Tab", Named::Tab},           {"ArrowUp", Named::Up},          {"ArrowDown", Named::Down},
@@ -26,10 +27,9 @@ constexpr DomName kDomNames[] = {
     {"F1", Named::F1},  {"F2", Named::F2},  {"F3", Named::F3},  {"F4", Named::F4},  {"F5", Named::F5},
     {"F6", Named::F6},  {"F7", Named::F7},  {"F8", Named::F8},  {"F9", Named::F9},  {"F10", Named::F10},
 };
+// clang-format on
 
-bool is_printable_ascii(std::string_view key) {
-    return key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7F;
-}
+bool is_printable_ascii(std::string_view key) { return key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7F; }
 
 // The unshifted character of a physical letter or top-row key.
 std::optional<char> char_of_code(std::string_view code) {

@@ -16,8 +16,7 @@ namespace host::web {
 // "ArrowUp"), `code` the physical key ("KeyA"), used only when Alt makes the
 // layout type a letter the PC did not have. nullopt for keys the PC gave no
 // code for, which the page leaves to the browser.
-std::optional<platform::keyboard::Key> map_dom_key(std::string_view key, std::string_view code,
-                                                   pc_keys::Modifiers m);
+std::optional<platform::keyboard::Key> map_dom_key(std::string_view key, std::string_view code, pc_keys::Modifiers m);
 
 // Ctrl with Z undoes, Ctrl with Y or Ctrl-Shift with Z redoes (the letters
 // the layout types): this computer's actions, which the desk turns into the

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The page's JavaScript, kept as it is written: clang-format reads it as C++.
+// clang-format off
+
 // Without storage (a private window may have none) the disk still works, in
 // memory only.
 EM_ASYNC_JS(void, mount_disk_js, (const char* path), {
@@ -36,6 +39,7 @@ EM_JS(void, copied_js, (const char* text, const uint8_t* rgba, int width, int he
 EM_ASYNC_JS(void, wait_for_restart_js, (int status), {
     await Module.page.ended(status);
 });
+// clang-format on
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include "host/desk/runner.h"
 #include "host/desk/tool_cells.h"
 #include "host/web/page_bridge.h"
-#include "host/web/page_pointer.h"
 #include "host/web/page_picture.h"
+#include "host/web/page_pointer.h"
 #include "host/web/shelf_bridge.h"
 #include "host/web/views_bridge.h"
 #include "platform/keyboard.h"
@@ -63,10 +63,12 @@ int PageDesk::run() {
     page_picture() = studio::PictureState{};
     views::restart();
     shelf::program_started();
-    platform::dos::set_file_watcher([](platform::dos::FileEvent event, const char* path, void*) {
-        page_picture().file_closed(event, path);
-        views::file_closed();
-    }, nullptr);
+    platform::dos::set_file_watcher(
+        [](platform::dos::FileEvent event, const char* path, void*) {
+            page_picture().file_closed(event, path);
+            views::file_closed();
+        },
+        nullptr);
     int status = run_editor(desk_);
     platform::dos::set_file_watcher(nullptr, nullptr);
     running = nullptr;

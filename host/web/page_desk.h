@@ -40,7 +40,7 @@ private:
     desk::Desk desk_;
     DisplayChanges changes_;
     Image picture_;
-    Image shown_;               // the picture with the preview over it
+    Image shown_;  // the picture with the preview over it
     ToolPreview shown_preview_;
     std::vector<uint8_t> rgba_;
 };

@@ -16,19 +16,17 @@ public:
     // Each gives whether it handed the desk an action. Pixels are of the
     // 320 x 200 graphics display; outside it the pointer acts on nothing.
     bool press(desk::Desk& desk, int x, int y, bool shift);  // the main button
-    bool move(desk::Desk& desk, int x, int y);          // with a button held
+    bool move(desk::Desk& desk, int x, int y);               // with a button held
     bool release(desk::Desk& desk);
-    bool press_other(desk::Desk& desk, int x, int y);   // the secondary button
-    void hover(int x, int y);                           // with no button held
+    bool press_other(desk::Desk& desk, int x, int y);  // the secondary button
+    void hover(int x, int y);                          // with no button held
 
     // A tool's key or button: true when the desk got an action; picking a
     // tool says so on the status line instead.
     bool tool_key(desk::Desk& desk, ToolKey what);
 
     // What to draw over the display now.
-    ToolPreview preview(const desk::Desk& desk) const {
-        return pointer_.tools().preview(desk.brush(), desk.tools());
-    }
+    ToolPreview preview(const desk::Desk& desk) const { return pointer_.tools().preview(desk.brush(), desk.tools()); }
 
 private:
     Pointer pointer_;

@@ -44,11 +44,11 @@ struct PageStudio {
     studio::Shelf shelf;
     studio::Sprite picture{};  // as the command loop last showed it
     desk::Cell cursor{1, 1};
-    bool ready = false;        // at the command loop with nothing queued
-    studio::Plan pending;      // waits for the user's answer to its question
+    bool ready = false;    // at the command loop with nothing queued
+    studio::Plan pending;  // waits for the user's answer to its question
     bool pending_forgets_name = false;
-    std::string news;          // what the last action did, or why not
-    std::string text;          // text handed to the page, read after the call returns
+    std::string news;  // what the last action did, or why not
+    std::string text;  // text handed to the page, read after the call returns
     std::vector<uint8_t> bytes;
 };
 
@@ -94,8 +94,8 @@ void program_started() {
 
 void program_waits(const desk::Desk& desk) {
     PageStudio& s = studio_now();
-    s.ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan &&
-              !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
+    s.ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan && !editor::TEXTSCREEN &&
+              platform::display().mode == platform::VideoMode::Graphics320x200;
     if (!s.ready) return;
     s.picture = studio::shown_picture();
     host::web::page_picture().at_command_loop(s.picture);
@@ -162,7 +162,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
             s.pending = studio::new_plan(host::web::page_picture());
             s.pending_forgets_name = true;
             break;
-        case host::web::shelf::kSave: s.pending = studio::save_plan(host::web::page_picture(), exists(host::web::page_picture().name())); break;
+        case host::web::shelf::kSave:
+            s.pending = studio::save_plan(host::web::page_picture(), exists(host::web::page_picture().name()));
+            break;
         case host::web::shelf::kSaveAs: {
             if (format < 0 || format >= 3) format = 0;
             studio::Format f = host::web::shelf::kSaveFormats[format];

@@ -74,9 +74,7 @@ std::vector<Sprite> frames() {
     return f;
 }
 
-const platform::Rgb& colour(uint8_t number) {
-    return platform::kRgbiColours[views().registers[number & 15] & 15];
-}
+const platform::Rgb& colour(uint8_t number) { return platform::kRgbiColours[views().registers[number & 15] & 15]; }
 
 // Colour numbers as RGBA pixels in the colours the palette registers show.
 const uint8_t* rgba_of(const uint8_t* numbers, std::size_t count) {
@@ -126,9 +124,7 @@ bool write_whole(const char* path, const std::vector<uint8_t>& bytes) {
 
 // The panel acts only on a command loop with nothing else to do, on the
 // graphics screen, where the picture and the palette keys are.
-bool grid_shown() {
-    return !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
-}
+bool grid_shown() { return !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200; }
 
 desk::Desk* ready_desk() {
     desk::Desk* desk = PageDesk::current();
@@ -159,8 +155,9 @@ void at_command(const desk::Desk& desk) {
     std::size_t steps = v.history.steps().size(), current = v.history.current();
     host::web::page_picture().at_command_loop(now);
     v.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
-    if (now.pixels != v.picture.pixels || label != host::web::page_picture().label() || v.registers != platform::display().palette ||
-        steps != v.history.steps().size() || current != v.history.current())
+    if (now.pixels != v.picture.pixels || label != host::web::page_picture().label() ||
+        v.registers != platform::display().palette || steps != v.history.steps().size() ||
+        current != v.history.current())
         ++v.version;
     v.picture = now;
     v.registers = platform::display().palette;
@@ -206,10 +203,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_settings() {
     static std::string text;
     studio::PanelSettings d;
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "tiles %d\ntile_scale %d %d %d\nfps %g %g %g\nexport_scale %d %d %d\n", studio::kTiles,
-                  studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale, studio::kMinFps, studio::kMaxFps, d.fps,
-                  studio::kMinExportScale, studio::kMaxExportScale, 8);
+    std::snprintf(line, sizeof line, "tiles %d\ntile_scale %d %d %d\nfps %g %g %g\nexport_scale %d %d %d\n",
+                  studio::kTiles, studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale, studio::kMinFps,
+                  studio::kMaxFps, d.fps, studio::kMinExportScale, studio::kMaxExportScale, 8);
     text = line;
     return text.c_str();
 }
@@ -232,7 +228,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_label() {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_runs() {
     static std::string text;
     text.clear();
-    for (const auto& run : studio::numbered_runs(views().shelf)) text.append(views_detail::joined(run, '\t')).append("\n");
+    for (const auto& run : studio::numbered_runs(views().shelf))
+        text.append(views_detail::joined(run, '\t')).append("\n");
     return text.c_str();
 }
 
@@ -382,7 +379,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_save_palette(const char* name) {
     }
     std::vector<uint8_t> out;
     std::string why;
-    if (!convert::format_palette(f, studio::palette_of_registers(views().registers), convert::stem_of(name), out, why)) {
+    if (!convert::format_palette(f, studio::palette_of_registers(views().registers), convert::stem_of(name), out,
+                                 why)) {
         said = why;
         return nullptr;
     }
@@ -402,7 +400,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int trans
     static std::string name;
     std::vector<std::string> run = views_detail::sequence();
     std::vector<studio::Sprite> f = views_detail::frames();
-    if (run.empty()) run.push_back(host::web::page_picture().name().empty() ? "picture" : host::web::page_picture().name());
+    if (run.empty())
+        run.push_back(host::web::page_picture().name().empty() ? "picture" : host::web::page_picture().name());
     name = studio::export_name(run.front(), "_sheet.png");
     std::vector<uint8_t> png;
     std::string json;
@@ -436,8 +435,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transpa
 
 // Where the exports' files are: the sheet, its map and the GIF, one a line.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_paths() {
-    static const std::string text = std::string(views_detail::kSheetPath) + "\n" + views_detail::kMapPath + "\n" +
-                                    views_detail::kGifPath + "\n";
+    static const std::string text =
+        std::string(views_detail::kSheetPath) + "\n" + views_detail::kMapPath + "\n" + views_detail::kGifPath + "\n";
     return text.c_str();
 }
 

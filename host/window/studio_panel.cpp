@@ -5,26 +5,26 @@
 // nothing.
 #include "host/window/studio_panel.h"
 
+#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
 #include <imgui_internal.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cfloat>
 #include <cmath>
-#include <utility>
-#include <bitset>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
@@ -32,10 +32,10 @@
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
 #include "host/desk/mouse.h"
+#include "host/help/help.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
-#include "host/help/help.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -67,8 +67,9 @@ public:
     void start(const char* folder) {
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ < 0) return;
-        if (::inotify_add_watch(fd_, folder, IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                                                 IN_ATTRIB | IN_DELETE_SELF) < 0 ||
+        if (::inotify_add_watch(fd_, folder,
+                                IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                    IN_DELETE_SELF) < 0 ||
             ::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -128,7 +129,7 @@ struct StudioPanel::Impl {
     studio::Shelf shelf;
     studio::PictureState state;
     studio::HistoryStrip history;
-    Sprite picture{};            // the picture as the command loop last showed it
+    Sprite picture{};  // the picture as the command loop last showed it
     desk::Cell cursor{1, 1};
     std::array<uint8_t, 16> registers = platform::default_palette();
 
@@ -227,12 +228,18 @@ struct StudioPanel::Impl {
             io.LogFilename = nullptr;
             // The keys a text field and the panel's questions use, by the scan codes the events carry.
             static constexpr std::pair<ImGuiKey, SDL_Scancode> kKeys[] = {
-                {ImGuiKey_Tab, SDL_SCANCODE_TAB},          {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
-                {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-                {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_Home, SDL_SCANCODE_HOME},
-                {ImGuiKey_End, SDL_SCANCODE_END},          {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
-                {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE}, {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
-                {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER}, {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+                {ImGuiKey_Tab, SDL_SCANCODE_TAB},
+                {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+                {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
+                {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+                {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},
+                {ImGuiKey_Home, SDL_SCANCODE_HOME},
+                {ImGuiKey_End, SDL_SCANCODE_END},
+                {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+                {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+                {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+                {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
+                {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
             };
             for (auto [key, scan] : kKeys) io.KeyMap[key] = scan;
             ImGui::StyleColorsDark();
@@ -486,8 +493,7 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
             p.dirty = true;
             p.sent.clear();  // the window's pixels may be gone: all of the strip goes again
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -729,7 +735,8 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
             clicked = ImGui::Button("?", ImVec2(kThumb + 4, kThumb + 4));
         }
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", item.reading.readable ? item.name.c_str() : (item.name + ": " + item.reading.why).c_str());
+            ImGui::SetTooltip(
+                "%s", item.reading.readable ? item.name.c_str() : (item.name + ": " + item.reading.why).c_str());
         if (clicked && ready) carry_out(studio::load_plan(item, state, picture, cursor));
         else if (clicked) say("the editor is at a prompt: answer it first");
         if (ImGui::BeginPopupContextItem("file")) {
@@ -773,27 +780,33 @@ void StudioPanel::Impl::draw_previews() {
     ImGui::SliderInt("tile scale", &settings.tile_scale, studio::kMinTileScale, studio::kMaxTileScale);
     float side = static_cast<float>(t.width * settings.tile_scale) / 2;
     ImGui::Image(texture_of("tiled", t.pixels, t.width, t.height), ImVec2(side, side));
-    live_image("tiled", [this] {
-        studio::Picture now = studio::tiled(picture);
-        return texture_of("tiled", now.pixels, now.width, now.height);
-    }, ImVec2(side, side), 0);
+    live_image(
+        "tiled",
+        [this] {
+            studio::Picture now = studio::tiled(picture);
+            return texture_of("tiled", now.pixels, now.width, now.height);
+        },
+        ImVec2(side, side), 0);
     std::vector<std::string> run = sequence();
     std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
     ImGui::Checkbox("animate", &settings.animate);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
-    ImGui::SliderFloat("fps", &fps_float, static_cast<float>(studio::kMinFps),
-                       static_cast<float>(studio::kMaxFps), "%.1f");
+    ImGui::SliderFloat("fps", &fps_float, static_cast<float>(studio::kMinFps), static_cast<float>(studio::kMaxFps),
+                       "%.1f");
     settings.fps = fps_float;
     if (frames.empty()) frames.push_back(picture);
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     int k = settings.animate ? studio::frame_at(seconds, settings.fps, static_cast<int>(frames.size())) : 0;
     ImGui::Image(sprite_texture("animation", frames[k]), ImVec2(64, 64));
     if (!settings.animate)
-        live_image("animation", [this] {
-            std::vector<Sprite> now = studio::frames_of(shelf, sequence(), state.name(), picture);
-            return sprite_texture("animation", now.empty() ? picture : now.front());
-        }, ImVec2(64, 64), 0);
+        live_image(
+            "animation",
+            [this] {
+                std::vector<Sprite> now = studio::frames_of(shelf, sequence(), state.name(), picture);
+                return sprite_texture("animation", now.empty() ? picture : now.front());
+            },
+            ImVec2(64, 64), 0);
     ImGui::SameLine();
     ImGui::Text("frame %d of %d%s", k + 1, static_cast<int>(frames.size()), ticked.empty() ? "" : " (ticked)");
     ImGui::Checkbox("onion skin", &settings.onion);
@@ -829,7 +842,8 @@ void StudioPanel::Impl::draw_export() {
         if (!studio::export_sheet(frames, run, sheet, how, png, json, why)) return say(why);
         std::string failure = studio::write_new_file(".", sheet, png, true);
         if (failure.empty())
-            failure = studio::write_new_file(".", studio::export_name(sheet, ".json"), {json.begin(), json.end()}, true);
+            failure =
+                studio::write_new_file(".", studio::export_name(sheet, ".json"), {json.begin(), json.end()}, true);
         say(failure.empty() ? "exported " + sheet : failure);
     }
     if (ImGui::Button("Animated GIF of the animation")) {
@@ -862,7 +876,8 @@ void StudioPanel::Impl::draw_palette(bool ready) {
         studio::Format f = convert::format_of_path(palette_name);
         convert::Palette wanted{};
         if (!convert::info(f).palette) say("a palette file is .gpl, .pal or .hex");
-        else if (!convert::read_whole(palette_name, convert::kMostPaletteBytes, bytes, why) || !convert::parse_palette(f, bytes, wanted, why))
+        else if (!convert::read_whole(palette_name, convert::kMostPaletteBytes, bytes, why) ||
+                 !convert::parse_palette(f, bytes, wanted, why))
             say(std::string(palette_name) + ": " + why);
         else {
             studio::PalettePlan plan = studio::palette_plan(wanted, registers);
@@ -881,7 +896,8 @@ void StudioPanel::Impl::draw_palette(bool ready) {
         std::string why;
         studio::Format f = convert::format_of_path(palette_name);
         if (!convert::info(f).palette) say("a palette file is .gpl, .pal or .hex");
-        else if (!convert::format_palette(f, studio::palette_of_registers(registers), convert::stem_of(palette_name), out, why))
+        else if (!convert::format_palette(f, studio::palette_of_registers(registers), convert::stem_of(palette_name),
+                                          out, why))
             say(why);
         else {
             std::string name = palette_name;

@@ -29,7 +29,8 @@ struct PanelRequest {
 class StudioPanel {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int kWidth = 300;  // output pixels beside the display (with the 960 of the first window, 1260 fit a 1280 screen)
+    static constexpr int kWidth =
+        300;  // output pixels beside the display (with the 960 of the first window, 1260 fit a 1280 screen)
 
     StudioPanel();
     ~StudioPanel();

@@ -27,8 +27,8 @@
 #include "host/display/render.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
-#include "host/window/window_keys.h"
 #include "host/window/studio_panel.h"
+#include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
 #include "host/window/window_view.h"
@@ -80,10 +80,8 @@ std::optional<T> look_up(const KeyRow<T> (&rows)[N], const SDL_KeyboardEvent& ke
 
 // The keys the window keeps for itself; the PC never sees them.
 constexpr KeyRow<Request> kHostKeys[] = {
-    {SDLK_F12, Mods::Any, Request::Screenshot},
-    {SDLK_F11, Mods::None, Request::FullScreen},
-    {SDLK_RETURN, Mods::Alt, Request::FullScreen},
-    {SDLK_KP_ENTER, Mods::Alt, Request::FullScreen},
+    {SDLK_F12, Mods::Any, Request::Screenshot},    {SDLK_F11, Mods::None, Request::FullScreen},
+    {SDLK_RETURN, Mods::Alt, Request::FullScreen}, {SDLK_KP_ENTER, Mods::Alt, Request::FullScreen},
     {SDLK_F11, Mods::Ctrl, Request::IntegerScale},
 };
 
@@ -188,14 +186,10 @@ private:
     void request(Request r) {
         give(translator_.flush());
         switch (r) {
-            case Request::Screenshot:
-                return then([this] { screenshot(); });
-            case Request::Close:
-                return then([this] { close_requested(); });
-            case Request::FullScreen:
-                return view_.toggle_fullscreen();
-            case Request::IntegerScale:
-                return view_.toggle_integer_scale();
+            case Request::Screenshot: return then([this] { screenshot(); });
+            case Request::Close: return then([this] { close_requested(); });
+            case Request::FullScreen: return view_.toggle_fullscreen();
+            case Request::IntegerScale: return view_.toggle_integer_scale();
         }
     }
 
@@ -219,26 +213,20 @@ private:
                 if (tool_key(event.key)) return;
                 give(translator_.key_down(event.key.keysym.sym, event.key.keysym.mod));
                 return;
-            case SDL_TEXTINPUT:
-                give(translator_.text(event.text.text));
-                return;
-            case SDL_MOUSEBUTTONDOWN:
-                return pressed(event.button);
-            case SDL_MOUSEMOTION:
-                return moved(event.motion.x, event.motion.y);
+            case SDL_TEXTINPUT: give(translator_.text(event.text.text)); return;
+            case SDL_MOUSEBUTTONDOWN: return pressed(event.button);
+            case SDL_MOUSEMOTION: return moved(event.motion.x, event.motion.y);
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT) stroke_ended();
                 return;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
                     view_.invalidate();
                 return;
-            case SDL_QUIT:
-                request(Request::Close);
-                return;
-            default:
-                return;
+            case SDL_QUIT: request(Request::Close); return;
+            default: return;
         }
     }
 
@@ -395,8 +383,8 @@ private:
                 act(ToolPointer::clip_input(held));
             }
         }
-        std::optional<desk::Input> input =
-            pointer_.tools().key(what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
+        std::optional<desk::Input> input = pointer_.tools().key(
+            what, pointer, pointer ? desk::cell_colour(*pointer) : 0, desk_->brush(), desk_->tools());
         if (input) act(*input);
         else say(pointer_.tools().modes_text(desk_->tools()));
         panel_.set_tool(pointer_.tools().tool());
@@ -466,7 +454,7 @@ private:
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
-    std::string onion_;               // what the onion skin last drew, empty for none
+    std::string onion_;          // what the onion skin last drew, empty for none
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
 };

@@ -16,6 +16,7 @@ using platform::keyboard::Key;
 using pc_keys::Named;
 
 // The SDL keys that type no character, by the PC key they are.
+// clang-format off
 constexpr std::pair<SDL_Keycode, Named> kNamedKeys[] = {
     {SDLK_RETURN, Named::Enter},    {SDLK_KP_ENTER, Named::Enter},  {SDLK_BACKSPACE, Named::Backspace},
     {SDLK_ESCAPE, Named::Escape},   {SDLK_TAB, Named::Tab},         {SDLK_UP, Named::Up},
@@ -24,15 +25,18 @@ constexpr std::pair<SDL_Keycode, Named> kNamedKeys[] = {
     {SDLK_PAGEDOWN, Named::PageDown}, {SDLK_INSERT, Named::Insert}, {SDLK_DELETE, Named::Delete},
     {SDLK_PAUSE, Named::Pause},     {SDLK_SCROLLLOCK, Named::ScrollLock},
 };
+// clang-format on
 
 // With Num Lock off the keypad is the cursor block; with it on its digits
 // arrive as text.
+// clang-format off
 constexpr std::array<std::pair<SDL_Keycode, SDL_Keycode>, 10> kKeypadCursor{{
     {SDLK_KP_7, SDLK_HOME}, {SDLK_KP_8, SDLK_UP}, {SDLK_KP_9, SDLK_PAGEUP},
     {SDLK_KP_4, SDLK_LEFT}, {SDLK_KP_6, SDLK_RIGHT}, {SDLK_KP_1, SDLK_END},
     {SDLK_KP_2, SDLK_DOWN}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
     {SDLK_KP_PERIOD, SDLK_DELETE},
 }};
+// clang-format on
 
 pc_keys::Modifiers modifiers_of(Uint16 mod) {
     return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
@@ -71,8 +75,7 @@ char32_t next_code_point(std::string_view s, std::size_t& pos) {
 }
 
 bool is_own_character(SDL_Keycode key, std::string_view text) {
-    return text.size() == 1 &&
-           std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(static_cast<int>(key));
+    return text.size() == 1 && std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(static_cast<int>(key));
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
     }
     title_ = title;
     integer_scale_ = integer_scale;
-    window_ = SDL_CreateWindow(shown_title(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                               kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(shown_title(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error = failed("cannot open a window");
         return false;
@@ -242,8 +242,13 @@ bool WindowView::ask_to_end() {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kGoOn, "Go on editing"},
         {0, kEndNow, "End now"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, kEndTitle, kEndQuestion,
-                           static_cast<int>(std::size(buttons)), buttons, nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,
+                           window_,
+                           kEndTitle,
+                           kEndQuestion,
+                           static_cast<int>(std::size(buttons)),
+                           buttons,
+                           nullptr};
     int pressed = kGoOn;
     // SDL's own X11 dialog needs the X server's core fonts, which not every
     // desktop has; without a parent SDL also tries the desktop's dialog tool.
@@ -253,7 +258,7 @@ bool WindowView::ask_to_end() {
         shown = SDL_ShowMessageBox(&box, &pressed) == 0;
     }
     if (!shown) return false;
-    whole_ = true;  // the dialog may have covered the window
+    whole_ = true;            // the dialog may have covered the window
     return pressed != kGoOn;  // -1: the dialog itself was closed
 }
 

@@ -83,7 +83,6 @@ public:
     std::string shown_title(const std::string& title) const;
 
 private:
-
     SDL_Window* window_ = nullptr;
     SDL_Surface* native_ = nullptr;  // the picture in the window's own pixel format
     SDL_Surface* screen_ = nullptr;  // the window's surface last drawn on

@@ -26,8 +26,8 @@ using detail::HostName;
 struct Slot {
     bool used = false;
     bool saving = false;
-    bool read = false;    // bytes came in: the host's watcher hears of a read
-    int fd = -1;          // of a file RESET
+    bool read = false;  // bytes came in: the host's watcher hears of a read
+    int fd = -1;        // of a file RESET
     uint32_t ticket = 0;
     char target[kHostPathMax] = {};
     Replacement replacement;

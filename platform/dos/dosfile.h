@@ -11,7 +11,7 @@
 
 namespace platform::dos {
 
-constexpr int kMaxOpenFiles = 15;        // the table of open files, like FILES=15
+constexpr int kMaxOpenFiles = 15;           // the table of open files, like FILES=15
 constexpr std::size_t kMaxNameChars = 255;  // ASSIGN keeps this much of a name
 
 enum class OpenMode : uint8_t {
@@ -34,7 +34,7 @@ struct File {
 };
 
 void ASSIGN(File& f, const char* name);
-void RESET(File& f, uint16_t recsize);    // recsize 0 means the default, 128
+void RESET(File& f, uint16_t recsize);  // recsize 0 means the default, 128
 // The old file is replaced only at a clean CLOSE, and only when this process
 // may write to it; when no temporary file can be made beside it, the save
 // goes into the old file itself and is undone if it fails.
@@ -47,7 +47,7 @@ void BLOCKREAD(File& f, void* buf, uint16_t count, uint16_t& result);
 void BLOCKWRITE(File& f, const void* buf, uint16_t count, uint16_t& result);
 void READ_RECORD(File& f, void* rec);         // short: 100
 void WRITE_RECORD(File& f, const void* rec);  // short: 101
-void CLOSE(File& f);  // 101 when a write into a REWRITE'd file had failed (the old file stays)
+void CLOSE(File& f);                          // 101 when a write into a REWRITE'd file had failed (the old file stays)
 
 // The pending I/O result, which is then reset to 0. A result stays pending
 // until read: a later error does not replace it, a later success does not clear it.

@@ -28,4 +28,3 @@ bool find_case_matches(const char* dir, std::string_view name, CaseMatches& out)
 bool find_typed_name(const char* typed, char (&path)[kHostPathMax]);
 
 }  // namespace platform::dos
-

@@ -35,7 +35,7 @@ int Replacement::find_target(const char* path) {
         if (int error = replaceable(st)) return error;
         return ::realpath(path, target_) != nullptr ? 0 : errno;
     }
-    if (errno != ENOENT) return errno;  // ELOOP among them
+    if (errno != ENOENT) return errno;                // ELOOP among them
     return detail::dangling_link_end(path, target_);  // a name that is not there, or a dangling link
 }
 

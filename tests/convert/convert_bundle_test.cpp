@@ -51,16 +51,21 @@ std::string printing_program(bool packed) {
     return "#include \"my sprites.h\"\n#include \"my sprites.h\" /* a second time: the guard keeps it once */\n"
            "#include <stdio.h>\n"
            "int main(void) {\n"
-           "    const int order[] = {" + list + "};\n"
+           "    const int order[] = {" +
+           list +
+           "};\n"
            "    unsigned k, y, x;\n"
            "    if (sizeof order / sizeof order[0] != MY_SPRITES_COUNT) return 1;\n"
            "    for (k = 0; k < MY_SPRITES_COUNT; ++k)\n"
            "        for (y = 0; y < 16; ++y) {\n"
-           "            for (x = 0; x < " + side + "; ++x) printf(\"%02x\", my_sprites_sprites[order[k]][y][x]);\n"
+           "            for (x = 0; x < " +
+           side +
+           "; ++x) printf(\"%02x\", my_sprites_sprites[order[k]][y][x]);\n"
            "            printf(\"\\n\");\n"
            "        }\n"
            "    for (k = 0; k < 16; ++k)\n"
-           "        printf(\"%02x%02x%02x\\n\", my_sprites_palette[k][0], my_sprites_palette[k][1], my_sprites_palette[k][2]);\n"
+           "        printf(\"%02x%02x%02x\\n\", my_sprites_palette[k][0], my_sprites_palette[k][1], "
+           "my_sprites_palette[k][2]);\n"
            "    return 0;\n"
            "}\n";
 }

@@ -96,11 +96,8 @@ TEST(ConvertCommandLine, AnOutputThatIsAnInputIsRefused) {
     std::filesystem::create_hard_link("pic.GRA", "sub/link.GRA");
     std::vector<uint8_t> before = w.dir.read("pic.GRA");
     const std::vector<std::vector<std::string>> cases = {
-        {"pic.GRA", "pic.GRA"},
-        {"pic.GRA", "./sub/../pic.GRA"},
-        {"sub/link.GRA", "pic.GRA"},
-        {"--to", "GRA", "pic.GRA"},
-        {"--to", "GRA", "-o", ".", "pic.GRA"},
+        {"pic.GRA", "pic.GRA"},     {"pic.GRA", "./sub/../pic.GRA"},       {"sub/link.GRA", "pic.GRA"},
+        {"--to", "GRA", "pic.GRA"}, {"--to", "GRA", "-o", ".", "pic.GRA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.back());
@@ -145,7 +142,8 @@ TEST(ConvertCommandLine, AReplacedOutputKeepsItsPermissionsAndALinkIsFollowed) {
     ASSERT_EQ(run_binary({"convert", "pic.GRA", "link.png"}), 0);
     EXPECT_TRUE(fs::is_symlink("link.png"));
     EXPECT_EQ(sprite_of_png(w.dir.read("out.png")).pixels, random_sprite(50).pixels);
-    EXPECT_EQ(fs::status("out.png").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status("out.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(ConvertCommandLine, ThePaletteAloneCanBeWritten) {
@@ -177,8 +175,7 @@ TEST(ConvertCommandLine, ScaledPngsGoOutAndComeBack) {
     EXPECT_EQ(err,
               "mosaiko convert: big.png: wrong size: 128 x 128, a sprite is 48 x 48 at --scale 3: try --scale 8\n");
     EXPECT_EQ(run_binary({"convert", "--scale", "2", "pic.png", "back.GRA"}, &err), 1);
-    EXPECT_EQ(err,
-              "mosaiko convert: pic.png: wrong size: 16 x 16, a sprite is 32 x 32 at --scale 2: try --scale 1\n");
+    EXPECT_EQ(err, "mosaiko convert: pic.png: wrong size: 16 x 16, a sprite is 32 x 32 at --scale 2: try --scale 1\n");
     // no scale makes a sprite of a picture that is not a square of 16 times it
     ASSERT_EQ(run_binary({"convert", "--scale", "8", "--sheet", "two.png", "pic.GRA", "pic.GRA"}, &err), 0) << err;
     EXPECT_EQ(run_binary({"convert", "two.png", "back.GRA"}, &err), 1);
@@ -209,7 +206,8 @@ TEST(ConvertCommandLine, SourceCodeIsRowMajorUnderTheOutputsName) {
          "/* A 16 x 16 sprite of colour numbers, rows top to bottom, one pixel a byte. */\n"
          "static const unsigned char _3_my_sprite[16][16] = {\n"
          "    {0x0C, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},\n",
-         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n", 19},
+         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n",
+         19},
         {"ship.h", true,
          "/* A 16 x 16 sprite of colour numbers, rows top to bottom, two pixels a byte, the left one in the high "
          "nibble. */\nstatic const unsigned char ship[16][8] = {\n"
@@ -263,7 +261,8 @@ TEST(ConvertCommandLine, IncludeFilesOtherThanTheEditorsAreRefused) {
         dir.write("in.INC", {c.text.begin(), c.text.end()});
         std::string err;
         EXPECT_EQ(run_binary({"convert", "in.INC", "out.png"}, &err), 1);
-        EXPECT_EQ(err, std::string("mosaiko convert: in.INC: not an include file the editor exports ") + c.message + "\n");
+        EXPECT_EQ(err,
+                  std::string("mosaiko convert: in.INC: not an include file the editor exports ") + c.message + "\n");
     }
 }
 

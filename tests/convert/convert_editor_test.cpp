@@ -24,7 +24,9 @@ struct Picture {
 };
 
 std::vector<Picture> pictures() {
-    return {{"random", random_sprite(1)}, {"another random", random_sprite(2)}, {"all 0", filled_sprite(0)},
+    return {{"random", random_sprite(1)},
+            {"another random", random_sprite(2)},
+            {"all 0", filled_sprite(0)},
             {"all 15", filled_sprite(15)}};
 }
 
@@ -170,7 +172,8 @@ TEST(ConvertAgreesWithEditor, EachFileOfARunLoadsIntoABlankPicture) {
         SCOPED_TRACE(f);
         ASSERT_EQ(run_binary({"convert", f, "alone.png"}, &err), 0) << err;
         std::string stem(f, 1);
-        EXPECT_EQ(sprite_of_png(dir.read("together/" + stem + ".png")).pixels, sprite_of_png(dir.read("alone.png")).pixels);
+        EXPECT_EQ(sprite_of_png(dir.read("together/" + stem + ".png")).pixels,
+                  sprite_of_png(dir.read("alone.png")).pixels);
     }
 }
 

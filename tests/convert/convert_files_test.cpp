@@ -23,12 +23,15 @@ namespace {
 
 std::vector<std::string> listing(const std::string& dir = ".") {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(e.path().lexically_relative(dir).string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // a.GRA and b.GRA, two different sprites, made by the converter.
 struct Sprites {
@@ -83,9 +86,13 @@ TEST(ConvertFiles, ASheetOverTheLimitsIsRefusedBeforeAnythingIsMade) {
         std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"2048 cells at scale 64", 2048, {"--scale", "64"},
+        {"2048 cells at scale 64",
+         2048,
+         {"--scale", "64"},
          "sheet.png: too large: 16384 x 131072 is more than the 134217728 pixels a picture may have"},
-        {"wider than libpng writes", 1000, {"--columns", "1000", "--gap", "1024"},
+        {"wider than libpng writes",
+         1000,
+         {"--columns", "1000", "--gap", "1024"},
          "sheet.png: too large: 1038976 x 16; a side is at most 1000000 pixels"},
     };
     for (const Case& c : cases) {
@@ -176,12 +183,14 @@ TEST(ConvertFiles, ASheetOrSliceWithAFailedInputWritesNothingUnlessAskedToKeepGo
     big.at(1, 0) = static_cast<uint8_t>(big.at(0, 0) ^ 1);  // cell 0 is broken
     std::vector<uint8_t> png;
     std::string why;
-    ASSERT_TRUE(host::convert::encode_png(big, host::convert::machine_palette(), host::convert::kNoTransparent, png, why));
+    ASSERT_TRUE(
+        host::convert::encode_png(big, host::convert::machine_palette(), host::convert::kNoTransparent, png, why));
     s.dir.write("big.png", png);
     EXPECT_EQ(run_binary(convert({"--scale", "2", "--slice", "big.png", "--to", "GRA", "-o", "cut2"}), &err), 1);
     EXPECT_NE(err.find("big.png: nothing written: 1 cell failed"), std::string::npos) << err;
     EXPECT_FALSE(s.dir.exists("cut2"));
-    EXPECT_EQ(run_binary(convert({"--keep-going", "--scale", "2", "--slice", "big.png", "--to", "GRA", "-o", "cut2"})), 1);
+    EXPECT_EQ(run_binary(convert({"--keep-going", "--scale", "2", "--slice", "big.png", "--to", "GRA", "-o", "cut2"})),
+              1);
     EXPECT_EQ(listing("cut2"), (std::vector<std::string>{"big_r0_c1.GRA", "big_r0_c2.GRA"}));
     EXPECT_EQ(s.dir.read("cut2/big_r0_c2.GRA"), s.dir.read("b.GRA"));
 }

@@ -38,7 +38,7 @@ struct Case {
     int scale;
     int transparent;  // -1: none
     int delay_ms;
-    const char* pillow_loop;  // Pillow counts the plays after the first
+    const char* pillow_loop;   // Pillow counts the plays after the first
     const char* magick_plays;  // ImageMagick counts them all
 };
 
@@ -99,8 +99,8 @@ TEST_F(Gif, PillowReadsEveryFrameWithItsColoursDelayAndTheLoopCount) {
         std::string side = std::to_string(16 * c.scale);
         std::string want = std::string(c.pillow_loop) + "\n";
         for (const Sprite& f : frames)
-            want += side + " " + side + " " + std::to_string(c.delay_ms) + "\n" + pixels_text(f, c.scale, c.transparent) +
-                    "\n";
+            want += side + " " + side + " " + std::to_string(c.delay_ms) + "\n" +
+                    pixels_text(f, c.scale, c.transparent) + "\n";
         EXPECT_EQ(out, want);
     }
 }

@@ -47,7 +47,8 @@ TEST(ConvertInputs, FromReadsAFileWhoseNameDoesNotSayWhatItIs) {
 TEST(ConvertInputs, FromTakesOnlyAFormatThatHoldsPicturesAndOnlyForInputs) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--from", "c", "a", "a.png"}, "--from takes a format the converter reads (gra, gfx, asc, inc, png), not c"},
-        {{"--from", "gra", "--slice", "s.png", "--to", "gra"}, "--from is the inputs' format; a sheet to slice is a PNG"},
+        {{"--from", "gra", "--slice", "s.png", "--to", "gra"},
+         "--from is the inputs' format; a sheet to slice is a PNG"},
     };
     for (const auto& [options, message] : cases) expect_convert_usage_error(options, message);
 }

@@ -24,7 +24,8 @@ void write_sprites(const TempDir& dir, const std::vector<std::string>& paths) {
     for (std::size_t k = 0; k < paths.size(); ++k) {
         std::filesystem::path p(paths[k]);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-        dir.write("made.png", rgb_png_of(random_sprite(70 + static_cast<unsigned>(k)), host::convert::machine_palette()));
+        dir.write("made.png",
+                  rgb_png_of(random_sprite(70 + static_cast<unsigned>(k)), host::convert::machine_palette()));
         ASSERT_EQ(run_binary({"convert", "made.png", paths[k]}), 0);
     }
 }
@@ -85,8 +86,7 @@ TEST(SheetMap, TheHashAndArrayLayoutsCarryEveryFieldALoaderReads) {
         EXPECT_EQ(meta["format"], "I8");
         EXPECT_EQ(meta["size"], json({{"w", 65}, {"h", 65}}));
         EXPECT_EQ(meta["scale"], "2");
-        EXPECT_EQ(meta["frameTags"],
-                  json::parse(R"([{"name": "run", "from": 1, "to": 2, "direction": "forward"},
+        EXPECT_EQ(meta["frameTags"], json::parse(R"([{"name": "run", "from": 1, "to": 2, "direction": "forward"},
                                   {"name": "all", "from": 0, "to": 2, "direction": "forward"}])"));
         if (hash) {
             EXPECT_EQ(map["animations"],
@@ -139,10 +139,10 @@ TEST(SheetMap, ATagPastTheLastFrameWritesNothing) {
     TempDir dir;
     write_sprites(dir, {"a.GRA", "b.GRA"});
     std::string err, out;
-    EXPECT_EQ(run_binary({"convert", "--sheet", "sheet.png", "--data", "sheet.json", "--tag", "walk:1-2", "a.GRA",
-                          "b.GRA"},
-                         &err, &out),
-              1);
+    EXPECT_EQ(
+        run_binary({"convert", "--sheet", "sheet.png", "--data", "sheet.json", "--tag", "walk:1-2", "a.GRA", "b.GRA"},
+                   &err, &out),
+        1);
     EXPECT_EQ(err, "mosaiko convert: sheet.json: --tag walk: frame 2 is past the last, 1\n");
     EXPECT_EQ(out, "mosaiko convert: 0 files converted, 1 failed\n");
     EXPECT_FALSE(dir.exists("sheet.png"));
@@ -152,8 +152,10 @@ TEST(SheetMap, ATagPastTheLastFrameWritesNothing) {
 TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--data", "m.json", "a.GRA", "a.png"}, "--data needs --sheet or --slice"},
-        {{"--sheet", "s.png", "--format", "hash", "a.GRA"}, "--format is the layout of the --data map a --sheet writes"},
-        {{"--sheet", "s.png", "--data", "m.json", "--format", "xml", "a.GRA"}, "--format is hash, array or mosaiko, not xml"},
+        {{"--sheet", "s.png", "--format", "hash", "a.GRA"},
+         "--format is the layout of the --data map a --sheet writes"},
+        {{"--sheet", "s.png", "--data", "m.json", "--format", "xml", "a.GRA"},
+         "--format is hash, array or mosaiko, not xml"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "walk", "a.GRA"},
          "--tag is NAME:FROM-TO with frames counted from 0, not walk"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", ":0-1", "a.GRA"},
@@ -162,12 +164,14 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
          "--tag is NAME:FROM-TO with frames counted from 0, not w:1-x"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:3-1", "a.GRA"},
          "--tag w:3-1: the first frame comes after the last"},
-        {{"--sheet", "s.png", "--tag", "w:0-1", "a.GRA"}, "--tag names frames in the hash or array map of --sheet --data"},
+        {{"--sheet", "s.png", "--tag", "w:0-1", "a.GRA"},
+         "--tag names frames in the hash or array map of --sheet --data"},
         {{"--sheet", "s.png", "--data", "m.json", "--format", "mosaiko", "--tag", "w:0-1", "a.GRA"},
          "--tag names frames in the hash or array map of --sheet --data"},
         {{"--sheet", "s.png", "--fps", "10", "a.GRA"},
          "--fps sets the frames' time in --gif and in the map of --sheet --data"},
-        {{"--sheet", "s.png", "--data", "m.json", "--fps", "0", "a.GRA"}, "option --fps takes a number from 1 to 100, not 0"},
+        {{"--sheet", "s.png", "--data", "m.json", "--fps", "0", "a.GRA"},
+         "option --fps takes a number from 1 to 100, not 0"},
         {{"--tileset", "t.tsx", "a.GRA", "a.png"}, "--tileset needs --sheet"},
         {{"--sheet", "s.png", "--tileset", "t.xml", "a.GRA"}, "a tileset is a .tsx file: t.xml"},
     };
@@ -189,9 +193,9 @@ TEST(SheetMap, SlicingByTheMapGivesEachCellBackItsFileAndName) {
         SCOPED_TRACE(layout);
         TempDir dir;
         const std::vector<std::string> names = {"idle", "run-1", "run-2", "jump"};
-        std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--data",    "sheet.json",
-                                         "--format", layout,   "--scale",   "2",         "--gap",
-                                         "3",        "--columns", "3",      "--transparent", "4"};
+        std::vector<std::string> args = {"convert", "--sheet",       "sheet.png", "--data", "sheet.json", "--format",
+                                         layout,    "--scale",       "2",         "--gap",  "3",          "--columns",
+                                         "3",       "--transparent", "4"};
         for (const std::string& n : names) {
             write_sprites(dir, {"in/" + n + ".GRA"});
             args.push_back("in/" + n + ".GRA");
@@ -254,8 +258,8 @@ TEST(SheetMap, ASheetPackedElsewhereIsCutWhereItsMapSaysTrimmedFramesWhole) {
         PackedSheet p;
         p.map(m);
         std::string err, out;
-        ASSERT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--transparent", "6",
-                              "--to", "png"},
+        ASSERT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--transparent", "6", "--to",
+                              "png"},
                              &err, &out),
                   0)
             << err;
@@ -310,8 +314,9 @@ TEST(SheetMap, CellsAMapCannotGiveAreRefusedOneByOneAndNothingIsCutUnlessToldToK
 
 TEST(SheetMap, AMapThatIsNoMapCutsNothing) {
     const std::pair<std::string, std::string> cases[] = {
-        {"{\"frames\": {", "not JSON: parse error at line 1, column 13: syntax error while parsing object key - "
-                             "unexpected end of input; expected string literal"},
+        {"{\"frames\": {",
+         "not JSON: parse error at line 1, column 13: syntax error while parsing object key - "
+         "unexpected end of input; expected string literal"},
         {"[1, 2]", "not a sheet map: the JSON is not an object"},
         {"{\"meta\": {}}", "not a sheet map: it has neither \"frames\" nor \"cells\""},
         {"{\"frames\": 3}", "not a sheet map: \"frames\" is neither an object nor an array"},

@@ -48,8 +48,8 @@ TEST(ConvertPngLimits, AChunkDeclaringGigabytesIsRefusedWithoutThem) {
         std::string why;
         EXPECT_FALSE(decode_png(declaring(type, 0x70000000), how, picture, why));
         EXPECT_FALSE(why.empty());
-        EXPECT_LT(peak_kb() - before, kRoomKb) << "kilobytes taken for a file of " << declaring(type, 0).size()
-                                                << " bytes";
+        EXPECT_LT(peak_kb() - before, kRoomKb)
+            << "kilobytes taken for a file of " << declaring(type, 0).size() << " bytes";
     }
 }
 

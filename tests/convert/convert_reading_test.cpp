@@ -163,8 +163,8 @@ TEST(ConvertReading, SourceCodeNamedAfterAKeywordCompilesAndAssembles) {
     Sprite s = random_sprite(73);
     dir.write("pic.png", rgb_png_of(s, host::convert::machine_palette()));
     const SourceCase c_cases[] = {
-        {"int.c", "int_"}, {"char.h", "char_"}, {"static.c", "static_"}, {"_Bool.c", "_Bool_"},
-        {"class.h", "class_"}, {"ship.c", "ship"}, {"ax.c", "ax"},
+        {"int.c", "int_"},     {"char.h", "char_"}, {"static.c", "static_"}, {"_Bool.c", "_Bool_"},
+        {"class.h", "class_"}, {"ship.c", "ship"},  {"ax.c", "ax"},
     };
     std::string err;
     for (const SourceCase& c : c_cases) {
@@ -178,8 +178,8 @@ TEST(ConvertReading, SourceCodeNamedAfterAKeywordCompilesAndAssembles) {
     }
     if (!installed("nasm")) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
     const SourceCase asm_cases[] = {
-        {"ax.asm", "ax_"}, {"EAX.s", "EAX_"}, {"r15d.asm", "r15d_"}, {"xmm31.asm", "xmm31_"},
-        {"byte.asm", "byte_"}, {"times.s", "times_"}, {"int.asm", "int"}, {"ship.asm", "ship"},
+        {"ax.asm", "ax_"},     {"EAX.s", "EAX_"},     {"r15d.asm", "r15d_"}, {"xmm31.asm", "xmm31_"},
+        {"byte.asm", "byte_"}, {"times.s", "times_"}, {"int.asm", "int"},    {"ship.asm", "ship"},
     };
     for (const SourceCase& c : asm_cases) {
         SCOPED_TRACE(c.output);
@@ -204,8 +204,9 @@ TEST(ConvertReading, APaletteOutAsSourceCodeIsATableOfItsColours) {
                      "    {0x00, 0x00, 0x00},\n    {0x00, 0x00, 0xAA},\n"),
               std::string::npos)
         << c;
-    std::string program = "#include \"colours.c\"\nint main(void) { return colours[12][0] == 0xFF && colours[12][1] == "
-                          "0x55 && colours[15][2] == 0xFF ? 0 : 1; }\n";
+    std::string program =
+        "#include \"colours.c\"\nint main(void) { return colours[12][0] == 0xFF && colours[12][1] == "
+        "0x55 && colours[15][2] == 0xFF ? 0 : 1; }\n";
     dir.write("main.c", {program.begin(), program.end()});
     ASSERT_EQ(run_program("cc", {"-Wall", "-Werror", "-o", "main", "main.c"}, &err), 0) << err;
     EXPECT_EQ(run_program("./main", {}), 0);

@@ -30,8 +30,8 @@ std::vector<std::string> three_sprites(const TempDir& dir) {
 TEST(Sheet, LaysCellsOutInOrderWithGapsAndAMap) {
     TempDir dir;
     std::vector<std::string> in = three_sprites(dir);
-    std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--columns", "2", "--gap", "1",
-                                     "--transparent", "3", "--data", "sheet.json", "--format", "mosaiko"};
+    std::vector<std::string> args = {"convert",       "--sheet", "sheet.png", "--columns",  "2",        "--gap",  "1",
+                                     "--transparent", "3",       "--data",    "sheet.json", "--format", "mosaiko"};
     args.insert(args.end(), in.begin(), in.end());
     std::string err, out;
     ASSERT_EQ(run_binary(args, &err, &out), 0) << err;
@@ -64,8 +64,8 @@ TEST(Sheet, SlicingGivesBackTheFilesItWasMadeOf) {
         SCOPED_TRACE(std::string("scale ") + c.scale + ", gap " + c.gap);
         TempDir dir;
         std::vector<std::string> in = three_sprites(dir);
-        std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--columns", "2", "--scale", c.scale,
-                                         "--gap", c.gap};
+        std::vector<std::string> args = {"convert", "--sheet", "sheet.png", "--columns", "2",
+                                         "--scale", c.scale,   "--gap",     c.gap};
         args.insert(args.end(), in.begin(), in.end());
         std::string err, out;
         ASSERT_EQ(run_binary(args, &err), 0) << err;
@@ -112,7 +112,9 @@ TEST(Sheet, SliceRefusesSheetsThatAreNoGridOfCells) {
         {40, 32, {}, "wrong size: 40 x 32 is not a whole number of 16 x 16 cells\n"},
         {33, 50, {}, "wrong size: 33 x 50 is not a whole number of 16 x 16 cells: try --gap 1\n"},
         {32, 32, {"--scale", "3"}, "wrong size: 32 x 32 is not a whole number of 48 x 48 cells"},
-        {32, 16, {"--gap", "2"},
+        {32,
+         16,
+         {"--gap", "2"},
          "wrong size: 32 x 16 is not a whole number of 16 x 16 cells with gaps of 2: try --gap 0\n"},
         {32, 32, {"--scale", "2"}, "cell sheet_r0_c0: the 2 x 2 block at (2, 0) is not of one colour"},
     };

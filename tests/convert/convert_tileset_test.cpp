@@ -36,12 +36,13 @@ std::string level_tmx() {
             csv += std::to_string(kLevel[y][x]) + (y + 1 == kLevelHeight && x + 1 == kLevelWidth ? "\n" : ",");
     auto n = [](int v) { return "\"" + std::to_string(v) + "\""; };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
-           "renderorder=\"right-down\" width=" + n(kLevelWidth) + " height=" + n(kLevelHeight) +
-           " tilewidth=" + n(kTile) + " tileheight=" + n(kTile) +
+           "renderorder=\"right-down\" width=" +
+           n(kLevelWidth) + " height=" + n(kLevelHeight) + " tilewidth=" + n(kTile) + " tileheight=" + n(kTile) +
            " infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
            " <tileset firstgid=\"1\" source=\"tiles/sheet.tsx\"/>\n"
-           " <layer id=\"1\" name=\"ground\" width=" + n(kLevelWidth) + " height=" + n(kLevelHeight) +
-           ">\n  <data encoding=\"csv\">\n" + csv + "</data>\n </layer>\n</map>\n";
+           " <layer id=\"1\" name=\"ground\" width=" +
+           n(kLevelWidth) + " height=" + n(kLevelHeight) + ">\n  <data encoding=\"csv\">\n" + csv +
+           "</data>\n </layer>\n</map>\n";
 }
 
 // Tiled's programs without a display, their runtime files in the test's folder.
@@ -56,12 +57,13 @@ struct TiledLevel : ::testing::Test {
         if (::access(kRasterizer, X_OK) != 0 || ::access(kTiled, X_OK) != 0)
             GTEST_SKIP() << "Tiled is not installed (the install script lists it)";
         std::vector<std::string> args = {"convert", "--sheet", "art/sheet.png", "--tileset", "tiles/sheet.tsx",
-                                         "--scale", "2", "--gap", "3", "--columns", "2"};
+                                         "--scale", "2",       "--gap",         "3",         "--columns",
+                                         "2"};
         std::filesystem::create_directories("art");
         std::filesystem::create_directories("tiles");
         for (std::size_t k = 0; k < kNames.size(); ++k) {
-            dir.write("made.png", rgb_png_of(random_sprite(90 + static_cast<unsigned>(k)),
-                                             host::convert::machine_palette()));
+            dir.write("made.png",
+                      rgb_png_of(random_sprite(90 + static_cast<unsigned>(k)), host::convert::machine_palette()));
             ASSERT_EQ(run_binary({"convert", "made.png", kNames[k] + ".GRA"}), 0);
             args.push_back(kNames[k] + ".GRA");
         }

@@ -1,8 +1,8 @@
 // The converter's watch mode against the editor: a picture saved by the
 // headless editor while a watcher runs lands in the sheet, its map and the
 // header; only outputs whose bytes change are written; a signal ends it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>

@@ -19,27 +19,24 @@ TEST(DeskGeometry, PixelsToCellsSwatchesAndNothing) {
         Kind kind;
         int i, j, swatch;
     } cases[] = {
-        {15, 15, Kind::Cell, 1, 1, 0},      // centre of the first cell
-        {10, 10, Kind::Cell, 1, 1, 0},      // the frame's corner
-        {19, 19, Kind::Cell, 1, 1, 0},      // last interior pixel
-        {20, 15, Kind::Cell, 2, 1, 0},      // the line goes to the cell on its right
-        {170, 170, Kind::Cell, 16, 16, 0},  // the frame's far corner closes cell 16
-        {165, 95, Kind::Cell, 16, 9, 0},
-        {9, 15, Kind::Nothing, 0, 0, 0},    // left of the frame
-        {171, 15, Kind::Nothing, 0, 0, 0},  // right of it
-        {185, 15, Kind::Nothing, 0, 0, 0},  // the preview
-        {10, 178, Kind::Swatch, 0, 0, 0},   // swatch 0, its top left ...
-        {16, 186, Kind::Swatch, 0, 0, 0},   // ... and bottom right
-        {17, 180, Kind::Nothing, 0, 0, 0},  // the gap before swatch 1
-        {18, 180, Kind::Swatch, 0, 0, 1},
-        {136, 186, Kind::Swatch, 0, 0, 15},
+        {15, 15, Kind::Cell, 1, 1, 0},                                        // centre of the first cell
+        {10, 10, Kind::Cell, 1, 1, 0},                                        // the frame's corner
+        {19, 19, Kind::Cell, 1, 1, 0},                                        // last interior pixel
+        {20, 15, Kind::Cell, 2, 1, 0},                                        // the line goes to the cell on its right
+        {170, 170, Kind::Cell, 16, 16, 0},                                    // the frame's far corner closes cell 16
+        {165, 95, Kind::Cell, 16, 9, 0},    {9, 15, Kind::Nothing, 0, 0, 0},  // left of the frame
+        {171, 15, Kind::Nothing, 0, 0, 0},                                    // right of it
+        {185, 15, Kind::Nothing, 0, 0, 0},                                    // the preview
+        {10, 178, Kind::Swatch, 0, 0, 0},                                     // swatch 0, its top left ...
+        {16, 186, Kind::Swatch, 0, 0, 0},                                     // ... and bottom right
+        {17, 180, Kind::Nothing, 0, 0, 0},                                    // the gap before swatch 1
+        {18, 180, Kind::Swatch, 0, 0, 1},   {136, 186, Kind::Swatch, 0, 0, 15},
         {12, 187, Kind::Nothing, 0, 0, 0},  // between swatch and label
         {8, 192, Kind::Swatch, 0, 0, 0},    // label "0" starts two pixels left of its swatch
-        {15, 199, Kind::Swatch, 0, 0, 0},
-        {16, 192, Kind::Swatch, 0, 0, 1},   // label "1"
-        {135, 199, Kind::Swatch, 0, 0, 15}, // label "F"
-        {136, 195, Kind::Nothing, 0, 0, 0}, // past the labels
-        {300, 100, Kind::Nothing, 0, 0, 0}, // the command panel
+        {15, 199, Kind::Swatch, 0, 0, 0},   {16, 192, Kind::Swatch, 0, 0, 1},  // label "1"
+        {135, 199, Kind::Swatch, 0, 0, 15},                                    // label "F"
+        {136, 195, Kind::Nothing, 0, 0, 0},                                    // past the labels
+        {300, 100, Kind::Nothing, 0, 0, 0},                                    // the command panel
     };
     for (const Case& c : cases) {
         Place p = host::desk::place_at(c.x, c.y);
@@ -60,8 +57,11 @@ std::string way(Cell from, Cell to) {
     std::string out;
     for (const auto& k : keys) {
         EXPECT_EQ(k.ch, 0);
-        out += k.scan == scan::kRight ? 'R' : k.scan == scan::kLeft ? 'L' : k.scan == scan::kDown ? 'D'
-                                                                        : k.scan == scan::kUp   ? 'U' : '?';
+        out += k.scan == scan::kRight  ? 'R'
+               : k.scan == scan::kLeft ? 'L'
+               : k.scan == scan::kDown ? 'D'
+               : k.scan == scan::kUp   ? 'U'
+                                       : '?';
     }
     return out;
 }
@@ -71,15 +71,12 @@ TEST(DeskMouse, ShortestWayWrapsOnlyWhenShorter) {
         Cell from, to;
         const char* keys;
     } cases[] = {
-        {{1, 1}, {1, 1}, ""},
-        {{1, 1}, {3, 4}, "RRDDD"},
-        {{1, 1}, {16, 1}, "L"},                 // round the left edge
-        {{1, 1}, {1, 16}, "U"},                 // round the top
-        {{16, 16}, {1, 1}, "RD"},
-        {{1, 1}, {9, 1}, "RRRRRRRR"},           // eight either way: no wrap
-        {{9, 1}, {1, 1}, "LLLLLLLL"},
-        {{1, 9}, {1, 1}, "UUUUUUUU"},
-        {{1, 1}, {10, 1}, "LLLLLLL"},           // seven round, nine straight
+        {{1, 1}, {1, 1}, ""},         {{1, 1}, {3, 4}, "RRDDD"},
+        {{1, 1}, {16, 1}, "L"},                                      // round the left edge
+        {{1, 1}, {1, 16}, "U"},                                      // round the top
+        {{16, 16}, {1, 1}, "RD"},     {{1, 1}, {9, 1}, "RRRRRRRR"},  // eight either way: no wrap
+        {{9, 1}, {1, 1}, "LLLLLLLL"}, {{1, 9}, {1, 1}, "UUUUUUUU"},
+        {{1, 1}, {10, 1}, "LLLLLLL"},  // seven round, nine straight
         {{5, 14}, {3, 2}, "LLDDDD"},
     };
     for (const Case& c : cases)
@@ -91,7 +88,7 @@ TEST(DeskMouse, LineWalkTakesEveryCellCrossedWithoutGaps) {
         Cell from, to;
     } cases[] = {
         {{1, 1}, {16, 1}}, {{16, 16}, {1, 16}}, {{3, 1}, {3, 16}}, {{1, 1}, {16, 16}},
-        {{1, 1}, {16, 7}}, {{12, 2}, {4, 15}}, {{7, 7}, {7, 7}},
+        {{1, 1}, {16, 7}}, {{12, 2}, {4, 15}},  {{7, 7}, {7, 7}},
     };
     for (const Case& c : cases) {
         auto cells = host::desk::line_walk(c.from, c.to);

@@ -31,7 +31,8 @@ std::string differing_regions(const StateImage& a, const StateImage& b) {
     std::string out;
     std::size_t at = 0;
     for (const auto& r : host::desk::state_regions()) {
-        if (std::memcmp(a.data() + at, b.data() + at, r.size) != 0) out += std::string(out.empty() ? "" : ", ") + r.name;
+        if (std::memcmp(a.data() + at, b.data() + at, r.size) != 0)
+            out += std::string(out.empty() ? "" : ", ") + r.name;
         at += r.size;
     }
     return out;
@@ -125,10 +126,14 @@ public:
     void more(host::desk::Desk& desk, bool wait) override {
         switch (step_++) {
             case 0: desk.key({'5', 0x06}); break;
-            case 1: desk.file_saved(); desk.key({'6', 0x07}); break;
+            case 1:
+                desk.file_saved();
+                desk.key({'6', 0x07});
+                break;
             case 2:
             case 3: desk.undo(); break;
-            default: if (wait) throw platform::MachineOff{};
+            default:
+                if (wait) throw platform::MachineOff{};
         }
     }
 

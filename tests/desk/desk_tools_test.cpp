@@ -30,7 +30,8 @@ std::string differing_regions(const StateImage& a, const StateImage& b) {
     std::string out;
     std::size_t at = 0;
     for (const auto& r : state_regions()) {
-        if (std::memcmp(a.data() + at, b.data() + at, r.size) != 0) out += std::string(out.empty() ? "" : ", ") + r.name;
+        if (std::memcmp(a.data() + at, b.data() + at, r.size) != 0)
+            out += std::string(out.empty() ? "" : ", ") + r.name;
         at += r.size;
     }
     return out;
@@ -132,7 +133,8 @@ TEST(DeskTools, PaintTheCellsOfTheirGeometryAndLeaveCursorAndBrush) {
         {start + "<Select-1-1-3-3><SelectNone><FlipH>", turn(Box::whole(), Turn::FlipH)},
         {start + "<Select-1-1-3-3><SelectAll><RotateCW>", turn(Box::whole(), Turn::RotateCW)},
         {start + "<Select-1-1-2-2><Replace-1-7>", replaced(before, Box::of({1, 1}, {2, 2}), 1, 7)},
-        {start + "<Select-1-1-3-2><Copy><Paste-15-15>", pasted(before, copied(before, Box::of({1, 1}, {3, 2})), {15, 15})},
+        {start + "<Select-1-1-3-2><Copy><Paste-15-15>",
+         pasted(before, copied(before, Box::of({1, 1}, {3, 2})), {15, 15})},
         {start + "<Select-1-1-3-2><Copy><PasteTransparent-2-2-0>",
          pasted(before, copied(before, Box::of({1, 1}, {3, 2})), {2, 2}, 0)},
         {start + "<Copy><SelectAll><Cut>", Picture{}},
@@ -142,7 +144,8 @@ TEST(DeskTools, PaintTheCellsOfTheirGeometryAndLeaveCursorAndBrush) {
         EXPECT_EQ(rows(got), rows(c.expected)) << c.keys;
     }
     // Cursor and brush: after a tool a click paints 9 at the cell typed to.
-    for (const char* tool : {"<FlipH>", "<Fill-9-9>", "<Select-1-1-3-3><RotateCW>", "<Ellipse-1-1-16-16>", "<Copy><Paste-8-8>"}) {
+    for (const char* tool :
+         {"<FlipH>", "<Fill-9-9>", "<Select-1-1-3-3><RotateCW>", "<Ellipse-1-1-16-16>", "<Copy><Paste-8-8>"}) {
         Picture got = picture_after(start + tool + "<Down>9");
         EXPECT_EQ(got.at({4, 3}), 9) << tool << ": the cursor went back to (4, 2)";
         got = picture_after(start + tool + "<Click-12-12>");
@@ -152,6 +155,7 @@ TEST(DeskTools, PaintTheCellsOfTheirGeometryAndLeaveCursorAndBrush) {
 
 TEST(DeskTools, UndoAfterAToolGivesBackTheStateBeforeByteForByte) {
     const std::string start = "1<Right>2<Right>3<Down><Left><Left>4<Right>5<Right><Right>9";
+    // clang-format off
     const char* tools[] = {
         "<Fill-9-9>",        "<Line-1-16-16-1>",  "<Rect-2-2-14-14>",  "<FilledRect-1-1-16-16>", "<Ellipse-1-1-16-16>",
         "<FilledEllipse-3-3-9-12>", "<Mirror-XY><Drag-1-1-5-5>", "<Mirror-X><Click-3-3>", "<FlipH>", "<FlipV>",
@@ -159,6 +163,7 @@ TEST(DeskTools, UndoAfterAToolGivesBackTheStateBeforeByteForByte) {
         "<Replace-0-6>",     "<Select-1-1-3-3><RotateCW>", "<Cut>",    "<Copy><Paste-10-10>",
         "<Copy><PasteTransparent-2-1-0>",
     };
+    // clang-format on
     for (const char* tool : tools) {
         StateImage before = state_after(start);
         StateImage after = state_after(start + tool);
@@ -186,7 +191,8 @@ Told run_telling(const std::string& keys) {
 }
 
 TEST(DeskTools, AtAQuestionOrPromptAToolDoesNothingAndSaysWhy) {
-    for (const char* tool : {"<Fill-1-1>", "<Line-1-1-5-5>", "<FlipH>", "<Mirror-X>", "<Select-1-1-2-2>", "<Copy>", "<Paste-1-1>"}) {
+    for (const char* tool :
+         {"<Fill-1-1>", "<Line-1-1-5-5>", "<FlipH>", "<Mirror-X>", "<Select-1-1-2-2>", "<Copy>", "<Paste-1-1>"}) {
         std::string at_question = std::string("5<Alt-Q>") + tool + "n";
         EXPECT_EQ(differing_regions(state_after(at_question), state_after("5<Alt-Q>n")), "") << tool;
         std::string at_prompt = std::string("5<Alt-R>") + tool + "<Esc>";

@@ -82,28 +82,33 @@ TEST(Pointer, EachSequenceOfEventsGivesTheDeskItsInputsAndTheJournalWholeActions
         std::vector<Event> events;
         std::vector<std::string> inputs, kept;
     } cases[] = {
-        {"a press paints its cell at once; the release alone is a click",
-         {press(cell(3, 4))}, {"start 3,4"}, {}},
+        {"a press paints its cell at once; the release alone is a click", {press(cell(3, 4))}, {"start 3,4"}, {}},
         {"a press and release on one cell",
-         {press(cell(3, 4)), move(cell(3, 4)), release()}, {"start 3,4", "end"}, {"stroke 3,4"}},
+         {press(cell(3, 4)), move(cell(3, 4)), release()},
+         {"start 3,4", "end"},
+         {"stroke 3,4"}},
         {"a drag paints each new cell it reaches, off the grid nothing",
          {press(cell(3, 4)), move(cell(4, 4)), move(kOff), move(cell(4, 4)), move(cell(6, 5)), release()},
-         {"start 3,4", "to 4,4", "to 6,5", "end"}, {"stroke 3,4 4,4 6,5"}},
+         {"start 3,4", "to 4,4", "to 6,5", "end"},
+         {"stroke 3,4 4,4 6,5"}},
         {"a swatch is picked on the press, and nothing follows it",
-         {press(swatch(5)), move(cell(2, 2)), release()}, {"swatch 5"}, {"swatch 5"}},
-        {"a press off the grid and the swatches starts nothing",
-         {press(kOff), move(cell(2, 2)), release()}, {}, {}},
-        {"moves with no button held give nothing",
-         {move(cell(1, 1)), move(cell(2, 1)), release()}, {}, {}},
+         {press(swatch(5)), move(cell(2, 2)), release()},
+         {"swatch 5"},
+         {"swatch 5"}},
+        {"a press off the grid and the swatches starts nothing", {press(kOff), move(cell(2, 2)), release()}, {}, {}},
+        {"moves with no button held give nothing", {move(cell(1, 1)), move(cell(2, 1)), release()}, {}, {}},
         {"a second press during a stroke is not another stroke",
          {press(cell(1, 1)), press(cell(9, 9)), press(swatch(2)), move(cell(1, 2)), release()},
-         {"start 1,1", "to 1,2", "end"}, {"stroke 1,1 1,2"}},
+         {"start 1,1", "to 1,2", "end"},
+         {"stroke 1,1 1,2"}},
         {"the secondary button takes a colour even during a stroke",
          {press(cell(1, 1)), press_other(cell(5, 5)), press_other(kOff), release()},
-         {"start 1,1", "right 5,5", "end"}, {"right 5,5", "stroke 1,1"}},
+         {"start 1,1", "right 5,5", "end"},
+         {"right 5,5", "stroke 1,1"}},
         {"Shift makes the press a line, given whole on the release",
          {shift_press(cell(1, 1)), move(cell(2, 3)), move(kOff), move(cell(4, 4)), release()},
-         {"line 1,1-4,4"}, {"line 1,1-4,4"}},
+         {"line 1,1-4,4"},
+         {"line 1,1-4,4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +132,7 @@ TEST(Pointer, AToolTakesThePressAndGivesItsShapeOnTheRelease) {
         ToolKey tool;
         std::vector<std::string> inputs;
     } cases[] = {
-        {ToolKey::Rect, {"rect 2,2-5,6"}},
-        {ToolKey::Fill, {"fill 5,6"}},  // where the button was let go
+        {ToolKey::Rect, {"rect 2,2-5,6"}}, {ToolKey::Fill, {"fill 5,6"}},  // where the button was let go
     };
     for (const Case& c : cases) {
         Pointer pointer;

@@ -54,9 +54,8 @@ TEST(ToolCells, LinesInEveryOctantJoinTheirEndsInSteps) {
     struct Case {
         Cell a, b;
     } cases[] = {
-        {{1, 1}, {9, 4}}, {{1, 1}, {4, 9}}, {{9, 1}, {6, 9}}, {{9, 1}, {1, 4}},
-        {{9, 9}, {1, 6}}, {{9, 9}, {6, 1}}, {{1, 9}, {4, 1}}, {{1, 9}, {9, 6}},
-        {{3, 3}, {3, 3}}, {{2, 5}, {12, 5}}, {{7, 16}, {7, 1}}, {{1, 1}, {16, 16}},
+        {{1, 1}, {9, 4}}, {{1, 1}, {4, 9}}, {{9, 1}, {6, 9}}, {{9, 1}, {1, 4}},  {{9, 9}, {1, 6}},  {{9, 9}, {6, 1}},
+        {{1, 9}, {4, 1}}, {{1, 9}, {9, 6}}, {{3, 3}, {3, 3}}, {{2, 5}, {12, 5}}, {{7, 16}, {7, 1}}, {{1, 1}, {16, 16}},
     };
     for (const Case& c : cases) {
         std::vector<Cell> cells = line_cells(c.a, c.b);
@@ -70,10 +69,10 @@ TEST(ToolCells, LinesInEveryOctantJoinTheirEndsInSteps) {
         EXPECT_EQ(as_set(cells), as_set(line_cells(c.b, c.a))) << "the same cells from the other end";
     }
     EXPECT_EQ(drawn(line_cells({1, 1}, {7, 3}), 7, 3), (std::vector<std::string>{
-                                                          "##.....",
-                                                          "..###..",
-                                                          ".....##",
-                                                      }));
+                                                           "##.....",
+                                                           "..###..",
+                                                           ".....##",
+                                                       }));
 }
 
 TEST(ToolCells, RectanglesAreTheirEdgeOrAllOfTheBox) {
@@ -106,19 +105,19 @@ TEST(ToolCells, EllipsesAreSymmetricInTheirBoxWhateverTheOrderOfCorners) {
         }
     // The outline closes the filled ellipse: every filled cell is in it or inside it.
     EXPECT_EQ(drawn(ellipse_cells({1, 1}, {7, 5}, false), 7, 5), (std::vector<std::string>{
-                                                                      "..###..",
-                                                                      ".#...#.",
-                                                                      "#.....#",
-                                                                      ".#...#.",
-                                                                      "..###..",
-                                                                  }));
-    EXPECT_EQ(drawn(ellipse_cells({1, 1}, {7, 5}, true), 7, 5), (std::vector<std::string>{
                                                                      "..###..",
-                                                                     ".#####.",
-                                                                     "#######",
-                                                                     ".#####.",
+                                                                     ".#...#.",
+                                                                     "#.....#",
+                                                                     ".#...#.",
                                                                      "..###..",
                                                                  }));
+    EXPECT_EQ(drawn(ellipse_cells({1, 1}, {7, 5}, true), 7, 5), (std::vector<std::string>{
+                                                                    "..###..",
+                                                                    ".#####.",
+                                                                    "#######",
+                                                                    ".#####.",
+                                                                    "..###..",
+                                                                }));
 }
 
 TEST(ToolCells, FillFollowsItsColourThroughAGapAndStopsAtAWall) {
@@ -168,16 +167,17 @@ TEST(ToolCells, TurnsOnTheWholePictureAndOnABox) {
         Turn turn;
         std::vector<std::string> rows;
     } in_box[] = {
-        {Turn::FlipH, {"321", "654", "987"}},     {Turn::FlipV, {"789", "456", "123"}},
-        {Turn::RotateCW, {"741", "852", "963"}},  {Turn::RotateCCW, {"369", "258", "147"}},
-        {Turn::Rotate180, {"987", "654", "321"}}, {Turn::ShiftLeft, {"231", "564", "897"}},
+        {Turn::FlipH, {"321", "654", "987"}},      {Turn::FlipV, {"789", "456", "123"}},
+        {Turn::RotateCW, {"741", "852", "963"}},   {Turn::RotateCCW, {"369", "258", "147"}},
+        {Turn::Rotate180, {"987", "654", "321"}},  {Turn::ShiftLeft, {"231", "564", "897"}},
         {Turn::ShiftRight, {"312", "645", "978"}}, {Turn::ShiftUp, {"456", "789", "123"}},
         {Turn::ShiftDown, {"789", "123", "456"}},
     };
     for (const Case& c : in_box) {
         std::optional<Picture> out = turned(p, box, c.turn);
         ASSERT_TRUE(out);
-        EXPECT_EQ(rows_of(*out, 4, 4), (std::vector<std::string>{c.rows[0] + "0", c.rows[1] + "0", c.rows[2] + "0", "0000"}))
+        EXPECT_EQ(rows_of(*out, 4, 4),
+                  (std::vector<std::string>{c.rows[0] + "0", c.rows[1] + "0", c.rows[2] + "0", "0000"}))
             << static_cast<int>(c.turn) << ": the box alone changes";
     }
     // On the whole picture: the top-left goes to the corner each turn names,
@@ -186,7 +186,7 @@ TEST(ToolCells, TurnsOnTheWholePictureAndOnABox) {
         Turn turn;
         Cell to;
     } whole[] = {
-        {Turn::FlipH, {16, 1}},    {Turn::FlipV, {1, 16}},     {Turn::RotateCW, {16, 1}},
+        {Turn::FlipH, {16, 1}},     {Turn::FlipV, {1, 16}},      {Turn::RotateCW, {16, 1}},
         {Turn::RotateCCW, {1, 16}}, {Turn::Rotate180, {16, 16}}, {Turn::ShiftLeft, {16, 1}},
         {Turn::ShiftRight, {2, 1}}, {Turn::ShiftUp, {1, 16}},    {Turn::ShiftDown, {1, 2}},
     };

@@ -21,11 +21,13 @@ TEST(KeyTables, ArgumentsOfColourKeysAndRotations) {
         bool extended;
         uint8_t code;
         int16_t arg;
+        // clang-format off
     } cases[] = {
         {false, '0', 0},  {false, '9', 9},  {false, 'A', 10}, {false, 'a', 10}, {false, 'F', 15},
         {false, 'f', 15}, {true, scan::kRotationZero, 0},  {true, scan::kF1, 1},  {true, scan::kF10, 10}, {true, scan::kShiftF1, 11},
         {true, scan::kShiftF5, 15},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const COMMAND& cmd = c.extended ? EXTENDEDKEY(c.code) : PLAINKEY(c.code);
         ASSERT_NE(cmd.run, nullptr) << int(c.code);
@@ -49,7 +51,7 @@ TEST(KeyTables, CursorKeysAgreeWithTheirTwins) {
         const char* keys;
         uint16_t x, y;
     } cases[] = {
-        {"|", 165, 15}, {"<Left>", 165, 15}, {"~", 15, 165}, {"<Up>", 15, 165},
+        {"|", 165, 15}, {"<Left>", 165, 15}, {"~", 15, 165},      {"<Up>", 15, 165},
         {"`", 15, 25},  {"<Down>", 15, 25},  {"<Right>", 25, 15}, {"<Ext-F4>", 25, 15},
     };
     for (const Case& c : cases) {
@@ -65,9 +67,10 @@ TEST(CommandLoop, ExitCodes) {
         bool driver;
         int status;
     } cases[] = {
-        {"<Alt-Q>yn", true, 0},   {"<Alt-Q>YN", true, 0},     {"<Alt-Q>n", true, 3},
-        {"<Alt-Q>y", true, 3},    {"<Ctrl-Break>", true, 255}, {"12<Alt-Q><Ctrl-Break>", true, 255},
-        {"<Alt-Q>yn", false, 1},  {"", true, 3},
+        {"<Alt-Q>yn", true, 0},      {"<Alt-Q>YN", true, 0},
+        {"<Alt-Q>n", true, 3},       {"<Alt-Q>y", true, 3},
+        {"<Ctrl-Break>", true, 255}, {"12<Alt-Q><Ctrl-Break>", true, 255},
+        {"<Alt-Q>yn", false, 1},     {"", true, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(run_keys(c.keys, c.driver), c.status) << c.keys;
 }

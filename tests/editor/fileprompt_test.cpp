@@ -22,7 +22,9 @@ using testing_support::TempDir;
 
 namespace {
 
-std::vector<uint8_t> screen() { return {platform::screen_memory(), platform::screen_memory() + platform::kScreenBytes}; }
+std::vector<uint8_t> screen() {
+    return {platform::screen_memory(), platform::screen_memory() + platform::kScreenBytes};
+}
 
 TEST(DefaultExtension, AppendedWhenThereIsNoDotAndCutTo14) {
     struct Case {
@@ -30,11 +32,16 @@ TEST(DefaultExtension, AppendedWhenThereIsNoDotAndCutTo14) {
         const char* ext;
         const char* result;
     } cases[] = {
-        {"pic", ".GRA", "pic.GRA"},          {"abcdefghij", ".ASC", "abcdefghij.ASC"},
-        {"abcdefghijk", ".ASC", "abcdefghijk.AS"}, {"abcdefghijkl", ".ASC", "abcdefghijkl.A"},
-        {"abcdefghijklm", ".ASC", "abcdefghijklm."}, {"abcdefghijklmn", ".ASC", "abcdefghijklmn"},
-        {"pic.dat", ".GRA", "pic.dat"},      {"..\\pic", ".GFX", "..\\pic"},
-        {"   ", ".GRA", "   .GRA"},           {"", ".GFX", ".GFX"},
+        {"pic", ".GRA", "pic.GRA"},
+        {"abcdefghij", ".ASC", "abcdefghij.ASC"},
+        {"abcdefghijk", ".ASC", "abcdefghijk.AS"},
+        {"abcdefghijkl", ".ASC", "abcdefghijkl.A"},
+        {"abcdefghijklm", ".ASC", "abcdefghijklm."},
+        {"abcdefghijklmn", ".ASC", "abcdefghijklmn"},
+        {"pic.dat", ".GRA", "pic.dat"},
+        {"..\\pic", ".GFX", "..\\pic"},
+        {"   ", ".GRA", "   .GRA"},
+        {"", ".GFX", ".GFX"},
         {"a:pictures", ".ASC", "a:pictures.ASC"},
     };
     for (const Case& c : cases) {
@@ -49,9 +56,9 @@ TEST(ErrorMessages, TableOfNumbers) {
         int16_t number;
         const char* message;
     } cases[] = {
-        {0, "Disk Read"},   {2, "NoSuchFile"},  {3, "UnOpened G"},  {4, "UnOpened I"}, {5, "UnOpened O"},
-        {15, "Dos Error"},  {100, "Disk Read"}, {101, "Disk Write"}, {106, "Bad Format"}, {107, "Dos Error"},
-        {-2, "Dos Error"},  {-100, "Disk Read"}, {206, "Bad Format"}, {99, "Dos Error"},
+        {0, "Disk Read"},  {2, "NoSuchFile"},   {3, "UnOpened G"},   {4, "UnOpened I"},   {5, "UnOpened O"},
+        {15, "Dos Error"}, {100, "Disk Read"},  {101, "Disk Write"}, {106, "Bad Format"}, {107, "Dos Error"},
+        {-2, "Dos Error"}, {-100, "Disk Read"}, {206, "Bad Format"}, {99, "Dos Error"},
     };
     for (const Case& c : cases) EXPECT_EQ(editor::ERRMSG(c.number).view(), c.message) << c.number;
 }
@@ -88,8 +95,8 @@ TEST(Overwrite, AnswersToTheQuestion) {
         const char* answer;
         bool replaced;
     } cases[] = {
-        {"y", true}, {"Y", true}, {"n", false}, {"N", false}, {"q", false}, {"Q", false},
-        {"x<Enter>y", true}, {"<Ext-59>", true}, {"<Ext-4E>", false}, {"<Ext-51>", false},
+        {"y", true},  {"Y", true},         {"n", false},       {"N", false},        {"q", false},
+        {"Q", false}, {"x<Enter>y", true}, {"<Ext-59>", true}, {"<Ext-4E>", false}, {"<Ext-51>", false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -159,8 +166,8 @@ TEST(TextScreenSwap, GraphicsScreenComesBackExactly) {
     TempDir dir;
     run_keys("5<Right>c<Alt-P>");
     std::vector<uint8_t> before = screen();
-    for (const char* cmd : {"<Alt-A><Enter>", "<Alt-M><Enter>", "<Alt-A>pic<Enter>", "<Alt-M>nofile<Enter>x",
-                            "<Alt-C>inc<Enter>"}) {
+    for (const char* cmd :
+         {"<Alt-A><Enter>", "<Alt-M><Enter>", "<Alt-A>pic<Enter>", "<Alt-M>nofile<Enter>x", "<Alt-C>inc<Enter>"}) {
         run_keys(std::string("5<Right>c<Alt-P>") + cmd);
         EXPECT_EQ(screen(), before) << cmd;
         EXPECT_FALSE(editor::TEXTSCREEN);

@@ -31,11 +31,10 @@ TEST(FixedFigure, FrameLinesPreviewFrameSwatchesAndLabels) {
     struct Pixel {
         int x, y, colour;
     } pixels[] = {
-        {10, 10, 14},  {170, 170, 14}, {10, 170, 14},  {90, 10, 14},   {20, 15, 14},  {160, 99, 14},
-        {55, 20, 14},  {99, 160, 14},  {15, 15, 0},    {171, 100, 0},  {180, 10, 14}, {197, 27, 14},
-        {180, 27, 14}, {197, 10, 14},  {181, 11, 0},   {196, 26, 0},   {198, 10, 0},  {10, 178, 15},
-        {16, 186, 15}, {13, 182, 0},   {18, 178, 1},   {24, 186, 1},   {130, 180, 15}, {136, 186, 15},
-        {137, 182, 0}, {50, 182, 5},
+        {10, 10, 14},  {170, 170, 14}, {10, 170, 14},  {90, 10, 14},  {20, 15, 14},  {160, 99, 14}, {55, 20, 14},
+        {99, 160, 14}, {15, 15, 0},    {171, 100, 0},  {180, 10, 14}, {197, 27, 14}, {180, 27, 14}, {197, 10, 14},
+        {181, 11, 0},  {196, 26, 0},   {198, 10, 0},   {10, 178, 15}, {16, 186, 15}, {13, 182, 0},  {18, 178, 1},
+        {24, 186, 1},  {130, 180, 15}, {136, 186, 15}, {137, 182, 0}, {50, 182, 5},
     };
     for (const Pixel& p : pixels) EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     // 16 + 16 lines of 161 pixels, crossing at 17 x 17 points
@@ -55,8 +54,8 @@ TEST(Painting, ColourKeysPaintTheCellAndItsPreviewPixel) {
         const char* keys;
         int i, j, colour;
     } cases[] = {
-        {"7", 1, 1, 7},          {"a", 1, 1, 10},         {"F", 1, 1, 15},
-        {"<Right><Down>c", 2, 2, 12}, {"~~3", 1, 15, 3}, {"<Left>9", 16, 1, 9},
+        {"7", 1, 1, 7},    {"a", 1, 1, 10},       {"F", 1, 1, 15}, {"<Right><Down>c", 2, 2, 12},
+        {"~~3", 1, 15, 3}, {"<Left>9", 16, 1, 9},
     };
     for (const Case& c : cases) {
         run_keys(c.keys);
@@ -71,9 +70,15 @@ TEST(Cursor, WrapsAroundAtAllFourEdges) {
         const char* keys;
         uint16_t x, y;
     } cases[] = {
-        {"<Left>", 165, 15}, {"<Left><Right>", 15, 15}, {"<Up>", 15, 165}, {"<Up><Down>", 15, 15},
-        {"<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right>", 15, 15},
-        {"````````````````", 15, 15}, {"<Left><Up>", 165, 165},
+        {"<Left>", 165, 15},
+        {"<Left><Right>", 15, 15},
+        {"<Up>", 15, 165},
+        {"<Up><Down>", 15, 15},
+        {"<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><"
+         "Right>",
+         15, 15},
+        {"````````````````", 15, 15},
+        {"<Left><Up>", 165, 165},
     };
     for (const Case& c : cases) {
         run_keys(c.keys);

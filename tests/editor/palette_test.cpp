@@ -55,10 +55,14 @@ TEST(OneRegister, AnswerKeys) {
         const char* keys;
         int reg, value;  // -1: nothing changed
     } cases[] = {
-        {"<Alt-D>f0", 15, 0},        {"<Alt-D>0f", 0, 15},       {"<Alt-D>37", 3, 7},
-        {"<Alt-D>AF3b", 3, 11},      // upper case is ignored at both questions
-        {"<Alt-D>Q", -1, 0},         {"<Alt-D>q", -1, 0},        {"<Alt-D>3q", -1, 0},
-        {"<Alt-D>3Q5", 3, 5},        // at "Value?" only q leaves
+        {"<Alt-D>f0", 15, 0},
+        {"<Alt-D>0f", 0, 15},
+        {"<Alt-D>37", 3, 7},
+        {"<Alt-D>AF3b", 3, 11},  // upper case is ignored at both questions
+        {"<Alt-D>Q", -1, 0},
+        {"<Alt-D>q", -1, 0},
+        {"<Alt-D>3q", -1, 0},
+        {"<Alt-D>3Q5", 3, 5},  // at "Value?" only q leaves
         {"<Alt-D>2g<Enter><F1>9", 2, 9},
         {"<Alt-D><Alt-B>c", 0, 12},  // Alt-B's scan code is "0"
         {"<Alt-D>1<Alt-B>", 1, 0},

@@ -31,8 +31,8 @@ TEST(FontCode, TableOfCharactersToCodes) {
         char ch;
         int code;
     } cases[] = {
-        {'A', 193}, {'Z', 218}, {'a', 225}, {'z', 250}, {'[', 219}, {'`', 224}, {'0', 140}, {'9', 149},
-        {' ', 129}, {'.', 174}, {'?', 191}, {'+', 166},
+        {'A', 193}, {'Z', 218}, {'a', 225}, {'z', 250}, {'[', 219}, {'`', 224},
+        {'0', 140}, {'9', 149}, {' ', 129}, {'.', 174}, {'?', 191}, {'+', 166},
     };
     for (const Case& c : cases) EXPECT_EQ(FONTCODE(c.ch), c.code) << c.ch;
 }
@@ -82,7 +82,8 @@ TEST_F(ScreenTextTest, PanelShowsTitleAndKeysInTheirColours) {
     EXPECT_TRUE(platform::crt::DIRECTVIDEO);
     EXPECT_EQ(platform::crt::TEXTATTR() & 15, 14);
     const std::string title = "MOSAIKO  16 x 16 SPRITE EDITOR";
-    for (std::size_t i = 0; i < title.size(); ++i) EXPECT_TRUE(testing_support::shows_glyph(1 + static_cast<int>(i), 1, FONTCODE(title[i]), 14));
+    for (std::size_t i = 0; i < title.size(); ++i)
+        EXPECT_TRUE(testing_support::shows_glyph(1 + static_cast<int>(i), 1, FONTCODE(title[i]), 14));
     // "ALT+KEY": the plus is drawn by the ampersand glyph
     EXPECT_TRUE(testing_support::shows_glyph(73, 2, 166, 14));
     EXPECT_TRUE(testing_support::shows_glyph(70, 3, FONTCODE('L'), 4));

@@ -51,8 +51,8 @@ TEST(AscFile, SaveAndLoadRoundTrip) {
     for (int y = 11; y <= 26; ++y)
         for (int x = 181; x <= 196; ++x) loaded.push_back(pixel(x, y));
     EXPECT_EQ(loaded, saved);
-    EXPECT_EQ(pixel(15, 15), 10);   // grid cell (1, 1) rebuilt
-    EXPECT_EQ(pixel(161, 161), 15); // grid cell (16, 16)
+    EXPECT_EQ(pixel(15, 15), 10);    // grid cell (1, 1) rebuilt
+    EXPECT_EQ(pixel(161, 161), 15);  // grid cell (16, 16)
 }
 
 TEST(AscFile, ReplacesAnExistingFileWithoutAsking) {

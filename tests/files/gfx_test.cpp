@@ -72,9 +72,8 @@ TEST(GfxFile, AHeaderThatDoesNotFitTheBufferIsABadFormat) {
         uint16_t width, height;
         bool loads;
     } cases[] = {
-        {0, 0, false},    {100, 100, false}, {0, 16, false},   {16, 0, false},
-        {17, 16, false},  {16, 18, false},   {0xFFFF, 1, false}, {1, 0xFFFF, false},
-        {16, 17, true},   {8, 4, true},      {272, 1, true},   {1, 136, true},
+        {0, 0, false},      {100, 100, false},  {0, 16, false}, {16, 0, false}, {17, 16, false}, {16, 18, false},
+        {0xFFFF, 1, false}, {1, 0xFFFF, false}, {16, 17, true}, {8, 4, true},   {272, 1, true},  {1, 136, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -130,10 +129,10 @@ TEST(Sample, FourWaysOneAboveTheOther) {
     struct Pixel {
         int x, y, colour;
     } pixels[] = {
-        {181, 30, 12}, {182, 30, 5}, {183, 30, 0},   // OR onto 0
-        {181, 50, 12}, {182, 50, 5},                 // XOR onto 0
-        {181, 70, 0},  {182, 70, 0},                 // AND onto 0
-        {181, 90, 3},  {182, 90, 10}, {183, 90, 15}, // the inverse
+        {181, 30, 12},  {182, 30, 5},  {183, 30, 0},   // OR onto 0
+        {181, 50, 12},  {182, 50, 5},                  // XOR onto 0
+        {181, 70, 0},   {182, 70, 0},                  // AND onto 0
+        {181, 90, 3},   {182, 90, 10}, {183, 90, 15},  // the inverse
         {196, 105, 15}, {180, 30, 0},
     };
     for (const Pixel& p : pixels) EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.x << "," << p.y;

@@ -26,7 +26,7 @@ std::vector<uint8_t> picture_of_kpaint() {
     std::vector<uint8_t> bytes(140, 0);
     bytes[0] = 0x40;
     bytes[2] = 0x10;
-    bytes[4] = 0xC5;            // row 1: cells 1 and 2
+    bytes[4] = 0xC5;               // row 1: cells 1 and 2
     bytes[4 + 8 * 15 + 7] = 0x0F;  // row 16: cells 15 and 16
     return bytes;
 }
@@ -54,9 +54,9 @@ TEST(GraFile, SaveAndLoadGiveTheSamePicture) {
     run_keys("<Alt-G>pic<Enter>");
     EXPECT_EQ(preview(), saved);
     EXPECT_EQ(dir.read("pic.GRA"), file);  // a load never changes the file
-    EXPECT_EQ(pixel(11, 11), 10);   // grid cell (1, 1) rebuilt
-    EXPECT_EQ(pixel(169, 169), 15); // grid cell (16, 16)
-    EXPECT_EQ(pixel(180, 11), 14);  // preview frame kept
+    EXPECT_EQ(pixel(11, 11), 10);          // grid cell (1, 1) rebuilt
+    EXPECT_EQ(pixel(169, 169), 15);        // grid cell (16, 16)
+    EXPECT_EQ(pixel(180, 11), 14);         // preview frame kept
     EXPECT_EQ(pixel(197, 11), 14);
 }
 
@@ -85,9 +85,9 @@ TEST(GraFile, SmallerHeaderReplacesOnlyItsPart) {
     run_keys("<Left><Up>e<Alt-G>small<Enter>");
     EXPECT_EQ(count_colour(181, 11, 188, 18, 9), 64);
     EXPECT_EQ(count_colour(181, 11, 196, 26, 9), 64);
-    EXPECT_EQ(pixel(196, 26), 14);  // the bottom-right pixel kept its colour
-    EXPECT_EQ(pixel(169, 169), 14); // and so did its grid cell
-    EXPECT_EQ(pixel(85, 85), 9);    // grid cell (8, 8)
+    EXPECT_EQ(pixel(196, 26), 14);   // the bottom-right pixel kept its colour
+    EXPECT_EQ(pixel(169, 169), 14);  // and so did its grid cell
+    EXPECT_EQ(pixel(85, 85), 9);     // grid cell (8, 8)
     EXPECT_EQ(pixel(95, 95), 0);
 }
 

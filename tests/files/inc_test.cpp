@@ -46,9 +46,8 @@ TEST(IncFile, OutputNames) {
         const char* output;
     } cases[] = {
         {"A:image1", "image1.INC"},  // the drive names the current directory
-        {"pic.txt", "pic.txt.INC"},   {"abcdefghijk", "abcdefghijk.IN"},
-        {"abcdefghijkl", "abcdefghijkl.I"}, {"abcdefghijklm", "abcdefghijklm."},
-        {"abcdefghijklmn", "abcdefghijklmn"}, {"", ".INC"},
+        {"pic.txt", "pic.txt.INC"},          {"abcdefghijk", "abcdefghijk.IN"},    {"abcdefghijkl", "abcdefghijkl.I"},
+        {"abcdefghijklm", "abcdefghijklm."}, {"abcdefghijklmn", "abcdefghijklmn"}, {"", ".INC"},
     };
     for (const Case& c : cases) {
         TempDir dir;

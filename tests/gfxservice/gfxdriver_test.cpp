@@ -64,6 +64,7 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
 TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
     struct Case {
         int x1, y1, x2, y2;
+        // clang-format off
     } cases[] = {
         {10, 5, 13, 6},     {11, 5, 13, 6},     {10, 5, 14, 6},       {11, 5, 14, 6},     {11, 5, 11, 5},
         {12, 5, 12, 5},     {11, 5, 12, 5},     {13, 7, 10, 4},       {20, 3, 20, 40},    {21, 3, 21, 40},
@@ -74,6 +75,7 @@ TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
         {40, 20, 49, 21},   {40, 22, 51, 23},   {40, 24, 55, 25},     {40, 26, 69, 27},   {41, 28, 74, 29},
         {40, 30, 73, 31},
     };
+    // clang-format on
     using Reference = std::array<uint8_t, platform::kScreenBytes>;
     auto reference_pixel = [](Reference& screen, int x, int y, int colour) {
         if (x < 0 || x >= 320 || y < 0 || y >= 200) return;

@@ -16,11 +16,9 @@ using host::Area;
 using namespace platform;
 
 ::testing::AssertionResult is(const Area& got, const Area& want) {
-    if (got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h)
-        return ::testing::AssertionSuccess();
+    if (got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "area (" << got.x << ", " << got.y << ") " << got.w << " x " << got.h
-                                         << ", want (" << want.x << ", " << want.y << ") " << want.w << " x "
-                                         << want.h;
+                                         << ", want (" << want.x << ", " << want.y << ") " << want.w << " x " << want.h;
 }
 
 class DisplayChangesTest : public ::testing::Test {
@@ -74,8 +72,7 @@ TEST_F(DisplayChangesTest, APictureMendedInTheChangedAreaIsTheWholePictureRender
             if (round < 100)
                 set_pixel(static_cast<int>(random() % 320), static_cast<int>(random() % 200),
                           static_cast<int>(random() % 16));
-            else
-                screen_memory()[random() % 4000] = static_cast<uint8_t>(random());
+            else screen_memory()[random() % 4000] = static_cast<uint8_t>(random());
         }
         host::render_display_area(shown, changes_.take());
         host::render_display(fresh);

@@ -65,7 +65,8 @@ TEST(HeadlessOutputs, AnOutputThatCannotBeWrittenWholeLeavesTheOldFile) {
 TEST(HeadlessOutputs, ASaveOverAFileSizeLimitFailsInsteadOfEndingTheRun) {
     TempDir dir;
     // The run goes on after the failed save, to its end: the keys run out.
-    EXPECT_EQ(run_binary_through("prlimit --fsize=100", {"--keys", "5<Alt-R>pic<Enter>", "--dump-palette", "p.bin"}), 3);
+    EXPECT_EQ(run_binary_through("prlimit --fsize=100", {"--keys", "5<Alt-R>pic<Enter>", "--dump-palette", "p.bin"}),
+              3);
     EXPECT_EQ(listing(), std::vector<std::string>{"p.bin"});
 }
 

@@ -68,11 +68,11 @@ TEST(KeyScriptText, UsesTheNamesOfTheDocumentation) {
         Key key;
         const char* text;
     } cases[] = {
-        {{0, 0x10}, "<Alt-Q>"},     {{0, 0x2C}, "<Alt-Z>"},    {{13, 0x1C}, "<Enter>"},  {{'<', 0x33}, "<lt>"},
-        {{0, 0x3B}, "<F1>"},        {{0, 0x44}, "<F10>"},      {{0, 0x54}, "<Shift-F1>"}, {{0, 0x5D}, "<Shift-F10>"},
-        {{0, 0x3A}, "<Ext-3A>"},    {{0, 0xF4}, "<Ext-F4>"},   {{10, 0x1C}, "<Chr-0A>"}, {{0xFF, 0}, "<Chr-FF>"},
-        {{'a', 0x1E}, "a"},         {{' ', 0x39}, " "},        {{0, 0x48}, "<Up>"},      {{0, 0, true}, "<Ctrl-Break>"},
-        {{27, 0x01}, "<Esc>"},      {{8, 0x0E}, "<Backspace>"}, {{'>', 0x34}, ">"},
+        {{0, 0x10}, "<Alt-Q>"},  {{0, 0x2C}, "<Alt-Z>"},     {{13, 0x1C}, "<Enter>"},   {{'<', 0x33}, "<lt>"},
+        {{0, 0x3B}, "<F1>"},     {{0, 0x44}, "<F10>"},       {{0, 0x54}, "<Shift-F1>"}, {{0, 0x5D}, "<Shift-F10>"},
+        {{0, 0x3A}, "<Ext-3A>"}, {{0, 0xF4}, "<Ext-F4>"},    {{10, 0x1C}, "<Chr-0A>"},  {{0xFF, 0}, "<Chr-FF>"},
+        {{'a', 0x1E}, "a"},      {{' ', 0x39}, " "},         {{0, 0x48}, "<Up>"},       {{0, 0, true}, "<Ctrl-Break>"},
+        {{27, 0x01}, "<Esc>"},   {{8, 0x0E}, "<Backspace>"}, {{'>', 0x34}, ">"},
     };
     for (const Case& c : cases) EXPECT_EQ(host::key_script_text(c.key), c.text);
 }
@@ -144,10 +144,12 @@ TEST_F(JournalTest, KeepsTheTwentyEndedLastWrittenWithTheirPicturesAndNothingEls
     std::string why;
     ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
     std::vector<std::string> names = names_in(folder_);
-    ASSERT_EQ(names.size(), 2 * host::kJournalsKept + 2) << "twenty journals and their pictures, the notes, the new one";
+    ASSERT_EQ(names.size(), 2 * host::kJournalsKept + 2)
+        << "twenty journals and their pictures, the notes, the new one";
     EXPECT_EQ(names.front(), "notes.txt");
     for (int i = 20; i < 25; ++i)
-        EXPECT_FALSE(fs::exists(folder_ / ("session-2020-" + std::to_string(100 + i) + ".keys"))) << "the five oldest went";
+        EXPECT_FALSE(fs::exists(folder_ / ("session-2020-" + std::to_string(100 + i) + ".keys")))
+            << "the five oldest went";
     EXPECT_FALSE(fs::exists(folder_ / "session-2020-124.picture")) << "a journal's picture goes with it";
     EXPECT_TRUE(fs::exists(folder_ / "session-2020-100.keys"));
     EXPECT_TRUE(fs::exists(folder_ / "session-2020-119.picture"));
@@ -165,7 +167,8 @@ TEST_F(JournalTest, NeverRemovesTheJournalOfARunningSession) {
     running.record_script("5");
     fs::last_write_time(running.path(), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
     EXPECT_TRUE(host::journal_in_use(running.path()));
-    for (int i = 0; i < 21; ++i) write_ended(folder_, "session-29990101-00000" + std::to_string(i) + "-1.keys", -100 - i);
+    for (int i = 0; i < 21; ++i)
+        write_ended(folder_, "session-29990101-00000" + std::to_string(i) + "-1.keys", -100 - i);
     for (int i = 0; i < 21; ++i) {
         host::Journal other;
         ASSERT_TRUE(other.start(folder_.string(), why)) << why;
@@ -221,7 +224,8 @@ TEST_F(JournalFaultTest, AWriteThatFailsCutsTheJournalBackToItsLastWholeInput) {
     struct Case {
         long room;  // bytes the device takes
         const char* left;
-    } cases[] = {{10, "<Right>"}, {7, "<Right>"}, {8, "<Right>"}, {3, ""}, {17, "<Right>"}, {24, "<Right><Drag-1-1-2-2>"}};
+    } cases[] = {{10, "<Right>"}, {7, "<Right>"},  {8, "<Right>"},
+                 {3, ""},         {17, "<Right>"}, {24, "<Right><Drag-1-1-2-2>"}};
     for (const Case& c : cases) {
         host::Journal journal;
         std::string why;

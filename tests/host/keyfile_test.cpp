@@ -1,11 +1,11 @@
 // Key files on the command line: every file that cannot be read is one line
 // and status 2, a fault anywhere stops the run before the editor starts, and
 // a long file runs as a short one does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,7 +34,8 @@ void write_text(const std::string& path, const std::string& text) {
     std::string err;
     int status = run_binary(args, &err);
     if (status != 2) return ::testing::AssertionFailure() << "status " << status << ": " << err;
-    if (err.find(mentions) == std::string::npos) return ::testing::AssertionFailure() << "no \"" << mentions << "\" in " << err;
+    if (err.find(mentions) == std::string::npos)
+        return ::testing::AssertionFailure() << "no \"" << mentions << "\" in " << err;
     if (err.find('\n') != err.size() - 1) return ::testing::AssertionFailure() << "not one line: " << err;
     return ::testing::AssertionSuccess();
 }

@@ -26,6 +26,7 @@ TEST(KeyScript, NamedKeys) {
     struct Case {
         const char* text;
         Key key;
+        // clang-format off
     } cases[] = {
         {"<Enter>", {13, scan::kEnter}},   {"<esc>", {27, scan::kEsc}},      {"<BACKSPACE>", {8, scan::kBackspace}},
         {"<Tab>", {9, scan::kTab}},      {"<lt>", {'<', 0x33}},      {"<Up>", {0, scan::kUp}},
@@ -37,6 +38,7 @@ TEST(KeyScript, NamedKeys) {
         {"<Chr-41>", {'A', 0x1E}}, {"<Chr-ff>", {0xFF, 0}},    {"<Ctrl-Break>", {0, 0, true}},
         {"a", {'a', 0x1E}},        {"|", {'|', 0x2B}},         {"\n", {'\n', 0x1C}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<Key> keys;
         KeyScriptError e;
@@ -51,6 +53,7 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
         std::string text;
         std::size_t position;
         const char* mentions;
+        // clang-format off
     } cases[] = {
         {"ab<Foo>", 3, "<Foo>"},     {"<Alt-1>", 1, "<Alt-1>"},   {"x<Ext-3>", 2, "<Ext-3>"},
         {"<Ext-GG>", 1, "<Ext-GG>"}, {"<F11>", 1, "<F11>"},       {"12<Enter", 3, "'<'"},
@@ -58,6 +61,7 @@ TEST(KeyScript, ErrorsNameTheKeyAndItsPosition) {
         {"<>", 1, "<>"},             {"<Alt->", 1, "<Alt->"},     {"<Shift-F11>", 1, "<Shift-F11>"},
         {"<Enterprise>", 1, "<Enterprise>"}, {std::string("x<En\0ter>", 9), 5, "NUL"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<Key> keys;
         KeyScriptError e;
@@ -75,6 +79,7 @@ TEST(KeyScript, ANameReadsAlikeWhateverFollowsIt) {
         std::string name;
         bool is_key;
         Key key;
+        // clang-format off
     } cases[] = {
         {"rIGHT", true, {0, scan::kRight}},    {"ENTER", true, {13, scan::kEnter}},
         {"ctrl-BREAK", true, {0, 0, true}},    {"SHIFT-f10", true, {0, 0x5D}},
@@ -90,6 +95,7 @@ TEST(KeyScript, ANameReadsAlikeWhateverFollowsIt) {
         {std::string("Up\0", 3), false, {}},  {"Esc<", false, {}},
         {"Up\xC1", false, {}},                {"F1\xBE", false, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (std::size_t after = 0; after <= 20; ++after) {
             const std::string text = "<" + c.name + ">" + std::string(after, 'x');
@@ -160,11 +166,9 @@ TEST(CommandLine, BadOptionsAndKeysStopBeforeTheEditorStarts) {
 
 TEST(CommandLine, KeysFileAndDumps) {
     testing_support::TempDir dir;
-    {
-        std::ofstream("keys.txt") << "5<Alt-Q>yn";
-    }
-    EXPECT_EQ(testing_support::run_binary({"--keys-file", "keys.txt", "--dump-screen", "screen.bin",
-                                           "--dump-palette", "pal.bin", "--screenshot", "shot.png"}),
+    { std::ofstream("keys.txt") << "5<Alt-Q>yn"; }
+    EXPECT_EQ(testing_support::run_binary({"--keys-file", "keys.txt", "--dump-screen", "screen.bin", "--dump-palette",
+                                           "pal.bin", "--screenshot", "shot.png"}),
               0);
     EXPECT_EQ(dir.read("screen.bin").size(), 32768u);
     std::vector<uint8_t> pal = dir.read("pal.bin");
@@ -235,6 +239,7 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
         const char* text;
         std::size_t position;
         const char* mentions;
+        // clang-format off
     } cases[] = {
         {"ab<Click-0-1>", 3, "from 1 to 16"},  {"<Click-1-17>", 1, "from 1 to 16"},
         {"<Click-1>", 1, "-I-J"},              {"<Click-1-2-3>", 1, "-I-J"},
@@ -243,6 +248,7 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
         {"<Swatch>", 1, "-N"},                 {"x<Undo-1>", 2, "no numbers"},
         {"<Clicks-1-1>", 1, "not a key name"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<Input> inputs;
         KeyScriptError e;
@@ -261,6 +267,7 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
 // Each tool's name in any case reads as the tool, and the journal writes it
 // back in the documentation's spelling.
 TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
+    // clang-format off
     const char* names[] = {
         "<Fill-3-4>",        "<Line-1-2-15-16>",   "<Rect-16-16-1-1>",     "<FilledRect-2-3-4-5>",
         "<Ellipse-1-1-16-16>", "<FilledEllipse-4-4-4-4>", "<Mirror-Off>",   "<Mirror-X>",
@@ -270,6 +277,7 @@ TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
         "<Select-2-2-9-9>",  "<SelectAll>",        "<SelectNone>",         "<Copy>",
         "<Cut>",             "<Paste-16-1>",       "<PasteTransparent-1-16-7>", "<Clip-0AF-12C>",
     };
+    // clang-format on
     for (const char* name : names) {
         for (bool lower : {false, true}) {
             std::string text = name;
@@ -299,6 +307,7 @@ TEST(KeyScript, BadToolNamesSayWhatTheyWant) {
     struct Case {
         const char* text;
         const char* mentions;
+        // clang-format off
     } cases[] = {
         {"<Fill-1>", "-I-J"},          {"<Fill-0-1>", "from 1 to 16"},        {"<Line-1-1-2>", "two cells"},
         {"<Rect-1-1-2-2-3-3>", "two cells"}, {"<Replace-1>", "-A-B"},         {"<Replace-1-16>", "0 to 15"},
@@ -307,6 +316,7 @@ TEST(KeyScript, BadToolNamesSayWhatTheyWant) {
         {"<Mirror-Z>", "not a key name"},   {"<Shift-Middle>", "not a key name"},
         {"<Clip-0A-123>", "hexadecimal"},    {"<Clip-0G>", "hexadecimal"},    {"<Clip->", "hexadecimal"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<Input> inputs;
         KeyScriptError e;

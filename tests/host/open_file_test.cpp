@@ -45,8 +45,12 @@ TEST(OpenFile, APictureIsLoadedAsTypingItsLoadCommandWouldInItsOwnFolder) {
     fs::create_directories("pics/sub");
     // Pictures of each kind the program loads, saved by the program itself.
     std::string err;
-    ASSERT_EQ(run_binary({"pics", "--keys", "5<Right>c<Down>e<Alt-R>ship<Enter><Alt-S>ship<Enter>"
-                                            "<Alt-A>ship<Enter><Alt-Q>yn"}, &err), 0) << err;
+    ASSERT_EQ(run_binary({"pics", "--keys",
+                          "5<Right>c<Down>e<Alt-R>ship<Enter><Alt-S>ship<Enter>"
+                          "<Alt-A>ship<Enter><Alt-Q>yn"},
+                         &err),
+              0)
+        << err;
     struct Case {
         std::vector<std::string> args;
         const char* typed;  // what a user would type to the same effect

@@ -16,10 +16,10 @@ TEST(Screenshot, IsAFourBitPalettePngWithTheDisplaysPixels) {
         const char* keys;
         int width;
     } cases[] = {
-        {"5<Right>a<Down>f<F3>", 320},              // graphics, a rotated palette
-        {"<Alt-D>3c7<Down>3<Alt-Q>n", 320},         // a register set by hand
-        {"<Alt-A>", 640},                           // the text screen of a prompt
-        {"1<Alt-Q>yn", 640},                        // the text screen after the exit
+        {"5<Right>a<Down>f<F3>", 320},       // graphics, a rotated palette
+        {"<Alt-D>3c7<Down>3<Alt-Q>n", 320},  // a register set by hand
+        {"<Alt-A>", 640},                    // the text screen of a prompt
+        {"1<Alt-Q>yn", 640},                 // the text screen after the exit
     };
     for (const Case& c : cases) {
         testing_support::TempDir dir;
@@ -57,7 +57,8 @@ TEST(Screenshot, OutputsToAPipeAreWrittenStraightToIt) {
     } cases[] = {{"--dump-palette", 16}, {"--dump-screen", 32768}};
     for (const Case& c : cases) {
         std::string out;
-        EXPECT_EQ(testing_support::run_binary({"--keys", "<F3>", c.option, "/dev/stdout"}, nullptr, &out), 3) << c.option;
+        EXPECT_EQ(testing_support::run_binary({"--keys", "<F3>", c.option, "/dev/stdout"}, nullptr, &out), 3)
+            << c.option;
         EXPECT_EQ(out.size(), c.bytes) << c.option;
     }
     std::string out;

@@ -164,8 +164,9 @@ TEST_F(PackPicTest, CaptureHoldsThePixelsAndWritesNothingElse) {
         Bytes block(kWholeScreenBlock + kGuard, kGuardByte);
         ASSERT_TRUE(GETPIC(block.data(), block.size(), c.x1, c.y1, c.x2, c.y2));
         EXPECT_EQ(Bytes(block.begin(), block.begin() + expected.size()), expected);
-        EXPECT_TRUE(std::all_of(block.begin() + expected.size(), block.end(), [](uint8_t b) { return b == kGuardByte; }))
-            << "written past the picture";
+        EXPECT_TRUE(std::all_of(block.begin() + expected.size(), block.end(), [](uint8_t b) {
+            return b == kGuardByte;
+        })) << "written past the picture";
         EXPECT_TRUE(screen_is(before_));
     }
 }

@@ -51,7 +51,8 @@ struct Case {
 };
 
 TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop) {
-    if (::access(kPython, X_OK) != 0) GTEST_SKIP() << "Python with Pillow is not installed (the install script lists it)";
+    if (::access(kPython, X_OK) != 0)
+        GTEST_SKIP() << "Python with Pillow is not installed (the install script lists it)";
     fs::path dir = fs::temp_directory_path() / ("mosaiko-page-gif-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "read.py") << kPillowReader;
@@ -68,11 +69,13 @@ TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop)
         std::vector<uint8_t> gif;
         std::string why;
         ASSERT_TRUE(host::convert::encode_gif(frames, palette(), c.timing, gif, why)) << why;
-        std::ofstream(dir / "out.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif.data()),
-                                                                static_cast<std::streamsize>(gif.size()));
+        std::ofstream(dir / "out.gif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
         std::string out;
-        ASSERT_EQ(testing_support::run_shell(std::string(kPython) + " " + (dir / "read.py").string() + " " +
-                                                 (dir / "out.gif").string(), out), 0) << out;
+        ASSERT_EQ(testing_support::run_shell(
+                      std::string(kPython) + " " + (dir / "read.py").string() + " " + (dir / "out.gif").string(), out),
+                  0)
+            << out;
         std::string want = std::string(c.loop) + "\n";
         for (const Picture& f : frames) {
             want += std::to_string(c.width) + " " + std::to_string(c.height) + " " +

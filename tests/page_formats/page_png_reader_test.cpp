@@ -49,7 +49,8 @@ std::vector<uint8_t> make_png(const PngSpec& s) {
 
 Colours colours() {
     Colours c{};
-    for (int k = 0; k < platform::kColourCount; ++k) c[k] = {static_cast<uint8_t>(k * 16), 0x40, static_cast<uint8_t>(255 - k)};
+    for (int k = 0; k < platform::kColourCount; ++k)
+        c[k] = {static_cast<uint8_t>(k * 16), 0x40, static_cast<uint8_t>(255 - k)};
     return c;
 }
 
@@ -75,6 +76,7 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<png_color> grey17(17, png_color{9, 9, 9});
+    // clang-format off
     return {
         {"a palette of the colour numbers' colours reads as indexes",
          {3, 2, PNG_COLOR_TYPE_PALETTE, 8, false, entries({0, 1, 2, 3}), {0, 1, 2, 3, 2, 1}}, false, true,
@@ -102,6 +104,7 @@ std::vector<Case> cases() {
          {2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, {}, {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 128}},
          false, false, {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 128}},
     };
+    // clang-format on
 }
 
 TEST(PagePngReader, ReadsEveryKindOfPngAsTheDesktopReaderDoes) {

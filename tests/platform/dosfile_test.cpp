@@ -160,19 +160,20 @@ TEST_F(DosFileTest, HostErrorsMapToIoResults) {
         int error;
         int16_t expected;
     } cases[] = {
-        {reset_open, ENOENT, 2},     {reset_open, EACCES, 5},       {reset_open, EMFILE, 4},
-        {reset_open, ENFILE, 4},     {reset_open, EIO, 100},        {old_file_open, EACCES, 5},
-        {old_file_open, EPERM, 5},   {old_file_open, EROFS, 5},     {old_file_open, ETXTBSY, 5},
-        {old_file_open, EMFILE, 4},  {old_file_open, EIO, 5},       {temp_create, EACCES, 5},
-        {temp_create, EPERM, 5},     {temp_create, EROFS, 5},       {temp_create, EMFILE, 4},
-        {temp_create, ENFILE, 4},    {temp_create, ENOSPC, 101},    {temp_create, ENAMETOOLONG, 3},
-        {temp_create, ENOTDIR, 3},   {temp_create, EIO, 101},
+        {reset_open, ENOENT, 2},    {reset_open, EACCES, 5},    {reset_open, EMFILE, 4},
+        {reset_open, ENFILE, 4},    {reset_open, EIO, 100},     {old_file_open, EACCES, 5},
+        {old_file_open, EPERM, 5},  {old_file_open, EROFS, 5},  {old_file_open, ETXTBSY, 5},
+        {old_file_open, EMFILE, 4}, {old_file_open, EIO, 5},    {temp_create, EACCES, 5},
+        {temp_create, EPERM, 5},    {temp_create, EROFS, 5},    {temp_create, EMFILE, 4},
+        {temp_create, ENFILE, 4},   {temp_create, ENOSPC, 101}, {temp_create, ENAMETOOLONG, 3},
+        {temp_create, ENOTDIR, 3},  {temp_create, EIO, 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "errno " << c.error << " at step " << c.step);
         Faults faults;
-        (c.step == reset_open ? faults.open_error : c.step == old_file_open ? faults.overwrite_error
-                                                                            : faults.create_error) = c.error;
+        (c.step == reset_open      ? faults.open_error
+         : c.step == old_file_open ? faults.overwrite_error
+                                   : faults.create_error) = c.error;
         set_faults(faults);
         File f;
         // A temporary file that cannot be made beside an old one is no error
@@ -203,6 +204,7 @@ TEST_F(DosFileTest, TransfersCheckHowTheFileIsOpen) {
         State state;
         Op op;
         int16_t expected;
+        // clang-format off
     } cases[] = {
         {never_opened, blockread, 103},  {never_opened, blockwrite, 103},  {never_opened, read_record, 103},
         {never_opened, write_record, 103}, {never_opened, write_text, 103}, {never_opened, close, 103},
@@ -215,6 +217,7 @@ TEST_F(DosFileTest, TransfersCheckHowTheFileIsOpen) {
         {reset, write_text, 105},        {reset, blockread, 0},            {reset, read_record, 0},
         {reset, blockwrite, 0},          {reset, write_record, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << ", operation " << c.op);
         put("data", "abcdefgh");
@@ -282,10 +285,12 @@ TEST_F(DosFileTest, ATypedNameIsLookedUpAsTheFileCommandsFindIt) {
     struct Case {
         const char* typed;
         const char* found;  // nullptr: the name reaches nothing
+        // clang-format off
     } cases[] = {
         {"PIC.gra", "pic.GRA"}, {"c:\\sub\\inner.ASC", "Sub/Inner.Asc"}, {"sub", "Sub"},
         {"missing.gra", nullptr}, {"nosuch\\pic.gra", nullptr}, {"1:pic.gra", nullptr},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         char path[kHostPathMax] = "unchanged";
@@ -302,9 +307,9 @@ TEST_F(DosFileTest, BackslashesAndDrivePrefixesNameTheCurrentDirectory) {
         const char* typed;
         const char* host;
     } cases[] = {
-        {"a:pic1", "pic1"},          {"C:\\sub\\pic2", "sub/pic2"}, {"\\sub\\pic3", "sub/pic3"},
-        {"/sub/pic4", "sub/pic4"},   {"b:/sub//pic5", "sub/pic5"},  {"Z:sub\\pic6", "sub/pic6"},
-        {"sub\\..\\pic7", "pic7"},   {"A:\\pic8", "pic8"},
+        {"a:pic1", "pic1"},        {"C:\\sub\\pic2", "sub/pic2"}, {"\\sub\\pic3", "sub/pic3"},
+        {"/sub/pic4", "sub/pic4"}, {"b:/sub//pic5", "sub/pic5"},  {"Z:sub\\pic6", "sub/pic6"},
+        {"sub\\..\\pic7", "pic7"}, {"A:\\pic8", "pic8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -408,42 +413,42 @@ TEST_F(DosFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     // Into a temporary file, and into the old file itself when no temporary
     // file can be made beside it.
     for (bool in_place : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.what << (in_place ? ", in place" : ""));
-        put("PIC.GRA", old, 0640);
-        ino_t inode = inode_of("PIC.GRA");
-        Faults faults;
-        faults.create_error = in_place ? EACCES : 0;
-        set_faults(faults);
-        File f;
-        ASSIGN(f, "pic.gra");
-        if (c.op == write_text) REWRITE_TEXT(f);
-        else REWRITE(f, c.recsize);
-        ASSERT_EQ(IORESULT(), 0);
-        faults.write_limit = c.write_limit;
-        faults.close_error = c.close_error;
-        set_faults(faults);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (in_place ? ", in place" : ""));
+            put("PIC.GRA", old, 0640);
+            ino_t inode = inode_of("PIC.GRA");
+            Faults faults;
+            faults.create_error = in_place ? EACCES : 0;
+            set_faults(faults);
+            File f;
+            ASSIGN(f, "pic.gra");
+            if (c.op == write_text) REWRITE_TEXT(f);
+            else REWRITE(f, c.recsize);
+            ASSERT_EQ(IORESULT(), 0);
+            faults.write_limit = c.write_limit;
+            faults.close_error = c.close_error;
+            set_faults(faults);
 
-        const char data[24] = "new!new!new!new!new!new";
-        uint16_t result = 99;
-        if (c.op == blockwrite) BLOCKWRITE(f, data, 4, result);
-        if (c.op == write_record) WRITE_RECORD(f, data);
-        if (c.op == write_text) WRITE_TEXT(f, data, 8);
-        if (c.op == blockwrite) {
-            EXPECT_EQ(result, c.expected_result);
-        }
-        EXPECT_EQ(IORESULT(), c.expected_write_io);
-        CLOSE(f);
-        EXPECT_EQ(IORESULT(), kDiskWrite);
-        clear_faults();
+            const char data[24] = "new!new!new!new!new!new";
+            uint16_t result = 99;
+            if (c.op == blockwrite) BLOCKWRITE(f, data, 4, result);
+            if (c.op == write_record) WRITE_RECORD(f, data);
+            if (c.op == write_text) WRITE_TEXT(f, data, 8);
+            if (c.op == blockwrite) {
+                EXPECT_EQ(result, c.expected_result);
+            }
+            EXPECT_EQ(IORESULT(), c.expected_write_io);
+            CLOSE(f);
+            EXPECT_EQ(IORESULT(), kDiskWrite);
+            clear_faults();
 
-        EXPECT_EQ(get("PIC.GRA"), old);
-        EXPECT_EQ(mode_of("PIC.GRA"), 0640u);
-        EXPECT_EQ(listing(), std::vector<std::string>{"PIC.GRA"});
-        if (in_place) {
-            EXPECT_EQ(inode_of("PIC.GRA"), inode);
+            EXPECT_EQ(get("PIC.GRA"), old);
+            EXPECT_EQ(mode_of("PIC.GRA"), 0640u);
+            EXPECT_EQ(listing(), std::vector<std::string>{"PIC.GRA"});
+            if (in_place) {
+                EXPECT_EQ(inode_of("PIC.GRA"), inode);
+            }
         }
-    }
 }
 
 TEST_F(DosFileTest, AWritableFileInAFolderThatIsNotIsSavedInPlace) {

@@ -25,7 +25,7 @@ protected:
         set_file_watcher(
             [](FileEvent e, const char* path, void* self) {
                 static_cast<DosWatchTest*>(self)->heard_.push_back((e == FileEvent::Saved ? "saved " : "read ") +
-                                                                  fs::path(path).filename().string());
+                                                                   fs::path(path).filename().string());
             },
             this);
     }
@@ -44,7 +44,6 @@ protected:
         CLOSE(f);
         IORESULT();
     }
-    
 
     testing_support::TempDir dir_;  // the disk, and the current directory
     std::vector<std::string> heard_;

@@ -14,8 +14,15 @@ TEST(ScreenAddress, InterleavedBanksAndNibbles) {
     struct Case {
         int x, y, offset;
     } cases[] = {
-        {0, 0, 0x0000}, {1, 0, 0x0000}, {2, 0, 0x0001}, {319, 0, 159},  {0, 1, 0x2000},
-        {0, 2, 0x4000}, {0, 3, 0x6000}, {0, 4, 0x00A0}, {181, 11, 0x6000 + 160 * 2 + 90},
+        {0, 0, 0x0000},
+        {1, 0, 0x0000},
+        {2, 0, 0x0001},
+        {319, 0, 159},
+        {0, 1, 0x2000},
+        {0, 2, 0x4000},
+        {0, 3, 0x6000},
+        {0, 4, 0x00A0},
+        {181, 11, 0x6000 + 160 * 2 + 90},
         {319, 199, 0x6000 + 160 * 49 + 159},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::pixel_offset(c.x, c.y), c.offset) << c.x << "," << c.y;
@@ -42,7 +49,7 @@ TEST(TextCells, GraphicsModePlacementKeepsEightyColumns) {
     struct Case {
         int col, row, x, y;
     } cases[] = {
-        {1, 1, 0, 0}, {40, 1, 312, 0}, {41, 1, 0, 4}, {60, 23, 152, 180}, {69, 24, 224, 188},
+        {1, 1, 0, 0},       {40, 1, 312, 0},  {41, 1, 0, 4},      {60, 23, 152, 180}, {69, 24, 224, 188},
         {20, 24, 152, 184}, {65, 2, 192, 12}, {80, 21, 312, 164}, {2, 25, 8, 192},
     };
     for (const Case& c : cases) {

@@ -12,15 +12,15 @@
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/desk/mouse.h"
-#include "host/script/keyscript.h"
 #include "host/desk/runner.h"
-#include "platform/halt.h"
+#include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
 #include "host/studio/previews.h"
 #include "host/studio/shelf.h"
 #include "platform/display.h"
+#include "platform/halt.h"
 #include "support/program.h"
 #include "support/sprites.h"
 
@@ -58,9 +58,9 @@ TEST(StudioActions, TheNameShownBeforeASaveIsTheNameTheProgramUses) {
         {"ship", Format::Asc, "ship.ASC", true},
         {"Ship.gra", Format::Gra, "Ship.gra", true},
         {"ABCDEFGHIJ", Format::Gra, "ABCDEFGHIJ.GRA", true},
-        {"ABCDEFGHIJK", Format::Gra, "ABCDEFGHIJK.GR", false},     // cut to 14 after the extension
+        {"ABCDEFGHIJK", Format::Gra, "ABCDEFGHIJK.GR", false},        // cut to 14 after the extension
         {"ABCDEFGHIJKLMNOPQ", Format::Gra, "ABCDEFGHIJKLMN", false},  // 14 kept, no dot, so no extension
-        {"ship.png", Format::Gra, "ship.png", false},               // the .GRA bytes under another extension
+        {"ship.png", Format::Gra, "ship.png", false},                 // the .GRA bytes under another extension
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -188,8 +188,8 @@ TEST(StudioActions, APanelActionsKeysAreOneUndoStepHoweverManyCommandsTheyRun) {
         "<Alt-G>SHIP.GRA<Enter>" + studio::paint_keys(drawn, random_sprite(13), {1, 1}),
     };
     for (const std::string& keys : actions) {
-        PanelInputs redone(keys, {{host::desk::Action::Undo, host::desk::kUndoKey},
-                                  {host::desk::Action::Redo, host::desk::kRedoKey}});
+        PanelInputs redone(
+            keys, {{host::desk::Action::Undo, host::desk::kUndoKey}, {host::desk::Action::Redo, host::desk::kRedoKey}});
         host::run_on_desk(redone, true, {});
         EXPECT_EQ(editor_preview().pixels, drawn.pixels) << "redone";
         PanelInputs undone(keys, {{host::desk::Action::Undo, host::desk::kUndoKey}});
@@ -200,11 +200,12 @@ TEST(StudioActions, APanelActionsKeysAreOneUndoStepHoweverManyCommandsTheyRun) {
 
 TEST(StudioActions, APaletteFileSetsTheRegistersByTheProgramsOwnKeysTakingTheNearestColour) {
     std::string gpl = "GIMP Palette\nName: test\n";
-    const int rgb[16][3] = {{0, 0, 0},       {0, 0, 170},   {0, 170, 0},   {0, 170, 170}, {170, 0, 0},
-                            {170, 0, 170},   {170, 85, 0},  {170, 170, 170}, {85, 85, 85}, {85, 85, 255},
-                            {255, 255, 255}, {250, 250, 5}, {255, 85, 85}, {255, 85, 255}, {0, 0, 0},
-                            {255, 255, 255}};
-    for (const auto& c : rgb) gpl += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+    const int rgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},     {0, 170, 170},
+                            {170, 0, 0},   {170, 0, 170},  {170, 85, 0},    {170, 170, 170},
+                            {85, 85, 85},  {85, 85, 255},  {255, 255, 255}, {250, 250, 5},
+                            {255, 85, 85}, {255, 85, 255}, {0, 0, 0},       {255, 255, 255}};
+    for (const auto& c : rgb)
+        gpl += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
     host::convert::Palette wanted{};
     std::string why;
     ASSERT_TRUE(host::convert::parse_palette(Format::Gpl, {gpl.begin(), gpl.end()}, wanted, why)) << why;
@@ -266,8 +267,9 @@ TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrit
     };
     for (const Case c : {Case{1, host::convert::kNoTransparent, 0}, Case{4, 0, 8}, Case{16, 5, 3}}) {
         SCOPED_TRACE(c.scale);
-        std::vector<std::string> args = {"convert", "--scale", std::to_string(c.scale), "--sheet", "WALK_sheet.png",
-                                         "--data", "WALK_sheet.json", "--gif", "WALK.gif"};
+        std::vector<std::string> args = {"convert",         "--scale",        std::to_string(c.scale),
+                                         "--sheet",         "WALK_sheet.png", "--data",
+                                         "WALK_sheet.json", "--gif",          "WALK.gif"};
         if (c.transparent >= 0) args.insert(args.end(), {"--transparent", std::to_string(c.transparent)});
         if (c.fps > 0) args.insert(args.end(), {"--fps", std::to_string(c.fps)});
         args.insert(args.end(), run.begin(), run.end());

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/command/mosaiko1.h"
 #include "host/convert/editor_files.h"
+#include "host/desk/runner.h"
 #include "host/help/help.h"
+#include "host/script/keyscript.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
 #include "host/studio/settings.h"
-#include "editor/command/mosaiko1.h"
-#include "host/script/keyscript.h"
-#include "host/desk/runner.h"
 #include "platform/dos/doswatch.h"
 #include "platform/halt.h"
 #include "support/program.h"
@@ -53,8 +53,8 @@ TEST(StudioPreviews, TheAnimationShowsFrameKFromTimeKOverTheSpeedAndLoops) {
         int frames, shown;
     };
     const Case cases[] = {
-        {0, 4, 3, 0},     {0.25, 4, 3, 1}, {0.2499, 4, 3, 0}, {0.5, 4, 3, 2}, {0.75, 4, 3, 0},
-        {10.0, 0.5, 4, 1}, {3.0, 1, 1, 0},  {1.0, 4, 0, 0},
+        {0, 4, 3, 0},    {0.25, 4, 3, 1},   {0.2499, 4, 3, 0}, {0.5, 4, 3, 2},
+        {0.75, 4, 3, 0}, {10.0, 0.5, 4, 1}, {3.0, 1, 1, 0},    {1.0, 4, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(studio::frame_at(c.seconds, c.fps, c.frames), c.shown) << c.seconds << " s at " << c.fps;
@@ -62,7 +62,8 @@ TEST(StudioPreviews, TheAnimationShowsFrameKFromTimeKOverTheSpeedAndLoops) {
 
 TEST(StudioPreviews, ASequenceIsTheRunOfNumberedNamesWithTheLivePictureInItsOwnFrame) {
     TempDir dir;
-    for (const char* name : {"WALK1.GRA", "WALK2.GRA", "walk3.gra", "WALK10.GRA", "WALK1.GFX", "WALKER.GRA", "RUN1.GRA"})
+    for (const char* name :
+         {"WALK1.GRA", "WALK2.GRA", "walk3.gra", "WALK10.GRA", "WALK1.GFX", "WALKER.GRA", "RUN1.GRA"})
         dir.write(name, gra_of(random_sprite(static_cast<unsigned>(std::string(name).size()))));
     dir.write("WALK2.GRA", gra_of(filled_sprite(2)));
     dir.write("walk3.gra", gra_of(filled_sprite(3)));
@@ -91,14 +92,14 @@ TEST(StudioPreviews, ASequenceIsTheRunOfNumberedNamesWithTheLivePictureInItsOwnF
 
 TEST(StudioPreviews, TheShelfsNumberedRunsAreEveryRunOfTwoOrMoreFilesOnce) {
     TempDir dir;
-    for (const char* name : {"WALK2.GRA", "walk1.gra", "WALK3.GRA", "RUN1.GFX", "RUN2.GFX", "RUN1.GRA", "ODD7.GRA",
-                             "SHIP.GRA"})
+    for (const char* name :
+         {"WALK2.GRA", "walk1.gra", "WALK3.GRA", "RUN1.GFX", "RUN2.GFX", "RUN1.GRA", "ODD7.GRA", "SHIP.GRA"})
         dir.write(name, gra_of(random_sprite(static_cast<unsigned>(std::string(name).size()))));
     studio::Shelf shelf;
     shelf.refresh(".");
     using Run = std::vector<std::string>;
-    EXPECT_EQ(studio::numbered_runs(shelf), (std::vector<Run>{Run{"RUN1.GFX", "RUN2.GFX"},
-                                                              Run{"walk1.gra", "WALK2.GRA", "WALK3.GRA"}}));
+    EXPECT_EQ(studio::numbered_runs(shelf),
+              (std::vector<Run>{Run{"RUN1.GFX", "RUN2.GFX"}, Run{"walk1.gra", "WALK2.GRA", "WALK3.GRA"}}));
 }
 
 TEST(StudioPreviews, TheOnionSkinsHalvesLieInsideTheCellsGridLines) {
@@ -159,11 +160,9 @@ private:
 
 std::string label_after(const std::string& script) {
     studio::PictureState state;
-    platform::dos::set_file_watcher(
-        [](platform::dos::FileEvent e, const char* path, void* self) {
-            static_cast<studio::PictureState*>(self)->file_closed(e, path);
-        },
-        &state);
+    platform::dos::set_file_watcher([](platform::dos::FileEvent e, const char* path,
+                                       void* self) { static_cast<studio::PictureState*>(self)->file_closed(e, path); },
+                                    &state);
     WatchingInputs inputs(script, state);
     host::run_on_desk(inputs, true, {});
     platform::dos::set_file_watcher(nullptr, nullptr);
@@ -184,7 +183,7 @@ TEST(StudioPictureState, TheNameAndTheChangeMarkFollowTheProgramsSavesAndLoads) 
         {"c<Alt-R>boat<Enter>5", "boat.GRA *"},
         {"<Alt-G>ship.GRA<Enter>", "ship.GRA"},
         {"<Alt-G>ship.GRA<Enter>0", "ship.GRA *"},
-        {"<Alt-G>ship.GRA<Enter>0c", "ship.GRA"},  // painted back as it was saved
+        {"<Alt-G>ship.GRA<Enter>0c", "ship.GRA"},                     // painted back as it was saved
         {"<Alt-G>ship.GRA<Enter>5<Alt-C>SHIP<Enter>", "ship.GRA *"},  // an include export is not a save
         {"<Alt-G>ship.GRA<Enter><Alt-B>", "ship.GRA *"},
         {"<Alt-G>ship.GRA<Enter>5<Alt-A>boat<Enter>", "boat.ASC"},

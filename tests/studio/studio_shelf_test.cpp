@@ -94,10 +94,8 @@ TEST(StudioShelf, AFileThatCannotBeReadShowsTheConvertersReason) {
     bad_header[0] = 0xFF;
     bad_header[1] = 0x7F;
     const Case cases[] = {
-        {"SHORT.GRA", {0x40, 0, 0x10, 0, 1, 2, 3}},
-        {"HEADER.GRA", bad_header},
-        {"SHORT.GFX", std::vector<uint8_t>(40, 0)},
-        {"SHORT.ASC", std::vector<uint8_t>(100, 0)},
+        {"SHORT.GRA", {0x40, 0, 0x10, 0, 1, 2, 3}}, {"HEADER.GRA", bad_header},
+        {"SHORT.GFX", std::vector<uint8_t>(40, 0)}, {"SHORT.ASC", std::vector<uint8_t>(100, 0)},
         {"TEXT.PNG", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const Case& c : cases) {

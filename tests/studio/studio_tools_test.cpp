@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "host/desk/tool_pointer.h"
 #include "host/script/script_actions.h"
 #include "host/studio/tool_buttons.h"
-#include "host/desk/tool_pointer.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(StudioTools, AButtonGivesTheNamedActionItsKeyGives) {
     struct Case {
         ToolKey what;
         Mirror mirror;
-        bool selected;  // a selection from (3, 4) to (6, 9)
+        bool selected;           // a selection from (3, 4) to (6, 9)
         const char* journalled;  // empty: none
     };
     const Case cases[] = {

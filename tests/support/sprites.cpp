@@ -86,7 +86,8 @@ std::vector<uint8_t> make_png(const PngLayout& layout) {
     if (!layout.palette.empty())
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout.palette.data()),
                      static_cast<int>(layout.palette.size() / 3));
-    if (!layout.alpha.empty()) png_set_tRNS(png, info, layout.alpha.data(), static_cast<int>(layout.alpha.size()), nullptr);
+    if (!layout.alpha.empty())
+        png_set_tRNS(png, info, layout.alpha.data(), static_cast<int>(layout.alpha.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

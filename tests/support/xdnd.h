@@ -53,8 +53,9 @@ public:
         Window child = 0;
         x_->TranslateCoordinates(display_, target, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
         send(target, "XdndEnter", {static_cast<long>(source_), version << 24, static_cast<long>(atom(kUriList)), 0, 0});
-        send(target, "XdndPosition", {static_cast<long>(source_), 0, root_x << 16 | (root_y & 0xFFFF), CurrentTime,
-                                      static_cast<long>(atom("XdndActionCopy"))});
+        send(target, "XdndPosition",
+             {static_cast<long>(source_), 0, root_x << 16 | (root_y & 0xFFFF), CurrentTime,
+              static_cast<long>(atom("XdndActionCopy"))});
         XEvent e;
         if (!next_message("XdndStatus", e, until)) return why = "no XdndStatus from the window", false;
         if ((e.xclient.data.l[1] & 1) == 0) {
@@ -89,8 +90,8 @@ private:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         long version = -1;
-        if (x_->GetWindowProperty(display_, w, atom("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count,
-                                  &after, &data) == Success &&
+        if (x_->GetWindowProperty(display_, w, atom("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                                  &data) == Success &&
             data != nullptr && count == 1)
             version = static_cast<long>(*reinterpret_cast<Atom*>(data));
         if (data != nullptr) x_->Free(data);

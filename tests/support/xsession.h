@@ -4,8 +4,8 @@
 // Xlib is loaded at run time, so the project links no X library of its own.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -47,11 +47,11 @@ inline std::string find_program(const std::string& name) {
 class Child {
 public:
     struct Options {
-        std::string cwd;                          // empty: this process's
-        std::vector<std::string> set_env;         // NAME=VALUE
-        std::vector<std::string> unset_env;       // NAME
-        std::string output;                       // stdout and stderr go here; empty: /dev/null
-        int keep_fd = -1;                         // a descriptor the child inherits
+        std::string cwd;                     // empty: this process's
+        std::vector<std::string> set_env;    // NAME=VALUE
+        std::vector<std::string> unset_env;  // NAME
+        std::string output;                  // stdout and stderr go here; empty: /dev/null
+        int keep_fd = -1;                    // a descriptor the child inherits
     };
 
     Child() = default;
@@ -153,9 +153,8 @@ public:
         if (::pipe(fds) != 0) return why = "no pipe", false;
         Child::Options o;
         o.keep_fd = fds[1];
-        bool started = server_.start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                      "1280x1024x24", "-nolisten", "tcp"},
-                                     o);
+        bool started = server_.start(
+            {program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, o);
         ::close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
@@ -221,11 +220,10 @@ private:
         return sym(OpenDisplay, "XOpenDisplay") && sym(CloseDisplay, "XCloseDisplay") &&
                sym(InternAtom, "XInternAtom") && sym(SendEvent, "XSendEvent") && sym(Flush, "XFlush") &&
                sym(Sync, "XSync") && sym(QueryTree, "XQueryTree") && sym(FetchName, "XFetchName") &&
-               sym(Free, "XFree") && sym(GetWindowAttributes, "XGetWindowAttributes") &&
-               sym(GetImage, "XGetImage") && sym(SetInputFocus, "XSetInputFocus") &&
-               sym(KeysymToKeycode, "XKeysymToKeycode") && sym(SetErrorHandler, "XSetErrorHandler") &&
-               sym(GetWindowProperty, "XGetWindowProperty") && sym(SelectInput, "XSelectInput") &&
-               sym(Pending, "XPending") && sym(NextEvent, "XNextEvent") &&
+               sym(Free, "XFree") && sym(GetWindowAttributes, "XGetWindowAttributes") && sym(GetImage, "XGetImage") &&
+               sym(SetInputFocus, "XSetInputFocus") && sym(KeysymToKeycode, "XKeysymToKeycode") &&
+               sym(SetErrorHandler, "XSetErrorHandler") && sym(GetWindowProperty, "XGetWindowProperty") &&
+               sym(SelectInput, "XSelectInput") && sym(Pending, "XPending") && sym(NextEvent, "XNextEvent") &&
                sym(MoveResizeWindow, "XMoveResizeWindow") && sym(ChangeProperty, "XChangeProperty") &&
                sym(CreateSimpleWindow, "XCreateSimpleWindow") && sym(DestroyWindow, "XDestroyWindow") &&
                sym(SetSelectionOwner, "XSetSelectionOwner") && sym(TranslateCoordinates, "XTranslateCoordinates");
@@ -305,8 +303,8 @@ public:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (x_->GetWindowProperty(display_, w, x_->InternAtom(display_, name, False), 0, 1024, False,
-                                  AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        if (x_->GetWindowProperty(display_, w, x_->InternAtom(display_, name, False), 0, 1024, False, AnyPropertyType,
+                                  &type, &format, &count, &after, &data) == Success &&
             data != nullptr && format == 8)
             text.assign(reinterpret_cast<char*>(data), count);
         if (data != nullptr) x_->Free(data);
@@ -345,8 +343,8 @@ public:
     bool grab(Window w, host::Image& out) {
         XWindowAttributes a;
         if (x_->GetWindowAttributes(display_, w, &a) == 0) return false;
-        XImage* image = x_->GetImage(display_, w, 0, 0, static_cast<unsigned>(a.width),
-                                     static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        XImage* image = x_->GetImage(display_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                     AllPlanes, ZPixmap);
         if (image == nullptr) return false;
         out.width = a.width;
         out.height = a.height;

@@ -39,9 +39,9 @@ TEST(DiskNames, CharactersThePromptCannotTypeOrTheDiskReadsAsPathsAreReplaced) {
         const char* uploaded;
         const char* want;
     } cases[] = {
-        {"caf\xC3\xA9.GRA", "caf_.GRA"},     // one character, two bytes
-        {"a:b.GRA", "a_b.GRA"},              // not a drive
-        {"dir/sub\\pic.GRA", "pic.GRA"},     // a path: the file's own name
+        {"caf\xC3\xA9.GRA", "caf_.GRA"},  // one character, two bytes
+        {"a:b.GRA", "a_b.GRA"},           // not a drive
+        {"dir/sub\\pic.GRA", "pic.GRA"},  // a path: the file's own name
         {".hidden", "_hidden"},
         {"  spaced  ", "spaced"},
         {"tab\there", "tab_here"},

@@ -35,7 +35,8 @@ struct Case {
 void expect_cases(std::initializer_list<Case> cases) {
     for (const Case& c : cases)
         EXPECT_EQ(show(map_dom_key(c.key, c.code, c.mods)), show(c.want))
-            << c.key << " (" << c.code << ") shift " << c.mods.shift << " ctrl " << c.mods.ctrl << " alt " << c.mods.alt;
+            << c.key << " (" << c.code << ") shift " << c.mods.shift << " ctrl " << c.mods.ctrl << " alt "
+            << c.mods.alt;
 }
 
 TEST(WebKeys, NamedKeysGiveThePcCodes) {
@@ -154,7 +155,8 @@ TEST(WebKeys, CtrlWithALetterOrAnArrowIsATool) {
         {"Enter", kCtrl, std::nullopt},
         {"Lx", kCtrl, std::nullopt},
     };
-    for (const ToolCase& c : cases) EXPECT_EQ(map_dom_tool(c.key, c.mods), c.want) << c.key << " shift " << c.mods.shift;
+    for (const ToolCase& c : cases)
+        EXPECT_EQ(map_dom_tool(c.key, c.mods), c.want) << c.key << " shift " << c.mods.shift;
 }
 
 }  // namespace

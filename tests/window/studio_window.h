@@ -34,8 +34,8 @@ inline std::string read_text(const fs::path& path) {
 }
 
 inline void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> gra_of(const host::convert::Sprite& s) {
@@ -54,12 +54,12 @@ inline std::vector<uint8_t> gra_of_colour(uint8_t colour) {
 // Whether two pictures of the display are the same, pixel for pixel.
 inline ::testing::AssertionResult same_picture(const host::Image& got, const host::Image& want) {
     if (got.width != want.width || got.height != want.height)
-        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", want " << want.width
-                                             << "x" << want.height;
+        return ::testing::AssertionFailure()
+               << "size " << got.width << "x" << got.height << ", want " << want.width << "x" << want.height;
     for (std::size_t i = 0; i < want.rgb.size(); i += 3)
         if (got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2])
-            return ::testing::AssertionFailure() << "first difference at pixel (" << i / 3 % want.width << ", "
-                                                 << i / 3 / want.width << ")";
+            return ::testing::AssertionFailure()
+                   << "first difference at pixel (" << i / 3 % want.width << ", " << i / 3 / want.width << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -301,7 +301,8 @@ protected:
     host::Image headless_screenshot(const std::string& keys, const std::string& palette_out = "") {
         fs::path disk = dir_ / "headless";
         fs::create_directories(disk);
-        std::vector<std::string> argv = {MOSAIKO_BINARY, "--keys", keys, "--screenshot", (dir_ / "headless.png").string()};
+        std::vector<std::string> argv = {MOSAIKO_BINARY, "--keys", keys, "--screenshot",
+                                         (dir_ / "headless.png").string()};
         if (!palette_out.empty()) argv.insert(argv.end(), {"--dump-palette", palette_out});
         Child::Options o;
         o.cwd = disk.string();

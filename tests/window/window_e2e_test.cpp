@@ -30,9 +30,8 @@ constexpr const char* kTitle = "Mosaiko \xE2\x80\x94 ";
 constexpr const char* kEndDialog = "Mosaiko: end now?";
 
 fs::path fresh_dir(const std::string& tag) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("mosaiko-window-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(Clock::now().time_since_epoch().count()));
+    fs::path dir = fs::temp_directory_path() / ("mosaiko-window-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(Clock::now().time_since_epoch().count()));
     fs::create_directories(dir);
     return dir;
 }
@@ -45,8 +44,8 @@ std::string read_text(const fs::path& path) {
 // The pixels of two pictures of the display that differ, up to a count.
 ::testing::AssertionResult same_picture(const host::Image& got, const host::Image& want) {
     if (got.width != want.width || got.height != want.height)
-        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", want "
-                                             << want.width << "x" << want.height;
+        return ::testing::AssertionFailure()
+               << "size " << got.width << "x" << got.height << ", want " << want.width << "x" << want.height;
     for (int y = 0; y < want.height; ++y)
         for (int x = 0; x < want.width; ++x) {
             std::size_t i = 3 * (static_cast<std::size_t>(y) * want.width + x);
@@ -65,8 +64,8 @@ std::string read_text(const fs::path& path) {
     host::Image seen{picture.width, picture.height, {}};
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* p = at(r.x + (2 * x + 1) * r.w / (2 * picture.width),
-                                  r.y + (2 * y + 1) * r.h / (2 * picture.height));
+            const uint8_t* p =
+                at(r.x + (2 * x + 1) * r.w / (2 * picture.width), r.y + (2 * y + 1) * r.h / (2 * picture.height));
             seen.rgb.insert(seen.rgb.end(), p, p + 3);
         }
     if (auto same = same_picture(seen, picture); !same) return same;
@@ -195,7 +194,7 @@ protected:
     fs::path dir_;
     Child editor_;
     Window window_ = 0;
-    bool integer_scale_ = false;  // the editor was started with --integer-scale
+    bool integer_scale_ = false;        // the editor was started with --integer-scale
     std::string title_start_ = kTitle;  // how the editor's window title starts
 };
 
@@ -257,7 +256,8 @@ TEST_F(WindowE2E, CloseAtAPromptAsksInADialogAndGoesOnWhenTheUserSaysSo) {
     EXPECT_EQ(read_text(dir_ / "pic.GRA").size(), 140u);
     EXPECT_EQ(x_.find_window(kEndDialog), 0u) << "the dialog has gone";
     close_window();
-    ASSERT_TRUE(shows(headless("5<Alt-R>pic<Enter><Alt-Q>"))) << "back at the command loop a close asks the exit question";
+    ASSERT_TRUE(shows(headless("5<Alt-R>pic<Enter><Alt-Q>")))
+        << "back at the command loop a close asks the exit question";
     ASSERT_NO_FATAL_FAILURE(type({"y", "n"}));
     EXPECT_EQ(exit_status(), 0);
 }
@@ -268,12 +268,12 @@ TEST_F(WindowE2E, ASecondCloseAtAnyPromptEndsAtOnce) {
         std::vector<std::string> keys;
         const char* script;
     } cases[] = {
-        {{"alt+r"}, "<Alt-R>"},                           // Name?
-        {{"alt+d"}, "<Alt-D>"},                           // Color?
-        {{"alt+d", "3"}, "<Alt-D>3"},                     // Value?
-        {{"alt+a"}, "<Alt-A>"},                           // the name prompt of the text screen
-        {{"alt+g", "x", "Return"}, "<Alt-G>x<Enter>"},    // the report of a missing file
-        {{"alt+q", "y"}, "<Alt-Q>y"},                     // SaveY ?
+        {{"alt+r"}, "<Alt-R>"},                         // Name?
+        {{"alt+d"}, "<Alt-D>"},                         // Color?
+        {{"alt+d", "3"}, "<Alt-D>3"},                   // Value?
+        {{"alt+a"}, "<Alt-A>"},                         // the name prompt of the text screen
+        {{"alt+g", "x", "Return"}, "<Alt-G>x<Enter>"},  // the report of a missing file
+        {{"alt+q", "y"}, "<Alt-Q>y"},                   // SaveY ?
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -283,7 +283,7 @@ TEST_F(WindowE2E, ASecondCloseAtAnyPromptEndsAtOnce) {
         close_window();
         Window dialog = x_.wait_for_window(kEndDialog, 5s);
         ASSERT_NE(dialog, 0u) << "no dialog titled " << kEndDialog << " among " << x_.all_titles()
-                          << "; the editor said: " << read_text(dir_ / "output.txt");
+                              << "; the editor said: " << read_text(dir_ / "output.txt");
         x_.request_close(dialog);
         EXPECT_EQ(exit_status(5s), 255);
         editor_.stop();
@@ -396,7 +396,8 @@ TEST_F(WindowE2E, JournalHoldsEveryKeyAndReplaysTheSession) {
     ASSERT_TRUE(shows(headless("<Right>5<Alt-R>pic<Enter><lt>")));
     std::vector<fs::path> found = journals(dir_);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(read_text(found[0]), "<Right>5<Alt-R>pic<Enter><lt>") << "each key as it was given; the window's own keys not";
+    EXPECT_EQ(read_text(found[0]), "<Right>5<Alt-R>pic<Enter><lt>")
+        << "each key as it was given; the window's own keys not";
     close_window();
     ASSERT_TRUE(shows(headless("<Right>5<Alt-R>pic<Enter><lt><Alt-Q>")));
     ASSERT_NO_FATAL_FAILURE(type({"y", "n"}));
@@ -611,8 +612,12 @@ TEST_F(WindowDeskE2E, ToolsThroughKeysAndMouseGiveTheScreenOfTheirScriptNames) {
     ASSERT_TRUE(shows(headless(script)));
 
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+g"}));
-    ASSERT_NO_FATAL_FAILURE(pointer({move_to(16, 16), {"keydown", "shift"}, {"mousedown", "1"}, move_to(12, 16),
-                                     {"mouseup", "1"}, {"keyup", "shift"}}));
+    ASSERT_NO_FATAL_FAILURE(pointer({move_to(16, 16),
+                                     {"keydown", "shift"},
+                                     {"mousedown", "1"},
+                                     move_to(12, 16),
+                                     {"mouseup", "1"},
+                                     {"keyup", "shift"}}));
     script += "<FlipH><Line-16-16-12-16>";
     ASSERT_TRUE(shows(headless(script))) << "Shift with a drag draws a line, mirrored as the mode says";
 
@@ -673,7 +678,8 @@ TEST_F(WindowDeskE2E, CopyAndPasteGoThroughTheSystemClipboard) {
     // Another program's rows: the window's paste takes them, and its journal
     // holds them for the replay.
     ASSERT_EQ(xsession::run({"/bin/sh", "-c", "printf '12\\n34\\n' | \"$0\" -selection clipboard -i", xclip},
-                            in_display(dir_)), 0);
+                            in_display(dir_)),
+              0);
     ASSERT_NO_FATAL_FAILURE(pointer({move_to(9, 9)}));
     ASSERT_NO_FATAL_FAILURE(type({"ctrl+d", "ctrl+v"}));
     const std::string script = "a<Right>3<Select-1-1-2-2><Copy><SelectNone><Clip-12-34><Paste-9-9>";
@@ -729,10 +735,10 @@ struct RandomKey {
     const char* script;  // as a key script names it
 };
 constexpr RandomKey kRandomKeys[] = {
-    {"Right", "<Right>"}, {"Left", "<Left>"}, {"Up", "<Up>"}, {"Down", "<Down>"}, {"Right", "<Right>"},
-    {"Down", "<Down>"},   {"0", "0"},         {"3", "3"},     {"5", "5"},       {"9", "9"},
-    {"a", "a"},           {"c", "c"},         {"f", "f"},     {"alt+p", "<Alt-P>"}, {"alt+b", "<Alt-B>"},
-    {"F1", "<F1>"},
+    {"Right", "<Right>"}, {"Left", "<Left>"},   {"Up", "<Up>"},       {"Down", "<Down>"},
+    {"Right", "<Right>"}, {"Down", "<Down>"},   {"0", "0"},           {"3", "3"},
+    {"5", "5"},           {"9", "9"},           {"a", "a"},           {"c", "c"},
+    {"f", "f"},           {"alt+p", "<Alt-P>"}, {"alt+b", "<Alt-B>"}, {"F1", "<F1>"},
 };
 
 TEST_F(WindowRedrawE2E, AfterAnyKeysTheWindowEqualsItsOwnFullRedrawInBothScalings) {
@@ -859,7 +865,8 @@ TEST_F(WindowE2E, RecoverGivesBackThePictureOfASessionKilledBrokenOrLeftWithoutS
         Child::Options o = in_display(dir_);
         o.output = (dir_ / "recover.txt").string();
         ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover", rescue.string()}, o), 0) << read_text(dir_ / "recover.txt");
-        EXPECT_EQ(read_text(dir_ / "recover.txt"), "session 1 recovered as " + (rescue / "rescue01.GRA").string() + "\n");
+        EXPECT_EQ(read_text(dir_ / "recover.txt"),
+                  "session 1 recovered as " + (rescue / "rescue01.GRA").string() + "\n");
         EXPECT_EQ(read_text(rescue / "rescue01.GRA"), want) << "the picture the save would have written";
         o.cwd = rescue.string();
         ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover"}, o), 0);
@@ -874,11 +881,12 @@ TEST_F(WindowE2E, RecoverGivesBackThePictureOfASessionKilledBrokenOrLeftWithoutS
         fs::create_directory(replay);
         Child::Options r;
         r.cwd = replay.string();
-        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string(), "--stop-before-exit", "--dump-screen",
-                                 "replayed.bin", "--dump-palette", "replayed.pal"},
+        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", found[0].string(), "--stop-before-exit",
+                                 "--dump-screen", "replayed.bin", "--dump-palette", "replayed.pal"},
                                 r),
                   3);
-        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys", work, "--dump-screen", "want.bin", "--dump-palette", "want.pal"}, r),
+        EXPECT_EQ(xsession::run(
+                      {MOSAIKO_BINARY, "--keys", work, "--dump-screen", "want.bin", "--dump-palette", "want.pal"}, r),
                   3);
         EXPECT_EQ(read_text(replay / "replayed.bin"), read_text(replay / "want.bin"));
         EXPECT_EQ(read_text(replay / "replayed.pal"), read_text(replay / "want.pal"));

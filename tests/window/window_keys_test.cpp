@@ -101,20 +101,11 @@ TEST(WindowKeys, TextIsPrintableAscii) {
         const char* utf8;
         std::vector<Key> want;
     } cases[] = {
-        {"a", {{'a', 0x1E}}},
-        {"A", {{'A', 0x1E}}},
-        {"5", {{'5', 0x06}}},
-        {"|", {{'|', 0x2B}}},
-        {"~", {{'~', 0x29}}},
-        {"`", {{'`', 0x29}}},
-        {" ", {{' ', 0x39}}},
-        {"pi", {{'p', 0x19}, {'i', 0x17}}},
-        {"\u00E9", {}},              // only ASCII reaches the program
-        {"\u00DF", {}},
-        {"\u20AC", {}},
-        {"\U0001F600", {}},
-        {"\xC3", {}},                // a sequence cut short
-        {"\xC3(", {{'(', 0x0A}}},    // a broken one does not swallow the next character
+        {"a", {{'a', 0x1E}}},     {"A", {{'A', 0x1E}}}, {"5", {{'5', 0x06}}}, {"|", {{'|', 0x2B}}},
+        {"~", {{'~', 0x29}}},     {"`", {{'`', 0x29}}}, {" ", {{' ', 0x39}}}, {"pi", {{'p', 0x19}, {'i', 0x17}}},
+        {"\u00E9", {}},  // only ASCII reaches the program
+        {"\u00DF", {}},           {"\u20AC", {}},       {"\U0001F600", {}},   {"\xC3", {}},  // a sequence cut short
+        {"\xC3(", {{'(', 0x0A}}},  // a broken one does not swallow the next character
         {"\x80z", {{'z', 0x2C}}},
     };
     for (const Case& c : cases) EXPECT_EQ(show(map_text(c.utf8)), show(c.want)) << c.utf8;

@@ -15,8 +15,7 @@ namespace {
 using host::Rect;
 
 ::testing::AssertionResult is(const Rect& got, const Rect& want) {
-    if (got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h)
-        return ::testing::AssertionSuccess();
+    if (got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") " << got.w << " x " << got.h;
 }
 
@@ -68,18 +67,16 @@ struct Surface {
 // it drawn alone; against the whole changed picture drawn anew.
 TEST(WindowScale, APartDrawnAloneLeavesTheWindowAsAWholeRedrawWould) {
     struct Case {
-        int w, h;             // the window
-        int pw, ph;           // the picture
+        int w, h;    // the window
+        int pw, ph;  // the picture
         bool integer_scale;
     } cases[] = {
-        {960, 720, 320, 200, false},  // 3 columns and 3.6 rows a pixel
-        {960, 720, 640, 200, false},  // the text screen: 1.5 columns a pixel
-        {1200, 720, 320, 200, false}, // bars left and right
-        {700, 900, 320, 200, false},  // bars above and below, 2.1875 a pixel
-        {1281, 1023, 320, 200, false},
-        {320, 240, 640, 200, false},  // the text screen shrunk
-        {960, 720, 320, 200, true},
-        {1920, 1080, 640, 200, true},
+        {960, 720, 320, 200, false},                                 // 3 columns and 3.6 rows a pixel
+        {960, 720, 640, 200, false},                                 // the text screen: 1.5 columns a pixel
+        {1200, 720, 320, 200, false},                                // bars left and right
+        {700, 900, 320, 200, false},                                 // bars above and below, 2.1875 a pixel
+        {1281, 1023, 320, 200, false}, {320, 240, 640, 200, false},  // the text screen shrunk
+        {960, 720, 320, 200, true},    {1920, 1080, 640, 200, true},
     };
     std::mt19937 random(18);
     auto noise = [&](Surface& p, const host::Area& a) {
@@ -105,8 +102,8 @@ TEST(WindowScale, APartDrawnAloneLeavesTheWindowAsAWholeRedrawWould) {
             host::paint_scaled(picture.s, window.s, r, host::output_rect(r, c.pw, c.ph, a));
             SDL_FillRect(anew.s, nullptr, 0);
             host::paint_scaled(picture.s, anew.s, r, r);
-            ASSERT_TRUE(window.same_pixels(anew)) << "after the part (" << a.x << ", " << a.y << ") " << a.w << " x "
-                                                  << a.h << ", step " << step;
+            ASSERT_TRUE(window.same_pixels(anew))
+                << "after the part (" << a.x << ", " << a.y << ") " << a.w << " x " << a.h << ", step " << step;
         }
     }
 }

@@ -24,8 +24,7 @@ using WindowStudio = StudioWindow;
 host::convert::Sprite many_colours() {
     host::convert::Sprite s;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            s.at(x, y) = x < 10 && y < 10 ? 13 : static_cast<uint8_t>((3 * x + 5 * y) % 13);
+        for (int x = 0; x < 16; ++x) s.at(x, y) = x < 10 && y < 10 ? 13 : static_cast<uint8_t>((3 * x + 5 * y) % 13);
     return s;
 }
 

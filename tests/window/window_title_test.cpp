@@ -18,7 +18,8 @@ TEST(WindowTitle, NewsFollowsTheDiskForAFewSecondsThenGoes) {
     EXPECT_GT(title.ms_until_change(t0 + 1s), 0);
     EXPECT_LE(title.ms_until_change(t0 + 1s), 3001);
     title.say("loaded x.GFX", t0 + 2s);
-    EXPECT_EQ(title.text(t0 + 5s), "Mosaiko \xE2\x80\x94 ~/Mosaiko \xE2\x80\x94 loaded x.GFX") << "newer news, its own time";
+    EXPECT_EQ(title.text(t0 + 5s), "Mosaiko \xE2\x80\x94 ~/Mosaiko \xE2\x80\x94 loaded x.GFX")
+        << "newer news, its own time";
     EXPECT_EQ(title.text(t0 + 2s + WindowTitle::kNewsShown), "Mosaiko \xE2\x80\x94 ~/Mosaiko");
     EXPECT_EQ(title.ms_until_change(t0 + 2s + WindowTitle::kNewsShown), -1);
 }

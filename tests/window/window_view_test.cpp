@@ -18,11 +18,11 @@ TEST(WindowView, PictureIsTheLargest4To3RectangleCentred) {
         int w, h;
         host::Rect want;
     } cases[] = {
-        {960, 720, {0, 0, 960, 720}},      // the default window: no bars
-        {1280, 720, {160, 0, 960, 720}},   // wide: bars left and right
-        {960, 1000, {0, 140, 960, 720}},   // tall: bars above and below
+        {960, 720, {0, 0, 960, 720}},     // the default window: no bars
+        {1280, 720, {160, 0, 960, 720}},  // wide: bars left and right
+        {960, 1000, {0, 140, 960, 720}},  // tall: bars above and below
         {1921, 1080, {240, 0, 1440, 1080}},
-        {641, 481, {0, 0, 641, 480}},      // odd sizes round down, never out of the window
+        {641, 481, {0, 0, 641, 480}},  // odd sizes round down, never out of the window
         {320, 240, {0, 0, 320, 240}},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 namespace host::convert {
 namespace {
 
-constexpr int kColourBits = 4;                 // 16 colours, so the codes start at 5 bits
+constexpr int kColourBits = 4;  // 16 colours, so the codes start at 5 bits
 constexpr int kCodeBits = kColourBits + 1;
 constexpr int kClearCode = 1 << kColourBits;
 constexpr int kEndCode = kClearCode + 1;

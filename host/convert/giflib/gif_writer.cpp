@@ -53,8 +53,7 @@ bool put_loop(GifFileType* gif, int plays) {
     GifByteType count[3] = {kLoopSubBlock, static_cast<GifByteType>(loop & 0xFF), static_cast<GifByteType>(loop >> 8)};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
            EGifPutExtensionBlock(gif, sizeof kLoopApplication - 1, kLoopApplication) != GIF_ERROR &&
-           EGifPutExtensionBlock(gif, sizeof count, count) != GIF_ERROR &&
-           EGifPutExtensionTrailer(gif) != GIF_ERROR;
+           EGifPutExtensionBlock(gif, sizeof count, count) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ bool keeps_indexes(png_colorp plte, int entries, const PngPixelReading& how) {
 }
 
 bool decode(Job* job) {
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job, on_error, on_warning, nullptr,
-                                               capped_malloc, capped_free);
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job, on_error, on_warning, nullptr, capped_malloc, capped_free);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -112,8 +112,7 @@ bool decode(Job* job) {
 
 static_assert(PNG_USER_WIDTH_MAX == kPngMostSide && PNG_USER_HEIGHT_MAX == kPngMostSide);
 
-bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out,
-                     std::string& why) {
+bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why) {
     constexpr std::size_t kSignatureBytes = 8;
     if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
         why = "not a PNG";

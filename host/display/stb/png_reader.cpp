@@ -19,8 +19,8 @@ namespace host {
 namespace {
 
 constexpr std::size_t kSignatureBytes = 8;
-constexpr std::size_t kChunkHeadBytes = 8;   // length, type
-constexpr std::size_t kChunkTailBytes = 4;   // checksum
+constexpr std::size_t kChunkHeadBytes = 8;        // length, type
+constexpr std::size_t kChunkTailBytes = 4;        // checksum
 constexpr std::size_t kColourTypeAt = 8 + 8 + 9;  // in IHDR: width, height, bit depth, then the colour type
 constexpr uint8_t kPaletteColourType = 3;
 constexpr int kMostEntries = platform::kColourCount;
@@ -63,8 +63,7 @@ struct Freer {
 
 }  // namespace
 
-bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out,
-                     std::string& why) {
+bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why) {
     static const uint8_t kSignature[kSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < kSignatureBytes || std::memcmp(bytes.data(), kSignature, kSignatureBytes) != 0) {
         why = "not a PNG";
@@ -79,8 +78,8 @@ bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& h
     out.width = static_cast<std::size_t>(width);
     out.height = static_cast<std::size_t>(height);
     if (width > kPngMostSide || height > kPngMostSide || out.width * out.height > how.max_pixels) {
-        why = "cannot read the PNG: " + std::to_string(width) + " x " + std::to_string(height) +
-              " is more than the " + std::to_string(how.max_pixels) + " pixels a picture may have";
+        why = "cannot read the PNG: " + std::to_string(width) + " x " + std::to_string(height) + " is more than the " +
+              std::to_string(how.max_pixels) + " pixels a picture may have";
         return false;
     }
     int entries = 0;
@@ -96,7 +95,8 @@ bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& h
         }
         input = &own;
     }
-    std::unique_ptr<stbi_uc, Freer> rgba(stbi_load_from_memory(input->data(), length, &width, &height, &channels, kRgba));
+    std::unique_ptr<stbi_uc, Freer> rgba(
+        stbi_load_from_memory(input->data(), length, &width, &height, &channels, kRgba));
     if (!rgba) {
         why = std::string("cannot read the PNG: ") + stbi_failure_reason();
         return false;

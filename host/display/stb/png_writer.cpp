@@ -21,8 +21,7 @@ struct Freer {
 };
 
 // stb's PNG of the pixels, `channels` bytes each.
-bool encode(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
-            std::string& why) {
+bool encode(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out, std::string& why) {
     int length = 0;
     std::unique_ptr<unsigned char, Freer> png(
         stbi_write_png_to_mem(pixels, width * channels, width, height, channels, &length));

@@ -37,26 +37,12 @@ struct ErrorMapping {
 };
 
 constexpr ErrorMapping kErrorTable[] = {
-    {ENOENT, kFileNotFound},
-    {ENOTDIR, kPathNotFound},
-    {ENAMETOOLONG, kPathNotFound},
-    {ELOOP, kPathNotFound},
+    {ENOENT, kFileNotFound},     {ENOTDIR, kPathNotFound},    {ENAMETOOLONG, kPathNotFound}, {ELOOP, kPathNotFound},
     {EINVAL, kPathNotFound},  // a name this file system cannot hold
-    {EMFILE, kTooManyOpenFiles},
-    {ENFILE, kTooManyOpenFiles},
-    {EACCES, kAccessDenied},
-    {EPERM, kAccessDenied},
-    {EROFS, kAccessDenied},
-    {EISDIR, kAccessDenied},
-    {ETXTBSY, kAccessDenied},
-    {EBUSY, kAccessDenied},
-    {EEXIST, kAccessDenied},
-    {ENOTEMPTY, kAccessDenied},
-    {EXDEV, kAccessDenied},
-    {ENXIO, kInvalidDrive},
-    {ENODEV, kInvalidDrive},
-    {ENOSPC, kDiskWrite},
-    {EDQUOT, kDiskWrite},
+    {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},       {EPERM, kAccessDenied},
+    {EROFS, kAccessDenied},      {EISDIR, kAccessDenied},     {ETXTBSY, kAccessDenied},      {EBUSY, kAccessDenied},
+    {EEXIST, kAccessDenied},     {ENOTEMPTY, kAccessDenied},  {EXDEV, kAccessDenied},        {ENXIO, kInvalidDrive},
+    {ENODEV, kInvalidDrive},     {ENOSPC, kDiskWrite},        {EDQUOT, kDiskWrite},
 };
 
 // Bytes the seam still lets through, capped at `n`.

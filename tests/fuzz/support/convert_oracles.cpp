@@ -54,7 +54,8 @@ void check_png_reader(const uint8_t* data, std::size_t size) {
         if (!encode_png(p, how.palette, kNoTransparent, again, why)) finding("a picture read cannot be written");
         Picture back;
         how.ignore_checksums = false;  // what the converter writes is whole
-        if (!decode_png(again, how, back, why) || back.pixels != p.pixels) finding("a PNG written reads back otherwise");
+        if (!decode_png(again, how, back, why) || back.pixels != p.pixels)
+            finding("a PNG written reads back otherwise");
     }
 }
 
@@ -83,7 +84,8 @@ void check_inc_reader(const uint8_t* data, std::size_t size) {
     }
     EditorMachine machine;
     std::vector<uint8_t> exported = machine.write(Format::Inc, s, name);
-    if (exported != std::vector<uint8_t>(data, data + size)) finding("an include file accepted is not the editor's export");
+    if (exported != std::vector<uint8_t>(data, data + size))
+        finding("an include file accepted is not the editor's export");
 }
 
 }  // namespace fuzz

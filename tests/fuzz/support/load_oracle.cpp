@@ -130,8 +130,10 @@ void check_load(Load load, const uint8_t* data, std::size_t size) {
         }
     for (int i = 1; i <= 16; ++i)
         for (int j = 1; j <= 16; ++j)
-            if (platform::get_pixel(10 * i + 5, 10 * j + 5) != platform::get_pixel(editor::PREVIEWX(i), editor::PREVIEWY(j)))
-                finding("grid cell (" + std::to_string(i) + ", " + std::to_string(j) + ") differs from its preview pixel");
+            if (platform::get_pixel(10 * i + 5, 10 * j + 5) !=
+                platform::get_pixel(editor::PREVIEWX(i), editor::PREVIEWY(j)))
+                finding("grid cell (" + std::to_string(i) + ", " + std::to_string(j) +
+                        ") differs from its preview pixel");
 }
 
 }  // namespace fuzz
