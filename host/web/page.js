@@ -499,6 +499,8 @@ var Module = (function () {
     press: (key, code, mods) => Module.calledRun && giveKey(key, code, mods),
     // The desk has an input a section of the page gave it, and a file for the user.
     wake,
+    // An exported function called with strings put on the program's stack.
+    withStrings,
     download,
     MODIFIERS: { SHIFT, CTRL, ALT },
     disk: {

@@ -46,15 +46,7 @@
   const giveBackFocus = () => el('screen').focus();
   const waiting = () => document.body.dataset.state === 'waiting';
 
-  // Calls the host with strings put on the program's stack.
-  function withStrings(strings, call) {
-    const top = Module.stackSave();
-    try {
-      return call(...strings.map(s => Module.allocateUTF8OnStack(s)));
-    } finally {
-      Module.stackRestore(top);
-    }
-  }
+  const withStrings = (strings, call) => window.mosaiko.withStrings(strings, call);
 
   // A host call that writes files: its writes are not the program's, and
   // the storage is brought in step after it (window.mosaiko.disk.changed).

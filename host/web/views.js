@@ -46,14 +46,7 @@
   const text = pointer => M().UTF8ToString(pointer);
   const lines = pointer => text(pointer).split('\n').filter(Boolean);
 
-  function withString(s, call) {
-    const top = M().stackSave();
-    try {
-      return call(M().allocateUTF8OnStack(s));
-    } finally {
-      M().stackRestore(top);
-    }
-  }
+  const withString = (s, call) => window.mosaiko.withStrings([s], call);
 
   // `width` x `height` RGBA pixels of the program's memory onto a canvas.
   function paint(canvas, pointer, width, height) {

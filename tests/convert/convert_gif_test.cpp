@@ -10,6 +10,7 @@
 
 #include "host/convert/palette.h"
 #include "support/machine.h"
+#include "support/pillow.h"
 #include "support/shell.h"
 #include "support/sprites.h"
 
@@ -17,21 +18,8 @@ using namespace testing_support;
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kMagick = "/usr/bin/convert";
 constexpr const char* kIdentify = "/usr/bin/identify";
-
-// Pillow's account: the loop count (or "once"), then each frame's size,
-// delay in ms and pixels, "-" for a transparent one, else RRGGBB.
-constexpr const char* kPillowReader = R"(import sys
-from PIL import Image, ImageSequence
-im = Image.open(sys.argv[1])
-print(im.info.get('loop', 'once'))
-for frame in ImageSequence.Iterator(im):
-    rgba = frame.convert('RGBA')
-    print(rgba.width, rgba.height, frame.info['duration'])
-    print(''.join('-' if a == 0 else '%02x%02x%02x' % (r, g, b) for r, g, b, a in rgba.getdata()))
-)";
 
 struct Case {
     std::vector<std::string> options;
@@ -73,7 +61,7 @@ struct Gif : ::testing::Test {
             inputs.push_back("walk-" + std::to_string(k) + ".GRA");
             ASSERT_EQ(run_binary({"convert", "made.png", inputs.back()}), 0);
         }
-        dir.write("read.py", {kPillowReader, kPillowReader + std::char_traits<char>::length(kPillowReader)});
+        dir.write("read.py", {kPillowGifReader, kPillowGifReader + std::char_traits<char>::length(kPillowGifReader)});
     }
     void make(const Case& c) {
         std::vector<std::string> args = {"convert", "--gif", "walk.gif"};

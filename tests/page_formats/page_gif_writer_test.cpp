@@ -11,26 +11,15 @@
 #include <vector>
 
 #include "host/convert/gif_writer.h"
+#include "support/pillow.h"
 #include "support/shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using host::convert::Picture;
-
-constexpr const char* kPython = "/usr/bin/python3";
-
-// Pillow's account: the loop count (or "once"), then each frame's size,
-// delay in ms and pixels, "-" for a transparent one, else RRGGBB.
-constexpr const char* kPillowReader = R"(import sys
-from PIL import Image, ImageSequence
-im = Image.open(sys.argv[1])
-print(im.info.get('loop', 'once'))
-for frame in ImageSequence.Iterator(im):
-    rgba = frame.convert('RGBA')
-    print(rgba.width, rgba.height, frame.info['duration'])
-    print(''.join('-' if a == 0 else '%02x%02x%02x' % (r, g, b) for r, g, b, a in rgba.getdata()))
-)";
+using testing_support::kPillowGifReader;
+using testing_support::kPython;
 
 host::convert::Palette palette() {
     host::convert::Palette p{};
@@ -55,7 +44,7 @@ TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop)
         GTEST_SKIP() << "Python with Pillow is not installed (the install script lists it)";
     fs::path dir = fs::temp_directory_path() / ("mosaiko-page-gif-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "read.py") << kPillowReader;
+    std::ofstream(dir / "read.py") << kPillowGifReader;
     const Case kCases[] = {
         {16, 16, 3, {10, 0, -1}, "0"},
         {17, 3, 1, {25, 1, -1}, "once"},
