@@ -71,7 +71,8 @@ std::string help_markdown() {
     for (const HelpRow& row : kRows) {
         if (first || row.part != part) {
             if (!first) out += "\n";
-            out += std::string("**") + help_part_title(row.part) + "**\n\n| Key or action | What it does |\n|---|---|\n";
+            out +=
+                std::string("**") + help_part_title(row.part) + "**\n\n| Key or action | What it does |\n|---|---|\n";
             part = row.part;
             first = false;
         }
