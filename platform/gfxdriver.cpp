@@ -103,6 +103,63 @@ void fill_span(uint8_t* line, const Span& s) {
     store_bytes(line + s.first, s.bytes, s.both);
 }
 
+// A box whose rows each lie in one eight-byte window of screen memory (at
+// most sixteen pixels from an even pixel: the cursor box, a painted cell)
+// is drawn a row at a time as one load, one blend under a mask and one
+// store. The masks are worked out here for every start and end a window
+// can hold; bytes of the window outside the mask are written back as read.
+constexpr int kWindowPixels = 16;
+constexpr std::size_t kWindowBytes = kWindowPixels / 2;
+static_assert(kLineStart[kGraphicsHeight - 1] + kGraphicsLineBytes - 1 + kWindowBytes <= kScreenBytes,
+              "a window from the last byte of any line stays in screen memory");
+
+// Pixel i of a window, its nibble in the word the window's bytes load as.
+constexpr uint64_t window_pixel(int i) { return uint64_t{0x0F} << (8 * (i / 2) + ((i & 1) ? 0 : 4)); }
+
+struct WindowMasks {
+    // [first pixel's parity][last pixel in the window]
+    std::array<std::array<uint64_t, kWindowPixels>, 2> row{}, ends{};
+};
+
+constexpr WindowMasks kWindowMasks = [] {
+    WindowMasks m;
+    for (int first = 0; first < 2; ++first) {
+        for (int last = first; last < kWindowPixels; ++last) {
+            uint64_t row = 0;
+            for (int i = first; i <= last; ++i) row |= window_pixel(i);
+            m.row[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] = row;
+            m.ends[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] =
+                window_pixel(first) | window_pixel(last);
+        }
+    }
+    return m;
+}();
+
+void blend_window(uint8_t* p, uint64_t mask, uint64_t colours) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, kWindowBytes);
+    w = (w & ~mask) | (colours & mask);
+    std::memcpy(p, &w, kWindowBytes);
+}
+
+// The box with its corners in order, filled or outlined, when it is wholly
+// on the screen and narrow enough for a window; false leaves it to the
+// general drawing.
+bool window_box(int x1, int y1, int x2, int y2, uint8_t colour, bool outline) {
+    if (x1 < 0 || y1 < 0 || x2 >= kGraphicsWidth || y2 >= kGraphicsHeight) return false;
+    const int first = x1 & 1, last = x2 - (x1 - first);
+    if (last >= kWindowPixels) return false;
+    const uint64_t colours = colour * 0x1111111111111111ULL;
+    const uint64_t row = kWindowMasks.row[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)];
+    const uint64_t between =
+        outline ? kWindowMasks.ends[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] : row;
+    uint8_t* const column = screen_memory() + x1 / 2;
+    blend_window(column + kLineStart[static_cast<std::size_t>(y1)], row, colours);
+    for (int y = y1 + 1; y < y2; ++y) blend_window(column + kLineStart[static_cast<std::size_t>(y)], between, colours);
+    blend_window(column + kLineStart[static_cast<std::size_t>(y2)], row, colours);
+    return true;
+}
+
 struct Clipped {
     int x1, y1, x2, y2;
     bool empty() const { return x1 > x2 || y1 > y2; }
@@ -121,6 +178,7 @@ Clipped clip(int x1, int y1, int x2, int y2) {
 
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     sort_corners(x1, y1, x2, y2);
+    if (window_box(x1, y1, x2, y2, static_cast<uint8_t>(colour & 0x0F), false)) return;
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const Span span = span_of(box.x1, box.x2, static_cast<uint8_t>(colour & 0x0F));
@@ -135,6 +193,7 @@ bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
 // written once; the edges meet in the corners as four filled lines would.
 void draw_box(int x1, int y1, int x2, int y2, int colour) {
     sort_corners(x1, y1, x2, y2);
+    if (window_box(x1, y1, x2, y2, static_cast<uint8_t>(colour & 0x0F), true)) return;
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const auto c = static_cast<uint8_t>(colour & 0x0F);

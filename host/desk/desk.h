@@ -66,7 +66,7 @@ public:
 
     // Queue an input; it acts once everything queued before it has.
     void add(const Input& input);
-    void key(const platform::keyboard::Key& key) { add({Action::Key, key}); }
+    void key(const platform::keyboard::Key& key) { queue_.push_back({Queued::Kind::Key, key}); }
     void click(Cell cell) { add({Action::Click, {}, cell}); }
     void right_click(Cell cell) { add({Action::RightClick, {}, cell}); }
     void drag(Cell from, Cell to) { add({Action::Drag, {}, from, to}); }

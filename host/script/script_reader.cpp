@@ -73,7 +73,7 @@ bool ScriptReader::name_ended(Put put) {
     desk::Input input;
     // Most names are of one key; no host action has such a name.
     if (find_fixed_key_name(name_, input.key)) {
-        put(input);
+        put(input.key);
         return true;
     }
     std::string why;
@@ -91,7 +91,7 @@ bool ScriptReader::name_ended(Put put) {
             return true;
         case ActionName::NotAction:
             if (parse_key_name(name_, input.key, why)) {
-                put(input);
+                put(input.key);
                 return true;
             }
             break;
@@ -106,6 +106,15 @@ bool ScriptReader::nul_at(std::size_t position) {
     error_ = {position, "a NUL character cannot be typed"};
     return false;
 }
+
+// Where the inputs read go: a key alone, as most are, or a whole input.
+template <typename Keys, typename Inputs>
+struct Sink : Keys, Inputs {
+    using Keys::operator();
+    using Inputs::operator();
+};
+template <typename Keys, typename Inputs>
+Sink(Keys, Inputs) -> Sink<Keys, Inputs>;
 
 // A span at a time rather than a character at a time: a name up to its '>',
 // plain characters up to the next '<'. Scripts are mostly names.
@@ -136,7 +145,7 @@ bool ScriptReader::take(std::string_view piece, Put put) {
         for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
             ++taken_;
             if (*p == '\0') return nul_at(taken_);
-            put(desk::Input{desk::Action::Key, keys[static_cast<unsigned char>(*p)]});
+            put(keys[static_cast<unsigned char>(*p)]);
         }
         if (open == nullptr) break;
         // Most names are of one key and close within the piece: those are
@@ -146,7 +155,7 @@ bool ScriptReader::take(std::string_view piece, Put put) {
         if (close == nullptr && (close = find_closed_fixed_key_name(open + 1, end, key)) != nullptr)
             last_name_.keep(open + 1, end, close, key);
         if (close != nullptr) {
-            put(desk::Input{desk::Action::Key, key});
+            put(key);
             taken_ += static_cast<std::size_t>(close - open) + 1;
             p = close + 1;
             continue;
@@ -161,15 +170,19 @@ bool ScriptReader::take(std::string_view piece, Put put) {
 }
 
 bool ScriptReader::read(std::string_view piece, std::vector<desk::Input>& out) {
-    return take(piece, [&out](const desk::Input& input) { out.push_back(input); });
+    return take(piece, Sink{[&out](const Key& key) {
+                                out.push_back({desk::Action::Key, key});
+                            },
+                            [&out](const desk::Input& input) { out.push_back(input); }});
 }
 
 bool ScriptReader::read(std::string_view piece, desk::Desk& desk) {
-    return take(piece, [&desk](const desk::Input& input) { desk.add(input); });
+    return take(piece, Sink{[&desk](const Key& key) { desk.key(key); },
+                            [&desk](const desk::Input& input) { desk.add(input); }});
 }
 
 bool ScriptReader::check(std::string_view piece) {
-    return take(piece, [](const desk::Input&) {});
+    return take(piece, Sink{[](const Key&) {}, [](const desk::Input&) {}});
 }
 
 bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }

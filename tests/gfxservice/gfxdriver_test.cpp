@@ -55,7 +55,7 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
     EXPECT_EQ(pixel(0, 0), 3);
 }
 
-// Boxes are written a byte at a time where they can be. Each is checked
+// Boxes are written a byte or a row at a time where they can be. Each is checked
 // against the same box set pixel by pixel over a screen full of different
 // nibbles: every pairing of odd and even edges, single pixels, lines and
 // columns one pixel wide, runs of whole bytes of many lengths, boxes given
@@ -74,6 +74,10 @@ TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
         // runs of 5, 6, 8, 15, 16 and 17 whole bytes
         {40, 20, 49, 21},   {40, 22, 51, 23},   {40, 24, 55, 25},     {40, 26, 69, 27},   {41, 28, 74, 29},
         {40, 30, 73, 31},
+        // up to sixteen pixels from an even pixel, or fifteen from an odd one, and one more; at the
+        // screen's right and bottom edges, where a row's bytes end its line and screen memory
+        {0, 0, 15, 15},     {2, 3, 17, 3},      {2, 4, 18, 5},        {1, 0, 15, 3},      {1, 6, 16, 9},
+        {304, 196, 319, 199}, {305, 190, 319, 199}, {318, 199, 319, 199}, {319, 0, 319, 199}, {7, 8, 7, 30},
     };
     // clang-format on
     using Reference = std::array<uint8_t, platform::kScreenBytes>;
