@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -87,6 +88,20 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
         }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
+    return true;
+}
+
+// Replacing a file by rename makes ext4 write the new file's data out at
+// once (its guard for programs that replace files without fsync), which
+// costs more than the rest of a keystroke in the window. Exchanging the two
+// names is as atomic for a reader, and leaves the writing to the kernel's
+// own time; the old picture, now under the temporary name, then goes. A
+// power cut may so cost the picture its last state, which the journal
+// beside it still has. False when there is no picture yet to exchange with,
+// or the file system cannot exchange: the caller renames.
+bool replace_by_exchange(const std::string& temporary, const std::string& final_path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) != 0) return false;
+    ::unlink(temporary.c_str());
     return true;
 }
 
@@ -186,7 +201,8 @@ void Journal::keep_picture(std::span<const uint8_t> bytes) {
     bool ok = fd >= 0 && write_all(fd, bytes);
     int why = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, why = errno;
-    if (ok && ::rename(temporary.c_str(), final_path.c_str()) != 0) ok = false, why = errno;
+    if (ok && !replace_by_exchange(temporary, final_path) && ::rename(temporary.c_str(), final_path.c_str()) != 0)
+        ok = false, why = errno;
     if (ok) {
         picture_failed_ = false;
         return;

@@ -256,6 +256,7 @@ TEST_F(JournalFaultTest, ThePictureIsReplacedWholeAndAFailureIsSaidOnce) {
     journal.keep_picture(first);
     journal.keep_picture(second);
     EXPECT_EQ(read_text(picture), std::string(156, '\2'));
+    EXPECT_FALSE(fs::exists(picture + ".new")) << "the picture it replaced is gone";
     EXPECT_EQ(journal.take_failure(), "");
     // Where its temporary file should go, something that cannot be written.
     fs::create_directory(picture + ".new");
