@@ -205,8 +205,9 @@ void BM_StudioKeystrokeCpu(benchmark::State& state) {
         std::this_thread::sleep_for(30ms);  // the frame and the panel's settling frames
         state.SetIterationTime(0.030);
     }
-    state.counters["cpu_ms_per_key"] = (cpu_ns(editor.pid()) - before) / 1e6 / n;
-    state.SetLabel("goal: cpu_ms_per_key under 1");
+    const double per_key = (cpu_ns(editor.pid()) - before) / 1e6 / n;
+    state.counters["cpu_ms_per_key"] = per_key;
+    state.SetLabel(per_key < 1 ? "goal: cpu_ms_per_key under 1 (met)" : "goal: cpu_ms_per_key under 1 (MISSED)");
 }
 BENCHMARK(BM_StudioKeystrokeCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -224,8 +225,9 @@ void BM_StudioIdleCpu(benchmark::State& state) {
         total += cpu_ns(editor.pid()) - before;
         state.SetIterationTime(1.0);
     }
-    state.counters["idle_cpu_ms_per_s"] = total / 1e6 / static_cast<double>(state.iterations());
-    state.SetLabel("goal: idle_cpu_ms_per_s 0");
+    const double idle = total / 1e6 / static_cast<double>(state.iterations());
+    state.counters["idle_cpu_ms_per_s"] = idle;
+    state.SetLabel(idle == 0 ? "goal: idle_cpu_ms_per_s 0 (met)" : "goal: idle_cpu_ms_per_s 0 (MISSED)");
 }
 BENCHMARK(BM_StudioIdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
