@@ -95,9 +95,10 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
 // once (its guard for programs that replace files without fsync), which
 // costs more than the rest of a keystroke in the window. Exchanging the two
 // names is as atomic for a reader, and leaves the writing to the kernel's
-// own time; the old picture, now under the temporary name, then goes. A
-// power cut may so cost the picture its last state, which the journal
-// beside it still has. False when there is no picture yet to exchange with,
+// own time; the old picture, now under the temporary name, then goes. After
+// a power cut the picture may so be old or empty (recover then finds none);
+// the journal beside it still has the keys. False when there is no picture
+// yet to exchange with,
 // or the file system cannot exchange: the caller renames.
 bool replace_by_exchange(const std::string& temporary, const std::string& final_path) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) != 0) return false;
