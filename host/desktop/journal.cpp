@@ -98,8 +98,8 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
 // own time; the old picture, now under the temporary name, then goes. After
 // a power cut the picture may so be old or empty (recover then finds none);
 // the journal beside it still has the keys. False when there is no picture
-// yet to exchange with,
-// or the file system cannot exchange: the caller renames.
+// yet to exchange with, or the file system cannot exchange: the caller
+// renames.
 bool replace_by_exchange(const std::string& temporary, const std::string& final_path) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final_path.c_str(), RENAME_EXCHANGE) != 0) return false;
     ::unlink(temporary.c_str());
