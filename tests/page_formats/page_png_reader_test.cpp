@@ -14,7 +14,7 @@ namespace {
 
 using Colours = std::array<platform::Rgb, platform::kColourCount>;
 
-struct PngSpec {
+struct PngShape {
     int width = 0, height = 0;
     int colour_type = PNG_COLOR_TYPE_PALETTE;
     int bit_depth = 8;
@@ -28,7 +28,7 @@ void append(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 
-std::vector<uint8_t> make_png(const PngSpec& s) {
+std::vector<uint8_t> make_png(const PngShape& s) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -68,7 +68,7 @@ std::vector<uint8_t> rgba_of(std::initializer_list<int> numbers) {
 
 struct Case {
     const char* what;
-    PngSpec spec;
+    PngShape shape;
     bool by_index;
     bool indexed;
     std::vector<uint8_t> pixels;
@@ -114,9 +114,9 @@ TEST(PagePngReader, ReadsEveryKindOfPngAsTheDesktopReaderDoes) {
         host::PngPixelReading how{&numbers, c.by_index, 1000};
         host::PngPixels out;
         std::string why;
-        ASSERT_TRUE(host::read_png_pixels(make_png(c.spec), how, out, why)) << why;
-        EXPECT_EQ(out.width, static_cast<std::size_t>(c.spec.width));
-        EXPECT_EQ(out.height, static_cast<std::size_t>(c.spec.height));
+        ASSERT_TRUE(host::read_png_pixels(make_png(c.shape), how, out, why)) << why;
+        EXPECT_EQ(out.width, static_cast<std::size_t>(c.shape.width));
+        EXPECT_EQ(out.height, static_cast<std::size_t>(c.shape.height));
         EXPECT_EQ(out.indexed, c.indexed);
         EXPECT_EQ(out.pixels, c.pixels);
     }
