@@ -44,9 +44,10 @@ void enter_text_mode() {
 void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15); }
 
 int get_pixel(int x, int y) {
-    if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return 0;
-    uint8_t b = screen_memory()[pixel_offset(x, y)];
-    return (x & 1) ? (b & 0x0F) : (b >> 4);
+    // One unsigned comparison a coordinate: a negative one is past the end.
+    if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return 0;
+    const unsigned b = screen_memory()[pixel_offset(x, y)];
+    return static_cast<int>(b >> (4 * (~x & 1)) & 0x0F);
 }
 
 void set_pixel(int x, int y, int colour) {

@@ -109,6 +109,10 @@ void fill_span(uint8_t* line, const Span& s) {
 // store. The masks are worked out here for every start and end a window
 // can hold; bytes of the window outside the mask are written back as read.
 constexpr int kWindowPixels = 16;
+// The rows of the boxes drawn most: the cursor's and a painted cell's.
+constexpr int kCellRows = 9;
+static_assert(kGraphicsBanks == 4 && kCellRows == 2 * kGraphicsBanks + 1,
+              "a nine-row box is two lines of each bank and one more");
 constexpr std::size_t kWindowBytes = kWindowPixels / 2;
 static_assert(kLineStart[kGraphicsHeight - 1] + kGraphicsLineBytes - 1 + kWindowBytes <= kScreenBytes,
               "a window from the last byte of any line stays in screen memory");
@@ -135,10 +139,11 @@ constexpr WindowMasks kWindowMasks = [] {
     return m;
 }();
 
-void blend_window(uint8_t* p, uint64_t mask, uint64_t colours) {
+// One row of a window: the bits under `keep` as they were, `put` in the rest.
+void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     uint64_t w = 0;
     std::memcpy(&w, p, kWindowBytes);
-    w = (w & ~mask) | (colours & mask);
+    w = (w & keep) | put;
     std::memcpy(p, &w, kWindowBytes);
 }
 
@@ -154,9 +159,28 @@ bool window_box(int x1, int y1, int x2, int y2, uint8_t colour, bool outline) {
     const uint64_t between =
         outline ? kWindowMasks.ends[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] : row;
     uint8_t* const column = screen_memory() + x1 / 2;
-    blend_window(column + kLineStart[static_cast<std::size_t>(y1)], row, colours);
-    for (int y = y1 + 1; y < y2; ++y) blend_window(column + kLineStart[static_cast<std::size_t>(y)], between, colours);
-    blend_window(column + kLineStart[static_cast<std::size_t>(y2)], row, colours);
+    const uint16_t* line = &kLineStart[static_cast<std::size_t>(y1)];
+    const uint64_t edge_keep = ~row, edge_put = colours & row;
+    const uint64_t keep = ~between, put = colours & between;
+    if (y2 - y1 + 1 == kCellRows) {
+        // The cursor's box and a painted cell's: each bank holds two or three
+        // of its rows, a line apart, so four look-ups place all nine.
+        uint8_t* const bank[4] = {column + line[0], column + line[1], column + line[2], column + line[3]};
+        blend_window(bank[0], edge_keep, edge_put);
+        blend_window(bank[1], keep, put);
+        blend_window(bank[2], keep, put);
+        blend_window(bank[3], keep, put);
+        blend_window(bank[0] + kGraphicsLineBytes, keep, put);
+        blend_window(bank[1] + kGraphicsLineBytes, keep, put);
+        blend_window(bank[2] + kGraphicsLineBytes, keep, put);
+        blend_window(bank[3] + kGraphicsLineBytes, keep, put);
+        blend_window(bank[0] + 2 * kGraphicsLineBytes, edge_keep, edge_put);
+        return true;
+    }
+    const uint16_t* const bottom = &kLineStart[static_cast<std::size_t>(y2)];
+    blend_window(column + *line, edge_keep, edge_put);
+    while (++line < bottom) blend_window(column + *line, keep, put);
+    blend_window(column + *bottom, edge_keep, edge_put);
     return true;
 }
 
@@ -279,6 +303,38 @@ void mode_control(Registers& r) {
     }
 }
 
+// Each function of the driver, looked up by its number: a call pays only for
+// its own work, not for the registers the biggest of them needs.
+using Handler = void (*)(Registers&);
+
+// clang-format off
+constexpr auto kHandlers = [] {
+    std::array<Handler, 256> h{};
+    h[kModeControl] = mode_control;
+    h[kSetColor] = [](Registers& r) {
+        g_state.colour = r.cx & 15;
+        g_state.pen = r.bx;
+    };
+    h[kPoint] = [](Registers& r) { set_pixel(s16(r.si), s16(r.di), g_state.colour); };
+    h[kGetColor] = [](Registers& r) { r.ax = static_cast<uint16_t>(get_pixel(s16(r.si), s16(r.di))); };
+    h[kMoveTo] = [](Registers& r) {
+        g_state.x = s16(r.si);
+        g_state.y = s16(r.di);
+    };
+    h[kLine] = [](Registers& r) { line(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di)); };
+    h[kDrawBox] = [](Registers& r) { draw_box(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); };
+    h[kFillBox] = [](Registers& r) { fill_rect(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); };
+    h[kSetPalette] = [](Registers& r) { set_palette_register(r.bx & 15, r.cx & 15); };
+    h[kPaletteUsing] = [](Registers& r) { palette_using(r.ds, r.dx); };
+    h[kResetPalette] = [](Registers&) {
+        for (int k = 0; k < 16; ++k) set_palette_register(k, k);
+    };
+    h[kGet] = [](Registers& r) { get(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.ds, r.dx); };
+    h[kPut] = [](Registers& r) { put(s16(r.si), s16(r.di), r.bx, r.ds, r.dx); };
+    return h;
+}();
+// clang-format on
+
 }  // namespace
 
 DriverState& state() { return g_state; }
@@ -288,30 +344,9 @@ void uninstall() { g_state = DriverState{false}; }
 
 bool handle(Registers& r) {
     if (!g_state.installed || r.ah() != kDriverGroup) return false;
-    switch (r.al()) {
-        case kModeControl: mode_control(r); break;
-        case kSetColor:
-            g_state.colour = r.cx & 15;
-            g_state.pen = r.bx;
-            break;
-        case kPoint: set_pixel(s16(r.si), s16(r.di), g_state.colour); break;
-        case kGetColor: r.ax = static_cast<uint16_t>(get_pixel(s16(r.si), s16(r.di))); break;
-        case kMoveTo:
-            g_state.x = s16(r.si);
-            g_state.y = s16(r.di);
-            break;
-        case kLine: line(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di)); break;
-        case kDrawBox: draw_box(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;
-        case kFillBox: fill_rect(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.dx & 15); break;
-        case kSetPalette: set_palette_register(r.bx & 15, r.cx & 15); break;
-        case kPaletteUsing: palette_using(r.ds, r.dx); break;
-        case kResetPalette:
-            for (int k = 0; k < 16; ++k) set_palette_register(k, k);
-            break;
-        case kGet: get(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.ds, r.dx); break;
-        case kPut: put(s16(r.si), s16(r.di), r.bx, r.ds, r.dx); break;
-        default: return false;  // not one of ours: the BIOS sees it
-    }
+    const Handler run = kHandlers[r.al()];
+    if (run == nullptr) return false;  // not one of ours: the BIOS sees it
+    run(r);
     return true;
 }
 

@@ -58,7 +58,8 @@ TEST_F(DriverTest, BoxesCoverBothCornersAndOutlineOnlyTheEdge) {
 // Boxes are written a byte or a row at a time where they can be. Each is checked
 // against the same box set pixel by pixel over a screen full of different
 // nibbles: every pairing of odd and even edges, single pixels, lines and
-// columns one pixel wide, runs of whole bytes of many lengths, boxes given
+// columns one pixel wide, runs of whole bytes of many lengths, nine-row
+// boxes starting in each bank, boxes given
 // corner-first the wrong way round, boxes clipped at each edge of the
 // screen or wholly off it, and the whole screen.
 TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
@@ -78,6 +79,8 @@ TEST_F(DriverTest, FilledAndOutlinedBoxesSetExactlyThePixelsOfTheBox) {
         // screen's right and bottom edges, where a row's bytes end its line and screen memory
         {0, 0, 15, 15},     {2, 3, 17, 3},      {2, 4, 18, 5},        {1, 0, 15, 3},      {1, 6, 16, 9},
         {304, 196, 319, 199}, {305, 190, 319, 199}, {318, 199, 319, 199}, {319, 0, 319, 199}, {7, 8, 7, 30},
+        // nine rows (the cursor's box, a painted cell) from each of the four banks, at the bottom edge
+        {11, 12, 19, 20},   {11, 13, 19, 21},   {10, 14, 18, 22},     {12, 15, 26, 23},   {304, 191, 319, 199},
     };
     // clang-format on
     using Reference = std::array<uint8_t, platform::kScreenBytes>;
