@@ -75,7 +75,15 @@ int mosaiko_main(const std::vector<std::string>& args) {
         return kUsageStatus;
     }
     int status;
-    if (o.headless && !o.keys_file.empty()) {
+    if (o.headless && !o.keys_file.empty() && file.keys_alone() && !o.stop_before_exit && keys_alone(start.inputs)) {
+        // Keys alone need nothing of the desk: they go straight to the keyboard.
+        std::vector<platform::keyboard::Key> keys = file.take_keys();
+        std::vector<platform::keyboard::Key> first;
+        for (const desk::Input& in : start.inputs) first.push_back(in.key);
+        keys.insert(keys.begin(), first.begin(), first.end());
+        ScriptKeys source(std::move(keys));
+        status = run_editor(source, o.with_driver);
+    } else if (o.headless && !o.keys_file.empty()) {
         desk::DeskOptions desk_options;
         desk_options.undo = file.names_undo();  // no history is kept for a script that needs none
         LeadingInputs inputs(std::move(start.inputs), file);

@@ -29,6 +29,12 @@ bool names_undo(const std::vector<desk::Input>& inputs) {
     return false;
 }
 
+bool keys_alone(const std::vector<desk::Input>& inputs) {
+    for (const desk::Input& in : inputs)
+        if (in.action != desk::Action::Key) return false;
+    return true;
+}
+
 int run_on_desk(desk::InputSource& source, bool with_driver, const desk::DeskOptions& options) {
     desk::Desk desk(source, options);
     return run_editor(desk, with_driver);

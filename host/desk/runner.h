@@ -35,6 +35,8 @@ private:
 
 // Whether the inputs hold an undo or a redo, so that a run needs the history.
 bool names_undo(const std::vector<desk::Input>& inputs);
+// Whether the inputs are keys alone, which run the same with or without the desk.
+bool keys_alone(const std::vector<desk::Input>& inputs);
 
 // Boots the machine, loads the program and runs it until it ends or the
 // machine is switched off. Returns the exit status.

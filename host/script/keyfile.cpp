@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,9 @@ bool KeyFile::open(const std::string& path, std::string& error) {
         return fail(std::string("it can be read only once, and no copy can be made: ") + std::strerror(errno), error);
 
     ScriptReader check;
+    KeptKeys kept(most_kept_);
+    // No more keys than characters: the keys are kept without growing.
+    if (S_ISREG(st.st_mode)) kept.keys.reserve(std::min(most_kept_, static_cast<std::size_t>(st.st_size)));
     char buf[kPiece];
     for (;;) {
         ssize_t n = read_some(fd_, buf, sizeof buf);
@@ -74,7 +78,7 @@ bool KeyFile::open(const std::string& path, std::string& error) {
             return fail(std::strerror(why), error);
         }
         if (n == 0) break;
-        bool ok = check.check({buf, static_cast<std::size_t>(n)});
+        bool ok = check.check({buf, static_cast<std::size_t>(n)}, kept);
         if (ok && copy >= 0 && !write_all(copy, buf, static_cast<std::size_t>(n))) {
             int why = errno;
             ::close(copy);
@@ -94,6 +98,14 @@ bool KeyFile::open(const std::string& path, std::string& error) {
         return false;
     }
     names_undo_ = check.names_undo();
+    if (kept.whole) {
+        keys_alone_ = true;
+        keys_ = std::move(kept.keys);
+        if (copy >= 0) ::close(copy);
+        ::close(fd_);
+        fd_ = -1;
+        return true;
+    }
     if (copy >= 0) {
         ::close(fd_);
         fd_ = copy;
@@ -105,7 +117,11 @@ bool KeyFile::open(const std::string& path, std::string& error) {
 // A piece's inputs at a time, queued on the desk as they are read: a key
 // goes from the file to the desk without being held anywhere between.
 void KeyFile::more(desk::Desk& desk, bool wait) {
-    while (desk.idle() && !ended_) {
+    if (keys_alone_ && desk.idle()) {
+        const std::size_t stop = std::min(keys_.size(), next_key_ + kPiece);
+        while (next_key_ < stop) desk.key(keys_[next_key_++]);
+    }
+    while (desk.idle() && !ended_ && !keys_alone_) {
         char buf[kPiece];
         ssize_t n = read_some(fd_, buf, sizeof buf);
         if (n < 0) {

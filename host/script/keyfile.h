@@ -1,20 +1,28 @@
-// A key script in a file, read twice so that its length costs no memory:
-// once to check it whole, keeping nothing, then piece by piece as the
-// program reads its keys. A file that cannot be read twice (a pipe) is
-// copied aside on the first reading.
+// A key script in a file, checked whole before anything runs. A script of
+// keys alone, up to kKeptKeys of them, is kept from that reading and runs
+// from memory, as keys typed straight into the machine. Any other is read
+// twice so that its length costs no memory: once to check it, keeping
+// nothing, then piece by piece as the program reads its keys. A file that
+// cannot be read twice (a pipe) is copied aside on the first reading.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host/desk/desk.h"
 #include "host/script/script_reader.h"
 
 namespace host {
 
+// The most keys kept from the first reading: 6 MB, a script of a few
+// megabytes; a longer one is read twice, in a piece's memory.
+constexpr std::size_t kKeptKeys = 2'000'000;
+
 class KeyFile : public desk::InputSource {
 public:
-    KeyFile() = default;
+    // Keeps up to `most_kept` keys of a file of keys alone (a test may keep fewer).
+    explicit KeyFile(std::size_t most_kept = kKeptKeys) : most_kept_(most_kept) {}
     ~KeyFile() override;
     KeyFile(const KeyFile&) = delete;
     KeyFile& operator=(const KeyFile&) = delete;
@@ -25,7 +33,13 @@ public:
 
     bool names_undo() const { return names_undo_; }
 
-    // The second reading, a piece at a time (desk::InputSource).
+    // Whether the file held keys alone, all kept: the file is not read
+    // again, and a run without the desk may take them whole instead of
+    // through more().
+    bool keys_alone() const { return keys_alone_; }
+    std::vector<platform::keyboard::Key> take_keys() { return std::move(keys_); }
+
+    // The second reading, a piece at a time, or the kept keys (desk::InputSource).
     void more(desk::Desk& desk, bool wait) override;
 
     // Set when the second reading failed (the file changed or vanished
@@ -37,9 +51,13 @@ private:
 
     bool fail(const std::string& why, std::string& error) const;
 
+    std::size_t most_kept_;
     std::string path_;
     int fd_ = -1;
     bool names_undo_ = false;
+    bool keys_alone_ = false;
+    std::vector<platform::keyboard::Key> keys_;
+    std::size_t next_key_ = 0;
     ScriptReader reader_;
     bool ended_ = false;
     std::string late_error_;

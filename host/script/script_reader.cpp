@@ -185,6 +185,11 @@ bool ScriptReader::check(std::string_view piece) {
     return take(piece, Sink{[](const Key&) {}, [](const desk::Input&) {}});
 }
 
+bool ScriptReader::check(std::string_view piece, KeptKeys& kept) {
+    return take(piece,
+                Sink{[&kept](const Key& key) { kept.put(key); }, [&kept](const desk::Input&) { kept.give_up(); }});
+}
+
 bool ScriptReader::finish() { return in_name_ ? unclosed() : true; }
 
 bool parse_script_inputs(std::string_view text, std::vector<desk::Input>& inputs, KeyScriptError& error) {

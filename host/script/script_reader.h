@@ -20,6 +20,26 @@ namespace host {
 // longest); a longer one is refused once its '>' comes, without being held.
 constexpr std::size_t kLongestKeyName = kLongestActionName;
 
+// The keys of a text that holds keys alone, kept as a check reads them, up
+// to `most` of them: such a text then runs without being read again.
+struct KeptKeys {
+    explicit KeptKeys(std::size_t most) : most(most) {}
+    std::vector<platform::keyboard::Key> keys;
+    std::size_t most;
+    bool whole = true;  // every input read so far was a key, and is in `keys`
+
+    void put(const platform::keyboard::Key& key) {
+        if (!whole) return;
+        if (keys.size() < most) keys.push_back(key);
+        else give_up();
+    }
+    void give_up() {
+        if (!whole) return;
+        whole = false;
+        std::vector<platform::keyboard::Key>().swap(keys);  // the memory goes back at once
+    }
+};
+
 class ScriptReader {
 public:
     // keys_only: host actions are faults (for callers that hold only keys).
@@ -33,6 +53,8 @@ public:
     // The same reading, keeping nothing: whether the text is good so far.
     // A file is checked whole this way before it runs.
     bool check(std::string_view piece);
+    // The same check, keeping the keys while the text is keys alone.
+    bool check(std::string_view piece, KeptKeys& kept);
     // The text has ended: false when a key name was left open.
     bool finish();
 

@@ -16,6 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "host/desk/runner.h"
+#include "host/script/keyfile.h"
+#include "platform/memory.h"
 #include "support/machine.h"
 
 extern char** environ;
@@ -104,15 +107,48 @@ std::vector<uint8_t> screen_after(const TempDir& dir, const std::string& script)
     return dir.read("s.bin");
 }
 
+// Left and Right over and over, so that names fall across every place a
+// piece of the file can end; the cursor ends where it began. A file with a
+// host action is read again as it runs, one of keys alone is kept from its
+// check.
+std::string left_and_right(std::size_t bytes) {
+    std::string moves;
+    while (moves.size() < bytes) moves += "<Left><Right>";
+    return moves;
+}
+
 TEST(KeysFile, ALongFileRunsAsTheShortOneItComesTo) {
     TempDir dir;
-    // Left and Right over and over, so that names fall across every place a
-    // piece of the file can end; the cursor ends where it began.
-    std::string long_script;
-    while (long_script.size() < 200000) long_script += "<Left><Right>";
-    std::vector<uint8_t> by_long = screen_after(dir, long_script + "7<Click-3-2><Undo>");
-    std::vector<uint8_t> by_short = screen_after(dir, "<Left><Right>7");
-    EXPECT_EQ(by_long, by_short);
+    EXPECT_EQ(screen_after(dir, left_and_right(200000) + "7<Click-3-2><Undo>"), screen_after(dir, "7"));
+    EXPECT_EQ(screen_after(dir, left_and_right(200000) + "7~5"), screen_after(dir, "7~5"));
+}
+
+// The screen after the keys file runs on the desk, as the program's run of a
+// keys file does when it needs the desk.
+std::vector<uint8_t> screen_on_desk(host::KeyFile& file) {
+    host::desk::DeskOptions options;
+    options.undo = file.names_undo();
+    EXPECT_EQ(host::run_on_desk(file, true, options), host::kSwitchedOffStatus);
+    return {platform::screen_memory(), platform::screen_memory() + platform::kScreenBytes};
+}
+
+// More keys than are kept are read again as the program takes them; a file
+// of as many as are kept runs from them without the file.
+TEST(KeysFile, KeysPastTheKeptOnesAreReadAgainAsTheyRun) {
+    TempDir dir;
+    const std::string script = left_and_right(200000) + "7~5";
+    write_text("keys.txt", script);
+    std::string error;
+    host::KeyFile past(1000);
+    ASSERT_TRUE(past.open("keys.txt", error)) << error;
+    EXPECT_FALSE(past.keys_alone());
+    host::KeyFile kept(script.size());
+    ASSERT_TRUE(kept.open("keys.txt", error)) << error;
+    EXPECT_TRUE(kept.keys_alone());
+    std::filesystem::remove("keys.txt");
+    EXPECT_EQ(screen_on_desk(kept), screen_after(dir, "7~5"));
+    write_text("keys.txt", script);
+    EXPECT_EQ(screen_on_desk(past), screen_after(dir, "7~5"));
 }
 
 // A journal of a session that dragged through many cells, read in the
@@ -143,17 +179,18 @@ long read_position(pid_t pid, const std::string& path) {
     return -1;
 }
 
-// The second reading meets a fault the first did not: the run ends there,
-// with a status of its own, not the one for "the editor does not start".
-TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
-    TempDir dir;
-    const std::string path = dir.path() + "/keys.txt";
-    // Its first piece blanks the picture again and again, which takes the run
-    // long; the rest moves the cursor.
-    std::string blanks;
-    while (blanks.size() < 65536) blanks += "<Alt-B>";
-    write_text(path, blanks + std::string(1000000 - blanks.size(), '~'));
-    std::string out = dir.path() + "/said.txt";
+// What the process `pid` has read so far from all its files, in bytes.
+long bytes_read(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// Starts mosaiko on the keys file `path`, its standard error to `out`.
+pid_t start_on(const std::string& path, const std::string& out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -162,8 +199,40 @@ TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, MOSAIKO_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, MOSAIKO_BINARY, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void write_at(const std::string& path, long position, const std::string& text) {
+    std::fstream change(path, std::ios::in | std::ios::out | std::ios::binary);
+    change.seekp(position);
+    change << text;
+}
+
+int exit_status(pid_t pid) {
+    int raw = 0;
+    EXPECT_EQ(waitpid(pid, &raw, 0), pid);
+    EXPECT_TRUE(WIFEXITED(raw));
+    return WEXITSTATUS(raw);
+}
+
+// Its first piece blanks the picture again and again, which takes the run
+// long; the rest moves the cursor.
+std::string slow_script() {
+    std::string blanks;
+    while (blanks.size() < 65536) blanks += "<Alt-B>";
+    return blanks + std::string(1000000 - blanks.size(), '~');
+}
+
+// The second reading meets a fault the first did not: the run ends there,
+// with a status of its own, not the one for "the editor does not start".
+TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
+    TempDir dir;
+    const std::string path = dir.path() + "/keys.txt";
+    write_text(path, slow_script() + "<Click-1-1>");  // a host action: the file is read again
+    std::string out = dir.path() + "/said.txt";
+    pid_t pid = start_on(path, out);
     // The check passes through the file a piece at a time, quickly; the run
     // takes a piece at a time as the program reads keys, and stays long at
     // the first: several looks in a row find it there.
@@ -175,19 +244,33 @@ TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     }
     bool running = looks_at_first == 4;
     EXPECT_TRUE(running) << "the run never stayed at its first piece";
-    {
-        std::fstream change(path, std::ios::in | std::ios::out | std::ios::binary);
-        change.seekp(900000);
-        change << "<Nope>";
-    }
-    int raw = 0;
-    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 5);
+    write_at(path, 900000, "<Nope>");
+    EXPECT_EQ(exit_status(pid), 5);
     std::ifstream said(out);
     std::string line;
     std::getline(said, line);
     EXPECT_NE(line.find("changed while it ran, position 900001: <Nope>"), std::string::npos) << line;
+}
+
+// Keys alone are kept from the check: the file is closed before the run,
+// and a change to it then changes nothing.
+TEST(KeysFile, AFileOfKeysAloneRunsAsItWasChecked) {
+    TempDir dir;
+    const std::string path = dir.path() + "/keys.txt";
+    write_text(path, slow_script());
+    const std::string out = dir.path() + "/said.txt";
+    pid_t pid = start_on(path, out);
+    // The check has read the whole file and closed it; the run is still in
+    // its blanks.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(bytes_read(pid) >= 1000000 && read_position(pid, path) == -1) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(read_position(pid, path), -1) << "the file stayed open";
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, WNOHANG), 0) << "the run ended before the file was changed";
+    write_at(path, 900000, "<Nope>");
+    EXPECT_EQ(exit_status(pid), 3) << "the keys ran out, as they were";
+    EXPECT_EQ(dir.read("said.txt"), std::vector<uint8_t>{});
 }
 
 TEST(KeysFile, APipeIsReadAsAFileIs) {
