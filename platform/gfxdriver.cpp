@@ -149,8 +149,9 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
 
 // The box with its corners in order, filled or outlined, when it is wholly
 // on the screen and narrow enough for a window; false leaves it to the
-// general drawing.
-bool window_box(int x1, int y1, int x2, int y2, uint8_t colour, bool outline) {
+// general drawing. Drawn inside each caller, which holds the box's numbers
+// already; the general drawing is a call of its own.
+[[gnu::always_inline]] inline bool window_box(int x1, int y1, int x2, int y2, uint8_t colour, bool outline) {
     if (x1 < 0 || y1 < 0 || x2 >= kGraphicsWidth || y2 >= kGraphicsHeight) return false;
     const int first = x1 & 1, last = x2 - (x1 - first);
     if (last >= kWindowPixels) return false;
@@ -200,27 +201,30 @@ Clipped clip(int x1, int y1, int x2, int y2) {
     return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kGraphicsWidth - 1), std::min(y2, kGraphicsHeight - 1)};
 }
 
-void fill_rect(int x1, int y1, int x2, int y2, int colour) {
-    sort_corners(x1, y1, x2, y2);
-    if (window_box(x1, y1, x2, y2, static_cast<uint8_t>(colour & 0x0F), false)) return;
+// A box with its corners in order, cut to the screen, a line at a time.
+[[gnu::noinline]] void fill_clipped(int x1, int y1, int x2, int y2, uint8_t colour) {
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
-    const Span span = span_of(box.x1, box.x2, static_cast<uint8_t>(colour & 0x0F));
+    const Span span = span_of(box.x1, box.x2, colour);
     for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), span);
+}
+
+void fill_rect(int x1, int y1, int x2, int y2, int colour) {
+    sort_corners(x1, y1, x2, y2);
+    const auto c = static_cast<uint8_t>(colour & 0x0F);
+    if (!window_box(x1, y1, x2, y2, c, false)) fill_clipped(x1, y1, x2, y2, c);
 }
 
 bool on_screen_x(int x) { return x >= 0 && x < kGraphicsWidth; }
 bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
 
-// The outline: the top and bottom lines where they are on the screen, and
-// between them the left and right pixels where those are. Each pixel is
-// written once; the edges meet in the corners as four filled lines would.
-void draw_box(int x1, int y1, int x2, int y2, int colour) {
-    sort_corners(x1, y1, x2, y2);
-    if (window_box(x1, y1, x2, y2, static_cast<uint8_t>(colour & 0x0F), true)) return;
+// The outline of a box with its corners in order: the top and bottom lines
+// where they are on the screen, and between them the left and right pixels
+// where those are. Each pixel is written once; the edges meet in the
+// corners as four filled lines would.
+[[gnu::noinline]] void outline_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
-    const auto c = static_cast<uint8_t>(colour & 0x0F);
     const Span span = span_of(box.x1, box.x2, c);
     if (on_screen_y(y1)) fill_span(line_at(y1), span);
     if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), span);
@@ -231,6 +235,12 @@ void draw_box(int x1, int y1, int x2, int y2, int colour) {
         if (left) put_nibble(line, left_side);
         if (right) put_nibble(line, right_side);
     }
+}
+
+void draw_box(int x1, int y1, int x2, int y2, int colour) {
+    sort_corners(x1, y1, x2, y2);
+    const auto c = static_cast<uint8_t>(colour & 0x0F);
+    if (!window_box(x1, y1, x2, y2, c, true)) outline_clipped(x1, y1, x2, y2, c);
 }
 
 void line(int x1, int y1, int x2, int y2) {

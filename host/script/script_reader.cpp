@@ -121,51 +121,58 @@ Sink(Keys, Inputs) -> Sink<Keys, Inputs>;
 template <typename Put>
 bool ScriptReader::take(std::string_view piece, Put put) {
     const auto& keys = char_keys();
-    const char* p = piece.data();
-    const char* const end = p + piece.size();
+    const char* const begin = piece.data();
+    const char* const end = begin + piece.size();
+    // The position in the whole text of a character of this piece, from 1.
+    auto position = [this, begin](const char* c) { return taken_ + static_cast<std::size_t>(c - begin) + 1; };
+    const char* p = begin;
+    Key key;
     while (p < end) {
         if (in_name_) {
             const auto* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
             const char* stop = close != nullptr ? close : end;
             const auto span = static_cast<std::size_t>(stop - p);
-            if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', span)))
-                return nul_at(taken_ + static_cast<std::size_t>(nul - p) + 1);
+            if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', span))) return nul_at(position(nul));
             const std::size_t room = kLongestKeyName - name_.size();
             if (span > room) name_too_long_ = true;  // said at its '>', or as unclosed when none comes
             name_.append(p, std::min(span, room));
-            taken_ += span;
             p = stop;
             if (close == nullptr) break;
-            ++taken_;
             ++p;
             if (!name_ended(put)) return false;
             continue;
         }
+        // The last name again, straight after it: a script is mostly runs
+        // of one key.
+        while (static_cast<std::size_t>(end - p) > kWord && *p == '<') {
+            const char* close = last_name_.match(p + 1, end, key);
+            if (close == nullptr) break;
+            put(key);
+            p = close + 1;
+        }
         const char* open = next_open(p, end);
         for (const char* stop = open != nullptr ? open : end; p < stop; ++p) {
-            ++taken_;
-            if (*p == '\0') return nul_at(taken_);
+            if (*p == '\0') return nul_at(position(p));
             put(keys[static_cast<unsigned char>(*p)]);
         }
         if (open == nullptr) break;
         // Most names are of one key and close within the piece: those are
         // looked up where they lie, without being gathered first.
-        Key key;
         const char* close = last_name_.match(open + 1, end, key);
         if (close == nullptr && (close = find_closed_fixed_key_name(open + 1, end, key)) != nullptr)
             last_name_.keep(open + 1, end, close, key);
         if (close != nullptr) {
             put(key);
-            taken_ += static_cast<std::size_t>(close - open) + 1;
             p = close + 1;
             continue;
         }
-        ++p;
         in_name_ = true;
         name_too_long_ = false;
-        name_at_ = ++taken_;
+        name_at_ = position(open);
         name_.clear();
+        p = open + 1;
     }
+    taken_ += piece.size();
     return true;
 }
 

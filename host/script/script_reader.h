@@ -82,7 +82,7 @@ private:
     };
 
     bool keys_only_;
-    std::size_t taken_ = 0;  // characters of the text read so far
+    std::size_t taken_ = 0;  // characters of the text before the piece being read
     bool in_name_ = false;
     bool name_too_long_ = false;  // the open name went past kLongestKeyName
     std::size_t name_at_ = 0;     // position of the '<' that opened it, from 1
