@@ -46,7 +46,7 @@ void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = st
 int get_pixel(int x, int y) {
     // One unsigned comparison a coordinate: a negative one is past the end.
     if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return 0;
-    const unsigned b = screen_memory()[pixel_offset(x, y)];
+    const unsigned b = screen_memory()[kLineStart[static_cast<std::size_t>(y)] + static_cast<unsigned>(x) / 2];
     return static_cast<int>(b >> (4 * (~x & 1)) & 0x0F);
 }
 

@@ -50,6 +50,15 @@ constexpr int pixel_offset(int x, int y) {
                             static_cast<unsigned>(kGraphicsLineBytes) * (uy / banks) + ux / 2);
 }
 
+// Where each line of the screen starts: the banks make it a look-up rather
+// than a sum a pixel.
+inline constexpr auto kLineStart = [] {
+    std::array<uint16_t, kGraphicsHeight> starts{};
+    for (int y = 0; y < kGraphicsHeight; ++y)
+        starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
+    return starts;
+}();
+
 int get_pixel(int x, int y);               // colour number, 0 off the screen
 void set_pixel(int x, int y, int colour);  // ignores points off the screen
 

@@ -26,15 +26,6 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
-// Where each line of the screen starts: the banks make it a look-up rather
-// than a sum a row.
-constexpr auto kLineStart = [] {
-    std::array<uint16_t, kGraphicsHeight> starts{};
-    for (int y = 0; y < kGraphicsHeight; ++y)
-        starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
-    return starts;
-}();
-
 uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
 
 // One pixel's nibble of a line: its byte, the nibble kept beside it and the
