@@ -9,11 +9,11 @@
 #include "host/desk/savestate.h"
 #include "host/desktop/cli.h"
 #include "host/desktop/disk.h"
+#include "host/desktop/keyfile.h"
 #include "host/desktop/open_file.h"
 #include "host/desktop/recover.h"
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
-#include "host/script/keyfile.h"
 
 namespace host {
 namespace {
@@ -77,11 +77,10 @@ int mosaiko_main(const std::vector<std::string>& args) {
     int status;
     if (o.headless && !o.keys_file.empty() && file.keys_alone() && !o.stop_before_exit && keys_alone(start.inputs)) {
         // Keys alone need nothing of the desk: they go straight to the keyboard.
-        std::vector<platform::keyboard::Key> keys = file.take_keys();
-        std::vector<platform::keyboard::Key> first;
-        for (const desk::Input& in : start.inputs) first.push_back(in.key);
-        keys.insert(keys.begin(), first.begin(), first.end());
-        ScriptKeys source(std::move(keys));
+        std::vector<ScriptKeys::Keys> runs{{}};
+        for (const desk::Input& in : start.inputs) runs.front().push_back(in.key);
+        for (ScriptKeys::Keys& run : file.take_keys()) runs.push_back(std::move(run));
+        ScriptKeys source(std::move(runs));
         status = run_editor(source, o.with_driver);
     } else if (o.headless && !o.keys_file.empty()) {
         desk::DeskOptions desk_options;

@@ -7,9 +7,18 @@
 
 namespace host {
 
+ScriptKeys::ScriptKeys(Keys keys) { runs_.push_back(std::move(keys)); }
+
+ScriptKeys::ScriptKeys(std::vector<Keys> runs) : runs_(std::move(runs)) {}
+
 void ScriptKeys::fill(bool wait) {
-    if (next_ < keys_.size()) {
-        platform::keyboard::push(keys_[next_++]);
+    while (next_ == end_ && run_ < runs_.size()) {
+        next_ = runs_[run_].data();
+        end_ = next_ + runs_[run_].size();
+        ++run_;
+    }
+    if (next_ != end_) {
+        platform::keyboard::push(*next_++);
         return;
     }
     if (wait) throw platform::MachineOff{};

@@ -11,15 +11,21 @@
 
 namespace host {
 
-// Feeds a key script to the keyboard one key at a time, as the program reads.
+// Feeds a key script to the keyboard one key at a time, as the program reads:
+// its keys, or runs of keys one after another (as a keys file checked in
+// parts keeps them).
 class ScriptKeys : public platform::keyboard::KeySource {
 public:
-    explicit ScriptKeys(std::vector<platform::keyboard::Key> keys) : keys_(std::move(keys)) {}
+    using Keys = std::vector<platform::keyboard::Key>;
+    explicit ScriptKeys(Keys keys);
+    explicit ScriptKeys(std::vector<Keys> runs);
     void fill(bool wait) override;
 
 private:
-    std::vector<platform::keyboard::Key> keys_;
-    std::size_t next_ = 0;
+    std::vector<Keys> runs_;
+    std::size_t run_ = 0;
+    const platform::keyboard::Key* next_ = nullptr;  // in runs_[run_], up to end_
+    const platform::keyboard::Key* end_ = nullptr;
 };
 
 // Hands a desk the inputs of a script held whole, one each time it asks.

@@ -73,8 +73,9 @@ bool KeyFile::open(const std::string& path, std::string& error) {
     int copy = -1;
     if (!rereadable && (copy = spool_file()) < 0)
         return fail(std::string("it can be read only once, and no copy can be made: ") + std::strerror(errno), error);
-    FileCheck check(most_kept_);
+    FileCheck check;
     ScriptReader reader;
+    KeptKeys kept(most_kept_);
     char buf[kPiece];
     for (;;) {
         ssize_t n = read_some(fd_, buf, sizeof buf);
@@ -86,7 +87,7 @@ bool KeyFile::open(const std::string& path, std::string& error) {
             check.good = reader.finish();
             break;
         }
-        if (!reader.check({buf, static_cast<std::size_t>(n)}, check.kept)) break;
+        if (!reader.check({buf, static_cast<std::size_t>(n)}, kept)) break;
         if (copy >= 0 && !write_all(copy, buf, static_cast<std::size_t>(n))) {
             int why = errno;
             ::close(copy);
@@ -95,6 +96,8 @@ bool KeyFile::open(const std::string& path, std::string& error) {
     }
     check.fault = reader.error();
     check.names_undo = reader.names_undo();
+    check.keys_alone = kept.whole;
+    if (kept.whole) check.keys.push_back(std::move(kept.keys));
     if (copy >= 0) {
         ::close(fd_);
         fd_ = copy;
@@ -110,9 +113,9 @@ bool KeyFile::checked(FileCheck& check, std::string& error) {
         return false;
     }
     names_undo_ = check.names_undo;
-    if (check.kept.whole) {
+    if (check.keys_alone) {
         keys_alone_ = true;
-        keys_ = std::move(check.kept.keys);
+        keys_ = std::move(check.keys);
         ::close(fd_);
         fd_ = -1;
         return true;
@@ -125,8 +128,12 @@ bool KeyFile::checked(FileCheck& check, std::string& error) {
 // goes from the file to the desk without being held anywhere between.
 void KeyFile::more(desk::Desk& desk, bool wait) {
     if (keys_alone_ && desk.idle()) {
-        const std::size_t stop = std::min(keys_.size(), next_key_ + kPiece);
-        while (next_key_ < stop) desk.key(keys_[next_key_++]);
+        // A run of the kept keys at a time.
+        while (next_run_ < keys_.size() && keys_[next_run_].empty()) ++next_run_;
+        if (next_run_ < keys_.size()) {
+            for (const platform::keyboard::Key& key : keys_[next_run_]) desk.key(key);
+            keys_[next_run_++].clear();
+        }
     }
     while (desk.idle() && !ended_ && !keys_alone_) {
         char buf[kPiece];

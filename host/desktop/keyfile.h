@@ -41,7 +41,8 @@ public:
     // again, and a run without the desk may take them whole instead of
     // through more().
     bool keys_alone() const { return keys_alone_; }
-    std::vector<platform::keyboard::Key> take_keys() { return std::move(keys_); }
+    // In runs, one after another.
+    std::vector<std::vector<platform::keyboard::Key>> take_keys() { return std::move(keys_); }
 
     // The second reading, a piece at a time, or the kept keys (desk::InputSource).
     void more(desk::Desk& desk, bool wait) override;
@@ -63,8 +64,8 @@ private:
     int fd_ = -1;
     bool names_undo_ = false;
     bool keys_alone_ = false;
-    std::vector<platform::keyboard::Key> keys_;
-    std::size_t next_key_ = 0;
+    std::vector<std::vector<platform::keyboard::Key>> keys_;
+    std::size_t next_run_ = 0;
     ScriptReader reader_;
     bool ended_ = false;
     std::string late_error_;

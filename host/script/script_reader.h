@@ -43,7 +43,9 @@ struct KeptKeys {
 class ScriptReader {
 public:
     // keys_only: host actions are faults (for callers that hold only keys).
-    explicit ScriptReader(bool keys_only = false) : keys_only_(keys_only) {}
+    // `from`: the characters of the text before the first piece read, when
+    // a reading starts part of the way in (where no name is open).
+    explicit ScriptReader(bool keys_only = false, std::size_t from = 0) : keys_only_(keys_only), taken_(from) {}
 
     // Appends the inputs of the next piece of the text; false at the first
     // fault, which error() then tells, with its position in the whole text.

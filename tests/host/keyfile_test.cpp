@@ -17,7 +17,7 @@
 #include <string>
 
 #include "host/desk/runner.h"
-#include "host/script/keyfile.h"
+#include "host/desktop/keyfile.h"
 #include "platform/memory.h"
 #include "support/machine.h"
 
