@@ -76,6 +76,8 @@ bool KeyFile::open(const std::string& path, std::string& error) {
     FileCheck check;
     ScriptReader reader;
     KeptKeys kept(most_kept_);
+    // No more keys than characters: the keys are kept without growing.
+    if (S_ISREG(st.st_mode)) kept.keys.reserve(std::min(most_kept_, size));
     char buf[kPiece];
     for (;;) {
         ssize_t n = read_some(fd_, buf, sizeof buf);
