@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -100,10 +101,18 @@ FileCheck check_file(int fd, std::size_t size, std::size_t parts, std::size_t mo
     }
     std::atomic<std::size_t> kept_total{0};
     {
+        // A part that gets no thread of its own (the system has none to
+        // give) is checked here after the first.
+        std::vector<std::size_t> here{0};
         std::vector<std::jthread> threads;
-        for (std::size_t k = 1; k < checks.size(); ++k)
-            threads.emplace_back([&, k] { check_part(fd, checks[k], kept_total, most_kept); });
-        check_part(fd, checks[0], kept_total, most_kept);
+        for (std::size_t k = 1; k < checks.size(); ++k) {
+            try {
+                threads.emplace_back([&, k] { check_part(fd, checks[k], kept_total, most_kept); });
+            } catch (const std::system_error&) {
+                here.push_back(k);
+            }
+        }
+        for (std::size_t k : here) check_part(fd, checks[k], kept_total, most_kept);
     }
 
     FileCheck check;

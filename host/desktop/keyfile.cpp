@@ -1,4 +1,4 @@
-// Checking a key file in one reading and running it in a second.
+// Checking a keys file, then running it from the keys kept or from a second reading.
 #include "host/desktop/keyfile.h"
 
 #include <fcntl.h>
@@ -129,13 +129,16 @@ bool KeyFile::checked(FileCheck& check, std::string& error) {
 // A piece's inputs at a time, queued on the desk as they are read: a key
 // goes from the file to the desk without being held anywhere between.
 void KeyFile::more(desk::Desk& desk, bool wait) {
-    if (keys_alone_ && desk.idle()) {
-        // A run of the kept keys at a time.
-        while (next_run_ < keys_.size() && keys_[next_run_].empty()) ++next_run_;
-        if (next_run_ < keys_.size()) {
-            for (const platform::keyboard::Key& key : keys_[next_run_]) desk.key(key);
-            keys_[next_run_++].clear();
+    // The kept keys, as many at a time as a piece of the file would hold.
+    for (std::size_t given = 0; keys_alone_ && desk.idle() && given < kPiece && next_run_ < keys_.size();) {
+        const std::vector<platform::keyboard::Key>& run = keys_[next_run_];
+        if (next_key_ == run.size()) {
+            ++next_run_;
+            next_key_ = 0;
+            continue;
         }
+        desk.key(run[next_key_++]);
+        ++given;
     }
     while (desk.idle() && !ended_ && !keys_alone_) {
         char buf[kPiece];

@@ -65,7 +65,7 @@ private:
     bool names_undo_ = false;
     bool keys_alone_ = false;
     std::vector<std::vector<platform::keyboard::Key>> keys_;
-    std::size_t next_run_ = 0;
+    std::size_t next_run_ = 0, next_key_ = 0;  // the next kept key to give the desk
     ScriptReader reader_;
     bool ended_ = false;
     std::string late_error_;

@@ -133,22 +133,27 @@ std::vector<uint8_t> screen_on_desk(host::KeyFile& file) {
 }
 
 // More keys than are kept are read again as the program takes them; a file
-// of as many as are kept runs from them without the file.
+// of as many as are kept, checked in one part or in several, runs from them
+// without the file (more keys than the desk is given at a time).
 TEST(KeysFile, KeysPastTheKeptOnesAreReadAgainAsTheyRun) {
     TempDir dir;
-    const std::string script = left_and_right(200000) + "7~5";
+    const std::string script = left_and_right(500000) + "7~5";
     write_text("keys.txt", script);
     std::string error;
     host::KeyFile past(1000);
     ASSERT_TRUE(past.open("keys.txt", error)) << error;
     EXPECT_FALSE(past.keys_alone());
-    host::KeyFile kept(script.size());
+    host::KeyFile kept(script.size()), kept_in_parts(script.size(), 3);
     ASSERT_TRUE(kept.open("keys.txt", error)) << error;
+    ASSERT_TRUE(kept_in_parts.open("keys.txt", error)) << error;
     EXPECT_TRUE(kept.keys_alone());
+    EXPECT_TRUE(kept_in_parts.keys_alone());
     std::filesystem::remove("keys.txt");
-    EXPECT_EQ(screen_on_desk(kept), screen_after(dir, "7~5"));
+    const std::vector<uint8_t> want = screen_after(dir, "7~5");
+    EXPECT_EQ(screen_on_desk(kept), want);
+    EXPECT_EQ(screen_on_desk(kept_in_parts), want);
     write_text("keys.txt", script);
-    EXPECT_EQ(screen_on_desk(past), screen_after(dir, "7~5"));
+    EXPECT_EQ(screen_on_desk(past), want);
 }
 
 // A journal of a session that dragged through many cells, read in the
