@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "editor/screen/grid.h"
+
 namespace host::studio {
 namespace {
 
@@ -100,10 +102,12 @@ Onion onion_of(const Shelf& shelf, const std::vector<std::string>& sequence, std
     return onion;
 }
 
-// A cell is 10 pixels from grid line to grid line, the lines at 10 i.
+// The cell's inside less its first column and row, where the cursor's box
+// runs, split at the cell's middle.
 OnionCell onion_cell(int i, int j) {
-    constexpr int kPitch = 10;
-    return {kPitch * i + 2, kPitch * i + 5, kPitch * i + 9, kPitch * j + 2, kPitch * j + 9};
+    const auto n = [](int k) { return static_cast<int16_t>(k); };
+    return {editor::cell_first(n(i)) + 1, editor::grid_line(n(i)) + editor::kCellSize / 2, editor::cell_last(n(i)),
+            editor::cell_first(n(j)) + 1, editor::cell_last(n(j))};
 }
 
 }  // namespace host::studio

@@ -28,9 +28,12 @@
 
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
+#include "editor/screen/grid.h"
 #include "host/convert/formats.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
+#include "host/convert/picture.h"
+#include "host/desk/geometry.h"
 #include "host/desk/mouse.h"
 #include "host/help/help.h"
 #include "host/studio/actions.h"
@@ -540,30 +543,35 @@ void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     studio::Onion onion = studio::onion_of(p.shelf, p.sequence(), p.state.name());
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!onion.shown || screen == nullptr || w <= 0 || h <= 0) return;
-    SDL_Surface* frames = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The two frames side by side, a pixel a cell.
+    constexpr int side = convert::kSpriteSide;
+    SDL_Surface* frames = SDL_CreateRGBSurfaceWithFormat(0, 2 * side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (frames == nullptr) return;
     auto* px = static_cast<uint32_t*>(frames->pixels);
-    for (int j = 0; j < 16; ++j)
-        for (int i = 0; i < 16; ++i) {
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
             px[j * frames->pitch / 4 + i] = argb(platform::kRgbiColours[p.registers[onion.before.at(i, j)] & 15]);
-            px[j * frames->pitch / 4 + 16 + i] = argb(platform::kRgbiColours[p.registers[onion.after.at(i, j)] & 15]);
+            px[j * frames->pitch / 4 + side + i] = argb(platform::kRgbiColours[p.registers[onion.after.at(i, j)] & 15]);
         }
     SDL_SetSurfaceBlendMode(frames, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(frames, 85);
-    // Cell (i, j) of the grid has its inside at (10 i + 1, 10 j + 1), 9 x 9 pixels of the 320 x 200 display.
-    auto out_x = [&](int px320) { return x + px320 * w / 320; };
-    auto out_y = [&](int py200) { return y + py200 * h / 200; };
-    for (int j = 1; j <= 16; ++j)
-        for (int i = 1; i <= 16; ++i) {
-            int left = out_x(10 * i + 2), mid = out_x(10 * i + 5), right = out_x(10 * i + 9);
-            int top = out_y(10 * j + 2), bottom = out_y(10 * j + 9);
-            SDL_Rect before_src{i - 1, j - 1, 1, 1}, after_src{16 + i - 1, j - 1, 1, 1};
+    SDL_SetSurfaceAlphaMod(frames, studio::kOnionAlpha);
+    // From the display's pixels to the window's.
+    auto out_x = [&](int px) { return x + px * w / platform::kGraphicsWidth; };
+    auto out_y = [&](int py) { return y + py * h / platform::kGraphicsHeight; };
+    for (int j = 1; j <= desk::kGridCells; ++j)
+        for (int i = 1; i <= desk::kGridCells; ++i) {
+            const studio::OnionCell cell = studio::onion_cell(i, j);
+            int left = out_x(cell.left), mid = out_x(cell.mid), right = out_x(cell.right);
+            int top = out_y(cell.top), bottom = out_y(cell.bottom);
+            SDL_Rect before_src{i - 1, j - 1, 1, 1}, after_src{side + i - 1, j - 1, 1, 1};
             SDL_Rect before_dst{left, top, mid - left, bottom - top}, after_dst{mid, top, right - mid, bottom - top};
             SDL_BlitScaled(frames, &before_src, screen, &before_dst);
             SDL_BlitScaled(frames, &after_src, screen, &after_dst);
         }
     SDL_FreeSurface(frames);
-    SDL_Rect grid{out_x(10), out_y(10), out_x(171) - out_x(10), out_y(171) - out_y(10)};
+    // The grid, its lines included.
+    const int first = editor::grid_line(1), past = editor::grid_line(desk::kGridCells + 1) + 1;
+    SDL_Rect grid{out_x(first), out_y(first), out_x(past) - out_x(first), out_y(past) - out_y(first)};
     SDL_UpdateWindowSurfaceRects(window, &grid, 1);
 }
 

@@ -1,7 +1,7 @@
 // The studio panel in the window, on a private X server with a window
 // manager: the shelf's clicks against the program's own load, the question
-// before changes are discarded, a file appearing on the shelf, and the
-// panel's key.
+// before changes are discarded, a file appearing on the shelf, the panel's
+// key, and the onion skin over the display.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +122,53 @@ TEST_F(WindowStudio, AToolButtonIsJournalledAsTheHostActionOfItsKey) {
     EXPECT_EQ(journal_when("<FlipH>"), "<FlipH>");
     click({pen.x + 185, pen.y + 115});
     EXPECT_EQ(journal_when("<FlipH><Mirror-X>"), "<FlipH><Mirror-X>");
+}
+
+// The open picture of a numbered run shows the one before on the left of
+// each cell and the one after on the right, faint over the display: in a
+// row through the grid sixteen faint runs of the first, each followed by one
+// of the third. A screenshot is the program's screen alone.
+TEST_F(WindowStudio, TheOnionSkinLiesFaintOverEachCellAndNotInAScreenshot) {
+    write_bytes(dir_ / "disk" / "F1.GRA", gra_of_colour(4));  // red
+    write_bytes(dir_ / "disk" / "F2.GRA", gra_of_colour(0));
+    write_bytes(dir_ / "disk" / "F3.GRA", gra_of_colour(2));  // green
+    fs::create_directories(dir_ / "headless");
+    fs::copy_file(dir_ / "disk" / "F2.GRA", dir_ / "headless" / "F2.GRA");
+    fs::create_directories(dir_ / "config" / "mosaiko");
+    std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << "onion 1\n";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(type({"alt+g", "F", "2", "Return"}));
+    ASSERT_EQ(journal_when("<Alt-G>F2<Enter>"), "<Alt-G>F2<Enter>");
+
+    // A third of red (170, 0, 0) or green over black, give or take SDL's rounding.
+    auto faint = [](const uint8_t* p) {
+        auto near = [](int v) { return v >= 50 && v <= 62; };
+        if (near(p[0]) && p[1] == 0 && p[2] == 0) return 'r';
+        if (p[0] == 0 && near(p[1]) && p[2] == 0) return 'g';
+        return '.';
+    };
+    std::string runs;  // the faint runs of the first row that has any, in order
+    auto until = Clock::now() + 5s;
+    do {
+        host::Image window;
+        runs.clear();
+        if (!x_.grab(window_, window)) continue;
+        const int display_width = window.width - host::StudioPanel::kWidth;
+        for (int y = 0; y < window.height && runs.empty(); ++y) {
+            char last = '.';
+            for (int x = 0; x < display_width; ++x) {
+                char c = faint(&window.rgb[3 * (static_cast<std::size_t>(y) * window.width + x)]);
+                if (c != last && c != '.') runs += c;
+                last = c;
+            }
+        }
+        if (!runs.empty()) break;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < until);
+    std::string want;
+    for (int k = 0; k < 16; ++k) want += "rg";
+    EXPECT_EQ(runs, want);
+    EXPECT_TRUE(same_picture(screenshot(1), headless_screenshot("<Alt-G>F2<Enter>")));
 }
 
 }  // namespace
