@@ -70,6 +70,19 @@ describe('the strip of keys', () => {
     }
   });
 
+  test('every control of the panel is a fingertip across', async () => {
+    await page.$$eval('#panel details', all => all.forEach(d => { d.open = true; }));
+    const small = await page.$$eval('#panel button, #panel select, #panel input', controls => controls
+      .filter(c => c.getClientRects().length)
+      .map(c => ({ c, box: c.getBoundingClientRect(), tick: c.type === 'checkbox' || c.type === 'radio' }))
+      .filter(({ c, box, tick }) => tick ? box.width < 24 || box.height < 24
+        : box.height < 44 || (c.tagName === 'BUTTON' && box.width < 44))
+      .map(({ c, box }) => `${c.id || c.textContent || c.tagName} ${Math.round(box.width)}x${Math.round(box.height)}`));
+    assert.deepEqual(small, []);
+    const shelf = await page.$$eval('#panel button', buttons => buttons.filter(b => b.getClientRects().length).length);
+    assert.ok(shelf > 10, `the panel shows ${shelf} buttons`);
+  });
+
   test('draws, saves and loads a picture with taps alone', async () => {
     await tapKeys('Right', 'Colour 5', 'Down', 'Colour 10');
     await tapCell(3, 4);
