@@ -34,7 +34,7 @@ namespace {
 
 using studio::Sprite;
 
-constexpr int kDisplayWidth = 320, kDisplayHeight = 200;
+constexpr int kDisplayWidth = platform::kGraphicsWidth, kDisplayHeight = platform::kGraphicsHeight;
 // The exports' files, outside the disk, read by the page and downloaded.
 constexpr const char* kSheetPath = "/tmp/mosaiko-sheet.png";
 constexpr const char* kMapPath = "/tmp/mosaiko-sheet.json";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/display/render.h"
+#include "platform/display.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -17,7 +18,7 @@ struct Rect {
 };
 
 // The native frame the whole multiples are taken of: the graphics screen.
-constexpr int kFrameWidth = 320, kFrameHeight = 200;
+constexpr int kFrameWidth = platform::kGraphicsWidth, kFrameHeight = platform::kGraphicsHeight;
 
 // The largest 4:3 rectangle centred in an output of w x h pixels.
 Rect picture_rect(int w, int h);
