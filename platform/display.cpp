@@ -12,14 +12,14 @@ DisplayState g_display{VideoMode::Text80x25, default_palette()};
 
 DisplayState& display() { return g_display; }
 
-std::array<uint8_t, 16> default_palette() {
-    std::array<uint8_t, 16> p{};
-    for (int i = 0; i < 16; ++i) p[i] = static_cast<uint8_t>(i);
+PaletteRegisters default_palette() {
+    PaletteRegisters p{};
+    for (int i = 0; i < kColourCount; ++i) p[i] = static_cast<uint8_t>(i);
     return p;
 }
 
 // clang-format off
-const std::array<Rgb, kColourCount> kRgbiColours = {{
+const Colours kRgbiColours = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},

@@ -17,15 +17,21 @@ constexpr int kGraphicsHeight = 200;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
+// The colours the display can show, and so the colour numbers a pixel may have.
+constexpr int kColourCount = 16;
+
+// The palette's registers: the colour value each colour number shows.
+using PaletteRegisters = std::array<uint8_t, kColourCount>;
+
 struct DisplayState {
     VideoMode mode = VideoMode::Text80x25;
-    std::array<uint8_t, 16> palette{};  // colour value shown for each colour number
+    PaletteRegisters palette{};
 };
 
 DisplayState& display();
 
 // The default palette: colour number k shows colour value k.
-std::array<uint8_t, 16> default_palette();
+PaletteRegisters default_palette();
 
 // Mode changes as the hardware does them: the graphics mode clears all of
 // screen memory to colour 0, the text mode blanks the 80 x 25 cells. The
@@ -66,9 +72,9 @@ void set_pixel(int x, int y, int colour);  // ignores points off the screen
 struct Rgb {
     uint8_t r, g, b;
 };
-// The colours the display can show, and so the colour numbers a pixel may have.
-constexpr int kColourCount = 16;
-extern const std::array<Rgb, kColourCount> kRgbiColours;
+// An RGB colour for each colour number (or value).
+using Colours = std::array<Rgb, kColourCount>;
+extern const Colours kRgbiColours;
 
 void reset_display();
 

@@ -292,7 +292,7 @@ void put(int x, int y, int way, uint16_t seg, uint16_t ofs) {
 void palette_using(uint16_t seg, uint16_t ofs) {
     const uint8_t* table = resolve(seg, ofs, 32);
     if (table == nullptr) return;
-    for (int k = 0; k < 16; ++k) set_palette_register(k, table[2 * k] | table[2 * k + 1] << 8);
+    for (int k = 0; k < kColourCount; ++k) set_palette_register(k, table[2 * k] | table[2 * k + 1] << 8);
 }
 
 void mode_control(Registers& r) {
@@ -328,7 +328,7 @@ constexpr auto kHandlers = [] {
     h[kSetPalette] = [](Registers& r) { set_palette_register(r.bx & 15, r.cx & 15); };
     h[kPaletteUsing] = [](Registers& r) { palette_using(r.ds, r.dx); };
     h[kResetPalette] = [](Registers&) {
-        for (int k = 0; k < 16; ++k) set_palette_register(k, k);
+        for (int k = 0; k < kColourCount; ++k) set_palette_register(k, k);
     };
     h[kGet] = [](Registers& r) { get(s16(r.bx), s16(r.cx), s16(r.si), s16(r.di), r.ds, r.dx); };
     h[kPut] = [](Registers& r) { put(s16(r.si), s16(r.di), r.bx, r.ds, r.dx); };

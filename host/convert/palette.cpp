@@ -151,7 +151,7 @@ bool parse_hexlines(const std::vector<std::string_view>& lines, Collector& col, 
 
 // The register whose colour this is, or -1.
 int register_of(platform::Rgb c) {
-    for (int v = 0; v < 16; ++v) {
+    for (int v = 0; v < kColours; ++v) {
         const platform::Rgb& k = platform::kRgbiColours[v];
         if (k.r == c.r && k.g == c.g && k.b == c.b) return v;
     }
@@ -163,7 +163,7 @@ int register_of(platform::Rgb c) {
 Palette machine_palette() {
     Palette p;
     auto regs = platform::default_palette();
-    for (int k = 0; k < 16; ++k) p[k] = platform::kRgbiColours[regs[k] & 15];
+    for (int k = 0; k < kColours; ++k) p[k] = platform::kRgbiColours[regs[k] & 15];
     return p;
 }
 

@@ -16,7 +16,7 @@ namespace host::convert {
 // The most of a palette file that is read, far more than any of them takes.
 constexpr std::size_t kMostPaletteBytes = std::size_t{1} << 20;
 
-using Palette = std::array<platform::Rgb, 16>;
+using Palette = platform::Colours;
 
 // The colours of the machine's palette registers as they stand after a boot.
 Palette machine_palette();

@@ -13,7 +13,7 @@ constexpr int kColours = platform::kColourCount;
 }  // namespace
 
 std::optional<std::string> clip_text_of_picture(const uint8_t* rgba, int width, int height,
-                                                const std::array<platform::Rgb, 16>& colours, std::string& why) {
+                                                const platform::Colours& colours, std::string& why) {
     const int scale = width / desk::kGridCells;
     if (scale < 1 || width != scale * desk::kGridCells || height != width) {
         why = "the clipboard's picture is not 16 x 16 pixels or a whole multiple of that";

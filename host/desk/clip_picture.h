@@ -17,6 +17,6 @@ namespace host {
 // line a row); nullopt with the reason for a picture of another size or
 // with a colour the display does not show.
 std::optional<std::string> clip_text_of_picture(const uint8_t* rgba, int width, int height,
-                                                const std::array<platform::Rgb, 16>& colours, std::string& why);
+                                                const platform::Colours& colours, std::string& why);
 
 }  // namespace host

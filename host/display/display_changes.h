@@ -25,7 +25,7 @@ public:
 private:
     bool seen_ = false;
     platform::VideoMode mode_ = platform::VideoMode::Text80x25;
-    std::array<uint8_t, 16> palette_{};
+    platform::PaletteRegisters palette_{};
     std::array<uint8_t, platform::kScreenBytes> memory_{};
 };
 

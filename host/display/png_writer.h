@@ -23,7 +23,7 @@ struct ColourNumbers {
     int width = 0;
     int height = 0;
     const uint8_t* numbers = nullptr;  // width * height, one a byte, rows top first
-    const std::array<platform::Rgb, 16>* colours = nullptr;
+    const platform::Colours* colours = nullptr;
     int transparent = kNoTransparent;  // the colour number marked transparent
     bool fast = false;                 // less compression, for a screenshot taken while the user waits
 };

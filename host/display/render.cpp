@@ -44,7 +44,7 @@ void render_display_indexed(IndexedImage& out) {
     out.width = all.w;
     out.height = all.h;
     out.index.assign(static_cast<std::size_t>(out.width) * out.height, 0);
-    for (int k = 0; k < 16; ++k) out.colours[k] = kRgbiColours[d.palette[k] & 15];
+    for (int k = 0; k < kColourCount; ++k) out.colours[k] = kRgbiColours[d.palette[k] & 15];
     each_pixel(all, [&](int x, int y, uint8_t k) { out.index[static_cast<std::size_t>(y) * out.width + x] = k; });
 }
 

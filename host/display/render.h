@@ -22,7 +22,7 @@ struct IndexedImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> index;  // width * height bytes, rows top first
-    std::array<platform::Rgb, 16> colours{};
+    platform::Colours colours{};
 };
 
 // A rectangle of the display's pixels.

@@ -146,17 +146,17 @@ std::string paint_keys(const Sprite& wanted, const Sprite& current, desk::Cell c
     return text;
 }
 
-convert::Palette palette_of_registers(const std::array<uint8_t, 16>& registers) {
+convert::Palette palette_of_registers(const platform::PaletteRegisters& registers) {
     convert::Palette p{};
-    for (int k = 0; k < 16; ++k) p[k] = platform::kRgbiColours[registers[k] & 15];
+    for (int k = 0; k < platform::kColourCount; ++k) p[k] = platform::kRgbiColours[registers[k] & 15];
     return p;
 }
 
-PalettePlan palette_plan(const convert::Palette& wanted, const std::array<uint8_t, 16>& registers) {
+PalettePlan palette_plan(const convert::Palette& wanted, const platform::PaletteRegisters& registers) {
     PalettePlan plan;
     convert::Palette shown{};
-    for (int v = 0; v < 16; ++v) shown[v] = platform::kRgbiColours[v];
-    for (int k = 0; k < 16; ++k) {
+    for (int v = 0; v < platform::kColourCount; ++v) shown[v] = platform::kRgbiColours[v];
+    for (int k = 0; k < platform::kColourCount; ++k) {
         const platform::Rgb& c = wanted[k];
         int v = convert::nearest_colour(shown, c.r, c.g, c.b);
         const platform::Rgb& got = shown[v];

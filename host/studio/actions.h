@@ -61,11 +61,11 @@ std::string paint_keys(const Sprite& wanted, const Sprite& current, desk::Cell c
 struct PalettePlan {
     std::string keys;
     std::vector<int> approximated;  // colour numbers whose colour is not one the PC shows
-    std::array<uint8_t, 16> values{};
+    platform::PaletteRegisters values{};
 };
-PalettePlan palette_plan(const convert::Palette& wanted, const std::array<uint8_t, 16>& registers);
+PalettePlan palette_plan(const convert::Palette& wanted, const platform::PaletteRegisters& registers);
 
 // The colours the registers show, as a palette file would hold them.
-convert::Palette palette_of_registers(const std::array<uint8_t, 16>& registers);
+convert::Palette palette_of_registers(const platform::PaletteRegisters& registers);
 
 }  // namespace host::studio

@@ -132,8 +132,9 @@ EMSCRIPTEN_KEEPALIVE void mosaiko_file_saved() {
 EMSCRIPTEN_KEEPALIVE int mosaiko_clip_picture(const uint8_t* rgba, int width, int height) {
     host::desk::Desk* desk = host::web::PageDesk::current();
     if (!desk) return 0;
-    std::array<platform::Rgb, 16> shown{};
-    for (int k = 0; k < 16; ++k) shown[k] = platform::kRgbiColours[platform::display().palette[k] & 15];
+    platform::Colours shown{};
+    for (int k = 0; k < platform::kColourCount; ++k)
+        shown[k] = platform::kRgbiColours[platform::display().palette[k] & 15];
     std::string why;
     std::optional<std::string> text = host::clip_text_of_picture(rgba, width, height, shown, why);
     if (!text) {

@@ -46,7 +46,7 @@ struct Views {
     bool shelf_stale = true;
     studio::HistoryStrip history;
     Sprite picture{};
-    std::array<uint8_t, 16> registers = platform::default_palette();
+    platform::PaletteRegisters registers = platform::default_palette();
     std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
     unsigned version = 1;             // changes whenever anything the sections show may have
     bool grid_shown = false;          // the display shows the editing screen's grid (the onion skin's ground)
@@ -310,7 +310,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_registers() {
     static std::string text;
     text.clear();
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < platform::kColourCount; ++k) {
         const platform::Rgb& c = views_detail::colour(static_cast<uint8_t>(k));
         char line[32];
         std::snprintf(line, sizeof line, "%d\t%d\t#%02x%02x%02x\n", k, views().registers[k], c.r, c.g, c.b);

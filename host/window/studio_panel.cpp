@@ -118,7 +118,7 @@ private:
 struct PictureTexture {
     SDL_Texture* texture = nullptr;
     std::vector<uint8_t> pixels;
-    std::array<uint8_t, 16> palette{};
+    platform::PaletteRegisters palette{};
     int w = 0, h = 0;
 };
 
@@ -134,7 +134,7 @@ struct StudioPanel::Impl {
     studio::HistoryStrip history;
     Sprite picture{};  // the picture as the command loop last showed it
     desk::Cell cursor{1, 1};
-    std::array<uint8_t, 16> registers = platform::default_palette();
+    platform::PaletteRegisters registers = platform::default_palette();
 
     FolderWatch watch;
     bool shelf_stale = true;
@@ -283,7 +283,7 @@ struct StudioPanel::Impl {
     }
 
     ImTextureID sprite_texture(const std::string& key, const Sprite& s) {
-        return texture_of(key, {s.pixels.begin(), s.pixels.end()}, 16, 16);
+        return texture_of(key, {s.pixels.begin(), s.pixels.end()}, convert::kSpriteSide, convert::kSpriteSide);
     }
 
     void say(const std::string& text) { news = text; }
@@ -867,7 +867,7 @@ void StudioPanel::Impl::draw_export() {
 
 void StudioPanel::Impl::draw_palette(bool ready) {
     if (!section("Palette", studio::kSectionPalette)) return;
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < platform::kColourCount; ++k) {
         if (k % 8 != 0) ImGui::SameLine();
         const platform::Rgb& c = platform::kRgbiColours[registers[k] & 15];
         ImGui::ColorButton(("##reg" + std::to_string(k)).c_str(), ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1),

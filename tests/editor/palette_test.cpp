@@ -14,10 +14,10 @@ using testing_support::run_keys;
 
 namespace {
 
-std::array<uint8_t, 16> palette() { return platform::display().palette; }
+platform::PaletteRegisters palette() { return platform::display().palette; }
 
-std::array<uint8_t, 16> rotation(int k) {
-    std::array<uint8_t, 16> p{};
+platform::PaletteRegisters rotation(int k) {
+    platform::PaletteRegisters p{};
     for (int i = 0; i < 16; ++i) p[i] = static_cast<uint8_t>((k + i) % 15);
     return p;
 }
@@ -39,7 +39,7 @@ TEST(Rotation, TablesOfTheKeys) {
         EXPECT_EQ(palette()[15], palette()[0]) << c.keys;
     }
     EXPECT_EQ(rotation(0), rotation(15));
-    const std::array<uint8_t, 16> one = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1};
+    const platform::PaletteRegisters one = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1};
     EXPECT_EQ(rotation(1), one);
 }
 
@@ -70,7 +70,7 @@ TEST(OneRegister, AnswerKeys) {
     };
     for (const Case& c : cases) {
         run_keys(c.keys);
-        std::array<uint8_t, 16> want = platform::default_palette();
+        platform::PaletteRegisters want = platform::default_palette();
         if (c.reg >= 0) want[c.reg] = static_cast<uint8_t>(c.value);
         EXPECT_EQ(palette(), want) << c.keys;
     }

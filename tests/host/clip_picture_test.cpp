@@ -7,8 +7,8 @@
 
 namespace {
 
-const std::array<platform::Rgb, 16> kShown = [] {
-    std::array<platform::Rgb, 16> c{};
+const platform::Colours kShown = [] {
+    platform::Colours c{};
     for (int k = 0; k < 16; ++k) c[k] = {static_cast<uint8_t>(k * 16), static_cast<uint8_t>(255 - k), 7};
     return c;
 }();

@@ -118,7 +118,7 @@ TEST_F(PngPaintedIn, APngClickedOnTheShelfIsPaintedInAsOneUndoStep) {
 // Colours 1, 5 and 15 are ones the PC shows; colour 3 is near value 9. The
 // keys for them are written out here as a user would type them.
 TEST_F(WindowStudio, ThePalettesLoadSetsTheRegistersAsTheProgramsAltDKeysDo) {
-    std::array<uint8_t, 16> registers = platform::default_palette();
+    platform::PaletteRegisters registers = platform::default_palette();
     registers[1] = 12;
     registers[3] = 9;
     registers[5] = 14;

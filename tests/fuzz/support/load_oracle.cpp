@@ -40,7 +40,7 @@ constexpr LoadKeys kLoadKeys[] = {
 
 struct Screen {
     std::array<uint8_t, platform::kScreenBytes> memory;
-    std::array<uint8_t, 16> palette;
+    platform::PaletteRegisters palette;
     platform::VideoMode mode;
 };
 
