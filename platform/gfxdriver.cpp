@@ -157,7 +157,7 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     if (y2 - y1 + 1 == kCellRows) {
         // The cursor's box and a painted cell's: each bank holds two or three
         // of its rows, a line apart, so four look-ups place all nine.
-        uint8_t* const bank[4] = {column + line[0], column + line[1], column + line[2], column + line[3]};
+        uint8_t* const bank[kGraphicsBanks] = {column + line[0], column + line[1], column + line[2], column + line[3]};
         blend_window(bank[0], edge_keep, edge_put);
         blend_window(bank[1], keep, put);
         blend_window(bank[2], keep, put);
@@ -290,7 +290,7 @@ void put(int x, int y, int way, uint16_t seg, uint16_t ofs) {
 }
 
 void palette_using(uint16_t seg, uint16_t ofs) {
-    const uint8_t* table = resolve(seg, ofs, 32);
+    const uint8_t* table = resolve(seg, ofs, 2 * kColourCount);  // a word a register
     if (table == nullptr) return;
     for (int k = 0; k < kColourCount; ++k) set_palette_register(k, table[2 * k] | table[2 * k + 1] << 8);
 }
