@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kPiece = 64 * 1024;
 // A part is worth its thread from this many bytes on.
 constexpr std::size_t kLeastPart = 256 * 1024;
-constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kMostParts = 8;
 // How far past a part's even share its start is looked for; a part that
 // finds no '>' so far is joined to the one before.
 constexpr std::size_t kStartSearch = 4096;
