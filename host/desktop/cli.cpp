@@ -87,7 +87,7 @@ std::string usage_text() {
            "255 after Ctrl-Break, 3 when the keys ran out (or --stop-before-exit\n"
            "stopped), 2 for a bad command line, keys file or disk folder (the editor\n"
            "does not start), 4 when an output could not be written, 5 when the keys\n"
-           "file changed or could no longer be read while it ran.\n";
+           "file changed or could no longer be read while the run read it.\n";
 }
 
 bool parse_command_line(const std::vector<std::string>& args, Options& o, std::string& error) {
