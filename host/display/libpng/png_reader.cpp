@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/display/libpng/png_fault.h"
+
 namespace host {
 namespace {
 
-constexpr std::size_t kMessageBytes = 200;
 constexpr int kMostEntries = platform::kColourCount;
 // The most one of libpng's allocations may take. A chunk's header of a few
 // bytes can declare 2 GB of data, which libpng allocates before it reads
@@ -21,21 +22,13 @@ constexpr int kMostEntries = platform::kColourCount;
 constexpr png_alloc_size_t kAllocationMax = 64 << 20;
 
 struct Job {
-    char message[kMessageBytes] = "";
+    PngFault fault;  // libpng's error pointer
     const PngPixelReading* how = nullptr;
     const std::vector<uint8_t>* in = nullptr;
     std::size_t read_pos = 0;
     PngPixels* out = nullptr;
     std::vector<png_bytep> rows;
 };
-
-void on_error(png_structp png, png_const_charp message) {
-    Job* job = static_cast<Job*>(png_get_error_ptr(png));
-    std::snprintf(job->message, kMessageBytes, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void read_data(png_structp png, png_bytep data, png_size_t length) {
     Job* job = static_cast<Job*>(png_get_io_ptr(png));
@@ -59,8 +52,8 @@ bool keeps_indexes(png_colorp plte, int entries, const PngPixelReading& how) {
 }
 
 bool decode(Job* job) {
-    png_structp png =
-        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, job, on_error, on_warning, nullptr, capped_malloc, capped_free);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job->fault, keep_png_fault, ignore_png_warning,
+                                               nullptr, capped_malloc, capped_free);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -79,8 +72,9 @@ bool decode(Job* job) {
     out.height = png_get_image_height(png, info);
     if (out.width * out.height > job->how->max_pixels) {
         // No C++ object may live across the jump: the text is made in the job's buffer.
-        std::snprintf(job->message, kMessageBytes, "%zu x %zu is more than the %zu pixels a picture may have",
-                      out.width, out.height, job->how->max_pixels);
+        std::snprintf(job->fault.message, PngFault::kMessageBytes,
+                      "%zu x %zu is more than the %zu pixels a picture may have", out.width, out.height,
+                      job->how->max_pixels);
         png_longjmp(png, 1);
     }
     png_colorp plte = nullptr;
@@ -123,7 +117,7 @@ bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& h
     job.how = &how;
     job.out = &out;
     if (!decode(&job)) {
-        why = std::string("cannot read the PNG: ") + job.message;
+        why = std::string("cannot read the PNG: ") + job.fault.message;
         return false;
     }
     return true;

@@ -9,27 +9,20 @@
 #include <cstring>
 #include <memory>
 
+#include "host/display/libpng/png_fault.h"
+
 namespace host {
 namespace {
 
 constexpr int kColours = platform::kColourCount;
 constexpr int kBitsPerPixel = 4;
-constexpr std::size_t kMessageBytes = 200;
 
 struct Job {
-    char message[kMessageBytes] = "";
+    PngFault fault;  // libpng's error pointer
     const ColourNumbers* picture = nullptr;
     std::vector<uint8_t>* out = nullptr;
     std::vector<uint8_t> row;
 };
-
-void on_error(png_structp png, png_const_charp message) {
-    Job* job = static_cast<Job*>(png_get_error_ptr(png));
-    std::snprintf(job->message, kMessageBytes, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void write_data(png_structp png, png_bytep data, png_size_t length) {
     Job* job = static_cast<Job*>(png_get_io_ptr(png));
@@ -39,7 +32,7 @@ void write_data(png_structp png, png_bytep data, png_size_t length) {
 void flush_data(png_structp) {}
 
 bool encode(Job* job) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, on_error, on_warning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->fault, keep_png_fault, ignore_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -112,7 +105,7 @@ bool encode_indexed_png(const ColourNumbers& picture, std::vector<uint8_t>& out,
     job.row.assign(static_cast<std::size_t>(picture.width + 1) / 2, 0);
     out.clear();
     if (encode(&job)) return true;
-    why = std::string("cannot make the PNG: ") + job.message;
+    why = std::string("cannot make the PNG: ") + job.fault.message;
     return false;
 }
 
