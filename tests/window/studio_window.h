@@ -189,6 +189,16 @@ protected:
     // corners, `w` and `h` pixels apart, and centre are of colour `rgb` in
     // the panel's strip.
     Point find_in_panel(const uint8_t (&rgb)[3], int w, int h, std::chrono::milliseconds limit = 5s) {
+        return find_box(rgb, w, h, true, limit);
+    }
+
+    // The centre of the panel's first lit button of w x h pixels (its
+    // frame, so the centre may be any colour).
+    Point find_lit(int w, int h, std::chrono::milliseconds limit = 5s) { return find_box(kLit, w, h, false, limit); }
+
+    // The centre of the first box in the panel's strip whose corners, and
+    // with `centre` its centre too, are of colour `rgb`.
+    Point find_box(const uint8_t (&rgb)[3], int w, int h, bool centre, std::chrono::milliseconds limit) {
         auto until = Clock::now() + limit;
         do {
             host::Image window;
@@ -200,28 +210,7 @@ protected:
                 for (int y = 0; y + h < window.height; ++y)
                     for (int x = window.width - host::StudioPanel::kWidth; x + w < window.width; ++x)
                         if (is(x, y) && is(x + w, y) && is(x, y + h) && is(x + w, y + h) &&
-                            is(x + (w + 1) / 2, y + (h + 1) / 2))
-                            return {x + (w + 1) / 2, y + (h + 1) / 2};
-            }
-            std::this_thread::sleep_for(20ms);
-        } while (Clock::now() < until);
-        return {};
-    }
-
-    // The centre of the panel's first lit button of w x h pixels (its
-    // frame, so the centre may be any colour).
-    Point find_lit(int w, int h, std::chrono::milliseconds limit = 5s) {
-        auto until = Clock::now() + limit;
-        do {
-            host::Image window;
-            if (x_.grab(window_, window)) {
-                auto lit = [&](int x, int y) {
-                    const uint8_t* p = &window.rgb[3 * (static_cast<std::size_t>(y) * window.width + x)];
-                    return p[0] == kLit[0] && p[1] == kLit[1] && p[2] == kLit[2];
-                };
-                for (int y = 0; y + h < window.height; ++y)
-                    for (int x = window.width - host::StudioPanel::kWidth; x + w < window.width; ++x)
-                        if (lit(x, y) && lit(x + w, y) && lit(x, y + h) && lit(x + w, y + h))
+                            (!centre || is(x + (w + 1) / 2, y + (h + 1) / 2)))
                             return {x + (w + 1) / 2, y + (h + 1) / 2};
             }
             std::this_thread::sleep_for(20ms);
