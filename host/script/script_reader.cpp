@@ -188,10 +188,6 @@ bool ScriptReader::read(std::string_view piece, desk::Desk& desk) {
                             [&desk](const desk::Input& input) { desk.add(input); }});
 }
 
-bool ScriptReader::check(std::string_view piece) {
-    return take(piece, Sink{[](const Key&) {}, [](const desk::Input&) {}});
-}
-
 bool ScriptReader::check(std::string_view piece, KeptKeys& kept) {
     return take(piece,
                 Sink{[&kept](const Key& key) { kept.put(key); }, [&kept](const desk::Input&) { kept.give_up(); }});

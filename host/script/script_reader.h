@@ -52,10 +52,9 @@ public:
     bool read(std::string_view piece, std::vector<desk::Input>& out);
     // The same, the inputs queued on a desk as they are read.
     bool read(std::string_view piece, desk::Desk& desk);
-    // The same reading, keeping nothing: whether the text is good so far.
-    // A file is checked whole this way before it runs.
-    bool check(std::string_view piece);
-    // The same check, keeping the keys while the text is keys alone.
+    // The same reading, keeping only the keys, while the text is keys alone:
+    // whether the text is good so far. A file is checked whole this way
+    // before it runs.
     bool check(std::string_view piece, KeptKeys& kept);
     // The text has ended: false when a key name was left open.
     bool finish();
