@@ -146,11 +146,13 @@ void KeyFile::more(desk::Desk& desk, bool wait) {
         if (n < 0) {
             late_error_ = "keys file " + path_ + " could no longer be read: " + std::strerror(errno);
             ended_ = true;
-        } else if (n == 0) {
-            ended_ = true;
-        } else if (!reader_.read({buf, static_cast<std::size_t>(n)}, desk)) {
+        } else if (n == 0 ? !reader_.finish() : !reader_.read({buf, static_cast<std::size_t>(n)}, desk)) {
+            // The end is checked as the first reading checked it: a file cut
+            // inside a key name is a fault there too.
             late_error_ = "keys file " + path_ + " changed while it ran, position " +
                           std::to_string(reader_.error().position) + ": " + reader_.error().message;
+            ended_ = true;
+        } else if (n == 0) {
             ended_ = true;
         }
     }

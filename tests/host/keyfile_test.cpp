@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "host/desk/runner.h"
@@ -230,31 +231,44 @@ std::string slow_script() {
     return blanks + std::string(1000000 - blanks.size(), '~');
 }
 
-// The second reading meets a fault the first did not: the run ends there,
-// with a status of its own, not the one for "the editor does not start".
+// The second reading meets a fault the first did not, a bad name written
+// into it or its end cut inside a name: the run ends there, with a status of
+// its own, not the one for "the editor does not start".
 TEST(KeysFile, AFileChangedWhileItRunsHasAStatusOfItsOwn) {
     TempDir dir;
     const std::string path = dir.path() + "/keys.txt";
-    write_text(path, slow_script() + "<Click-1-1>");  // a host action: the file is read again
-    std::string out = dir.path() + "/said.txt";
-    pid_t pid = start_on(path, out);
-    // The check passes through the file a piece at a time, quickly; the run
-    // takes a piece at a time as the program reads keys, and stays long at
-    // the first: several looks in a row find it there.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int looks_at_first = 0;
-    while (looks_at_first < 4 && std::chrono::steady_clock::now() < until) {
-        looks_at_first = read_position(pid, path) == 65536 ? looks_at_first + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    const std::string script = slow_script() + "<Click-1-1><Enter>";  // a host action: the file is read again
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::string says;
+    } cases[] = {
+        {"a bad name written in", [&] { write_at(path, 900000, "<Nope>"); }, "position 900001: <Nope>"},
+        {"cut inside a name", [&] { std::filesystem::resize_file(path, script.size() - 3); },
+         "position " + std::to_string(script.size() - 6) + ": '<' starts a key name that has no closing '>'"},
+    };
+    for (const Case& c : cases) {
+        write_text(path, script);
+        std::string out = dir.path() + "/said.txt";
+        pid_t pid = start_on(path, out);
+        // The check passes through the file a piece at a time, quickly; the
+        // run takes a piece at a time as the program reads keys, and stays
+        // long at the first: several looks in a row find it there.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int looks_at_first = 0;
+        while (looks_at_first < 4 && std::chrono::steady_clock::now() < until) {
+            looks_at_first = read_position(pid, path) == 65536 ? looks_at_first + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        bool running = looks_at_first == 4;
+        EXPECT_TRUE(running) << c.change << ": the run never stayed at its first piece";
+        c.make();
+        EXPECT_EQ(exit_status(pid), 5) << c.change;
+        std::ifstream said(out);
+        std::string line;
+        std::getline(said, line);
+        EXPECT_NE(line.find("changed while it ran, " + c.says), std::string::npos) << c.change << ": " << line;
     }
-    bool running = looks_at_first == 4;
-    EXPECT_TRUE(running) << "the run never stayed at its first piece";
-    write_at(path, 900000, "<Nope>");
-    EXPECT_EQ(exit_status(pid), 5);
-    std::ifstream said(out);
-    std::string line;
-    std::getline(said, line);
-    EXPECT_NE(line.find("changed while it ran, position 900001: <Nope>"), std::string::npos) << line;
 }
 
 // Keys alone are kept from the check: the file is closed before the run,
