@@ -4,7 +4,7 @@
 #include "host/desktop/journal.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,11 +48,27 @@ bool is_journal_name(const std::string& name) {
 
 std::string temporary_picture_path(const std::string& journal) { return picture_path_of(journal) + ".new"; }
 
+// An ended session's files go while its journal's lock is held here: a
+// session that has just made that journal and is locking it at this moment
+// finds the lock taken and makes another (Journal::start).
 void remove_session(const fs::path& journal) {
+    int fd = ::open(journal.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 && !lock_journal(fd)) {
+        ::close(fd);  // a session holds it now
+        return;
+    }
     std::error_code ec;
     fs::remove(journal, ec);
     fs::remove(picture_path_of(journal.string()), ec);
     fs::remove(temporary_picture_path(journal.string()), ec);
+    if (fd >= 0) ::close(fd);
+}
+
+// Whether `path` still names the open file `fd`.
+bool still_named(int fd, const std::string& path) {
+    struct stat open_file {}, named {};
+    return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
 }
 
 // Every session's journal but `own`: those of running sessions stay, and of
@@ -106,6 +122,15 @@ bool replace_by_exchange(const std::string& temporary, const std::string& final_
     return true;
 }
 
+// A lock of this type on the whole file, from its start to its end however
+// long it grows.
+struct flock whole_file(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    return range;
+}
+
 }  // namespace
 
 std::string journal_folder() {
@@ -122,12 +147,18 @@ std::string picture_path_of(const std::string& journal) {
     return stem + std::string(kPictureSuffix);
 }
 
-// A running session holds an exclusive lock on its journal for as long as
-// it runs; the system lets go of it however the session ends.
-bool journal_in_use(const std::string& journal) {
+bool lock_journal(int fd) {
+    struct flock range = whole_file(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+bool journal_in_use(const std::string& journal, const std::function<void()>& while_testing) {
     int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    // Asks whether a write lock could be taken, which takes nothing.
+    struct flock range = whole_file(F_WRLCK);
+    bool busy = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    if (while_testing) while_testing();
     ::close(fd);
     return busy;
 }
@@ -147,20 +178,33 @@ bool Journal::start(const std::string& folder, std::string& error) {
         error = "cannot make " + folder + ": " + ec.message();
         return false;
     }
+    // Between making its journal and locking it, a session that is pruning
+    // may take the journal for an ended one: it then holds the lock while it
+    // removes the journal, or has removed it already, and this session makes
+    // another.
+    int why = EEXIST;
     for (int again = 0; fd_ < 0 && again < kNameTries; ++again) {
         path_ = (fs::path(folder) / new_journal_name(again)).string();
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-        error = "cannot write " + path_ + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        error = "cannot lock " + path_ + ": " + std::strerror(errno);
+        why = errno;
+        if (fd_ < 0 && why != EEXIST) break;
+        if (fd_ < 0) continue;
+        if (before_locking_) before_locking_(path_);
+        if (lock_journal(fd_)) {
+            if (still_named(fd_, path_)) break;
+        } else if (errno != EAGAIN && errno != EACCES) {
+            error = "cannot lock " + path_ + ": " + std::strerror(errno);
+            ::close(fd_);
+            fd_ = -1;
+            ::unlink(path_.c_str());
+            return false;
+        }
         ::close(fd_);
         fd_ = -1;
-        ::unlink(path_.c_str());
+        why = EAGAIN;
+    }
+    if (fd_ < 0) {
+        error = "cannot write " + path_ + ": " + std::strerror(why);
         return false;
     }
     remove_oldest(folder, path_);

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/keyboard.h"
 
@@ -32,8 +34,18 @@ std::string journal_folder();
 // The picture file of a journal: its name with .picture for .keys.
 std::string picture_path_of(const std::string& journal);
 
-// Whether a running session holds this journal (its lock is taken).
-bool journal_in_use(const std::string& journal);
+// The lock a session holds on its journal's open file `fd` while it runs:
+// a write lock on the whole file, of the open file (not of the process), so
+// that the system lets go of it however the session ends. False when
+// another holds it.
+bool lock_journal(int fd);
+
+// Whether a running session holds this journal. It asks the system who
+// holds the lock and takes none itself, so that no test of a journal can
+// stand in the way of the session that is locking it at that moment.
+// `while_testing`, a seam for tests, runs while the journal is open for the
+// test.
+bool journal_in_use(const std::string& journal, const std::function<void()>& while_testing = {});
 
 class Journal {
 public:
@@ -66,6 +78,8 @@ public:
     // A seam for tests: writes to the journal come out short (no space on
     // the device) once it holds this many bytes.
     void fail_writes_after(long bytes) { write_limit_ = bytes; }
+    // A seam for tests: runs between making a journal and locking it.
+    void before_locking(std::function<void(const std::string&)> hook) { before_locking_ = std::move(hook); }
 
 private:
     int fd_ = -1;           // open and locked while the session runs
@@ -75,6 +89,7 @@ private:
     long write_limit_ = -1;
     std::string path_;
     std::string failure_;
+    std::function<void(const std::string&)> before_locking_;
 };
 
 }  // namespace host

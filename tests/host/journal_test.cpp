@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/desk/runner.h"
@@ -179,6 +181,63 @@ TEST_F(JournalTest, NeverRemovesTheJournalOfARunningSession) {
     for (const std::string& name : names_in(folder_)) journals += name.ends_with(".keys");
     EXPECT_EQ(journals, host::kJournalsKept + 2) << "the running one, twenty ended, and the last to start, now ended";
 }
+// The pruning of a session that starts tests every other journal; one that
+// is being tested at the moment its own session locks it never stops the
+// lock. The test here is held open from before the lock until after it.
+TEST_F(JournalTest, ATestOfAJournalUnderWayNeverStopsItsSessionLockingIt) {
+    host::Journal starting;
+    std::promise<void> testing, tested;
+    std::shared_future<void> release = tested.get_future().share();
+    std::thread tester;
+    bool busy_then = true;
+    std::vector<std::string> made;
+    starting.before_locking([&](const std::string& path) {
+        made.push_back(path);
+        if (tester.joinable()) return;
+        tester = std::thread([&, path] {
+            busy_then = host::journal_in_use(path, [&] {
+                testing.set_value();
+                release.wait();
+            });
+        });
+        testing.get_future().wait();
+    });
+    std::string why;
+    EXPECT_TRUE(starting.start(folder_.string(), why)) << why;
+    tested.set_value();
+    tester.join();
+    EXPECT_FALSE(busy_then) << "tested before its lock was taken";
+    EXPECT_EQ(made, std::vector<std::string>{starting.path()}) << "locked the journal it made first";
+    EXPECT_TRUE(host::journal_in_use(starting.path()));
+    starting.record_script("5");
+    EXPECT_EQ(read_text(starting.path()), "5");
+}
+
+// A session that prunes while another has made its journal and not yet
+// locked it takes that journal for an ended one; the other then makes a
+// new one, and keeps it.
+TEST_F(JournalTest, AJournalPrunedBeforeItsLockIsMadeAgain) {
+    for (int i = 0; i < 21; ++i)
+        write_ended(folder_, "session-29990101-00000" + std::to_string(i) + "-1.keys", -100 - i);
+    host::Journal starting;
+    std::vector<std::string> made;
+    starting.before_locking([&](const std::string& path) {
+        made.push_back(path);
+        if (made.size() > 1) return;
+        host::Journal pruning;
+        std::string why;
+        ASSERT_TRUE(pruning.start(folder_.string(), why)) << why;
+        EXPECT_FALSE(fs::exists(path)) << "the oldest of the ended ones, as it seems";
+    });
+    std::string why;
+    ASSERT_TRUE(starting.start(folder_.string(), why)) << why;
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(starting.path(), made[1]);
+    EXPECT_TRUE(host::journal_in_use(starting.path()));
+    starting.record_script("5");
+    EXPECT_EQ(read_text(starting.path()), "5");
+}
+
 TEST_F(JournalTest, AFolderThatCannotBeMadeIsSaid) {
     dir_.write("state", {1});
     host::Journal journal;
