@@ -66,7 +66,8 @@ void remove_session(const fs::path& journal) {
 
 // Whether `path` still names the open file `fd`.
 bool still_named(int fd, const std::string& path) {
-    struct stat open_file {}, named {};
+    struct stat open_file {};
+    struct stat named {};
     return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
            open_file.st_ino == named.st_ino;
 }

@@ -13,9 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 
 #include "host/desktop/journal.h"
@@ -34,6 +32,8 @@ constexpr int kMostRescues = 99;
 struct Session {
     fs::path journal;
     fs::file_time_type written;
+    bool running = false;
+    KeptPicture picture;
 };
 
 // The sessions of the state folder, the last written first: number 1 is the
@@ -47,7 +47,11 @@ std::vector<Session> known_sessions(const std::string& folder) {
         if (!name.starts_with(kJournalPrefix) || !name.ends_with(kJournalSuffix) || !e.is_regular_file(entry_ec))
             continue;
         fs::file_time_type written = e.last_write_time(entry_ec);
-        if (!entry_ec) found.push_back({e.path(), written});
+        if (!entry_ec) found.push_back({e.path(), written, false, {}});
+    }
+    for (Session& s : found) {
+        s.running = journal_in_use(s.journal.string());
+        s.picture = read_session_picture(picture_path_of(s.journal.string()));
     }
     std::sort(found.begin(), found.end(), [](const Session& a, const Session& b) {
         return a.written != b.written ? a.written > b.written : a.journal > b.journal;
@@ -65,15 +69,6 @@ std::string local_time(const fs::path& journal) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
-}
-
-bool read_picture(const fs::path& journal, SessionPicture& picture) {
-    std::ifstream in(picture_path_of(journal.string()), std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() != picture.size()) return false;
-    std::copy(bytes.begin(), bytes.end(), picture.begin());
-    return true;
 }
 
 std::string lower(std::string s) {
@@ -118,26 +113,57 @@ int usage_error(const std::string& why) {
     return kRecoverUsageStatus;
 }
 
+// The session recover takes when none is named: the latest that has ended
+// and left a picture other than a blank start (reopening the editor starts
+// a session that is running and blank, and is then the latest). Its index,
+// or the list's size when there is none.
+std::size_t default_choice(const std::vector<Session>& sessions) {
+    for (std::size_t k = 0; k < sessions.size(); ++k)
+        if (!sessions[k].running && sessions[k].picture.state == KeptPictureState::Drawn) return k;
+    return sessions.size();
+}
+
+// What --list says of a session's picture.
+const char* picture_word(KeptPictureState state) {
+    switch (state) {
+        case KeptPictureState::None: return "no picture";
+        case KeptPictureState::Damaged: return "damaged";
+        case KeptPictureState::Blank: return "blank";
+        case KeptPictureState::Drawn: return "picture";
+    }
+    return "";
+}
+
+std::string picture_fault(const Session& session, std::size_t number) {
+    return "session " + std::to_string(number) + "'s picture " + picture_path_of(session.journal.string()) + " " +
+           session.picture.fault;
+}
+
 int list(const std::string& folder, const std::vector<Session>& sessions) {
     if (sessions.empty()) {
         std::cout << "no sessions in " << folder << "\n";
         return 0;
     }
+    const std::size_t chosen = default_choice(sessions);
     for (std::size_t k = 0; k < sessions.size(); ++k) {
-        SessionPicture picture;
-        bool has_picture = read_picture(sessions[k].journal, picture);
-        std::printf("%3zu  %s  %-7s  %-10s  %s\n", k + 1, local_time(sessions[k].journal).c_str(),
-                    journal_in_use(sessions[k].journal.string()) ? "running" : "ended",
-                    has_picture ? "picture" : "no picture", sessions[k].journal.c_str());
+        const Session& s = sessions[k];
+        std::printf("%c%3zu  %s  %-7s  %-10s  %s", k == chosen ? '*' : ' ', k + 1, local_time(s.journal).c_str(),
+                    s.running ? "running" : "ended", picture_word(s.picture.state), s.journal.c_str());
+        if (s.picture.state == KeptPictureState::Damaged) std::printf(" (its picture %s)", s.picture.fault.c_str());
+        std::printf("\n");
     }
+    if (chosen < sessions.size()) std::printf("* mosaiko recover without --session takes session %zu\n", chosen + 1);
+    else std::printf("no session is taken without --session: none has ended with a picture other than a blank start\n");
     return 0;
 }
 
 int recover(const Session& session, std::size_t number, const std::string& dir_given) {
-    SessionPicture picture;
-    if (!read_picture(session.journal, picture))
-        return fail("session " + std::to_string(number) + " (" + session.journal.string() +
-                    ") left no picture; its journal replays it: mosaiko --keys-file JOURNAL --stop-before-exit");
+    const char* replay = "; its journal replays it: mosaiko --keys-file JOURNAL --stop-before-exit";
+    if (session.picture.state == KeptPictureState::None)
+        return fail("session " + std::to_string(number) + " (" + session.journal.string() + ") left no picture" +
+                    replay);
+    if (session.picture.state == KeptPictureState::Damaged) return fail(picture_fault(session, number) + replay);
+    const SessionPicture& picture = session.picture.bytes;
     fs::path dir = dir_given.empty() ? fs::path(".") : fs::path(dir_given);
     std::string name;
     int fd = create_rescue_file(dir, name);
@@ -179,11 +205,15 @@ std::string recover_usage() {
            "free rescue01.GRA .. rescue99.GRA, and says which.\n"
            "\n"
            "  --list         the sessions kept, the latest first: number, last\n"
-           "                 written, running or ended, picture or none, journal\n"
-           "  --session N    session N of the list (default 1, the latest)\n"
+           "                 written, running or ended, its picture (picture,\n"
+           "                 blank, no picture, or damaged and what is wrong),\n"
+           "                 journal; * marks the one taken without --session\n"
+           "  --session N    session N of the list (default: the latest that has\n"
+           "                 ended and left a picture other than a blank start)\n"
            "\n"
            "Exit status: 0 when the picture was written (or listed), 1 when there\n"
-           "is none to recover or it cannot be written, 2 for a bad command line.\n";
+           "is none to recover, it is damaged or it cannot be written, 2 for a\n"
+           "bad command line.\n";
 }
 
 int recover_main(const std::vector<std::string>& args) {
@@ -218,6 +248,19 @@ int recover_main(const std::vector<std::string>& args) {
     std::vector<Session> sessions = known_sessions(folder);
     if (listing) return list(folder, sessions);
     if (sessions.empty()) return fail("no sessions in " + folder);
+    if (!numbered) {
+        const std::size_t chosen = default_choice(sessions);
+        if (chosen == sessions.size())
+            return fail(
+                "no session has ended with a picture other than a blank start (mosaiko recover --list shows "
+                "them all; --session N takes any)");
+        // A later session whose picture is damaged is passed over, and said.
+        for (std::size_t k = 0; k < chosen; ++k)
+            if (!sessions[k].running && sessions[k].picture.state == KeptPictureState::Damaged)
+                std::cerr << "mosaiko recover: " << picture_fault(sessions[k], k + 1) << "; taking session "
+                          << chosen + 1 << "\n";
+        number = chosen + 1;
+    }
     if (number > sessions.size())
         return fail("there is no session " + std::to_string(number) + "; " + std::to_string(sessions.size()) +
                     " are kept (mosaiko recover --list)");

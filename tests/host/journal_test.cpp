@@ -2,6 +2,7 @@
 // same keys, its folder, and the last journals kept.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,12 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/convert/editor_files.h"
+#include "host/convert/picture.h"
 #include "host/desk/runner.h"
 #include "host/desk/savestate.h"
 #include "host/desktop/journal.h"
@@ -365,11 +371,61 @@ TEST(SessionPicture, IsWhatTheSaveWouldWriteAndLeavesTheMachineAsItWas) {
     EXPECT_EQ(last[host::kGraBytes + 3], 10) << "register 3 as <Alt-D>3a set it";
 }
 
+// The pictures a window session keeps, read back as recover reads them: the
+// first of a session that has drawn nothing is a blank start; a cell
+// painted or a palette register set is not.
+TEST(SessionPicture, TheFirstPictureOfASessionIsABlankStartAndADrawingIsNot) {
+    struct Case {
+        const char* keys;
+        host::KeptPictureState first, last;
+    } cases[] = {
+        {"<Right><Left>", host::KeptPictureState::Blank, host::KeptPictureState::Blank},
+        {"<Right>7<Click-3-2>", host::KeptPictureState::Blank, host::KeptPictureState::Drawn},
+        {"<Right><Alt-D>3a", host::KeptPictureState::Blank, host::KeptPictureState::Drawn},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        std::vector<host::desk::Input> inputs;
+        host::KeyScriptError e;
+        ASSERT_TRUE(host::parse_script_inputs(c.keys, inputs, e)) << e.message;
+        host::ScriptInputs source(inputs);
+        host::desk::DeskOptions options;
+        std::vector<host::SessionPicture> kept;
+        options.at_command = [&] {
+            host::SessionPicture now{};
+            if (host::capture_session_picture(now)) kept.push_back(now);
+        };
+        EXPECT_EQ(host::run_on_desk(source, true, options), host::kSwitchedOffStatus);
+        ASSERT_GE(kept.size(), 2u) << c.keys;
+        dir.write("first.picture", {kept.front().begin(), kept.front().end()});
+        dir.write("last.picture", {kept.back().begin(), kept.back().end()});
+        EXPECT_EQ(host::read_session_picture("first.picture").state, c.first) << c.keys;
+        host::KeptPicture last = host::read_session_picture("last.picture");
+        EXPECT_EQ(last.state, c.last) << c.keys << ": " << last.fault;
+        EXPECT_TRUE(last.bytes == kept.back()) << c.keys;
+    }
+    EXPECT_EQ(host::read_session_picture("missing.picture").state, host::KeptPictureState::None);
+}
+
 }  // namespace
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A session's picture of one colour, as the editor saves it, with the
+// palette of a start.
+std::vector<uint8_t> picture_of_colour(int colour) {
+    host::convert::EditorMachine machine;
+    host::convert::Sprite sprite;
+    sprite.pixels.fill(static_cast<uint8_t>(colour));
+    std::vector<uint8_t> bytes = machine.write(host::convert::Format::Gra, sprite, "");
+    const platform::PaletteRegisters palette = platform::default_palette();
+    bytes.insert(bytes.end(), palette.begin(), palette.end());
+    return bytes;
+}
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // `mosaiko recover` over a state folder of its own: the sessions by the time
 // they were last written, a free name in any case, and every refusal one
@@ -386,37 +442,41 @@ protected:
         if (had_state_) ::setenv("XDG_STATE_HOME", saved_state_.c_str(), 1);
         else ::unsetenv("XDG_STATE_HOME");
     }
-    // A session that ended `age` seconds ago, with a picture of `fill` bytes.
-    void session(const std::string& name, int age, int fill, std::size_t picture_bytes = host::kSessionPictureBytes) {
-        fs::path folder = fs::path(dir_.path()) / "state" / "mosaiko";
-        fs::create_directories(folder);
-        std::ofstream(folder / name) << "5";
-        if (picture_bytes > 0)
-            std::ofstream(host::picture_path_of((folder / name).string()), std::ios::binary)
-                << std::string(picture_bytes, static_cast<char>(fill));
-        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+    // A session that ended `age` seconds ago, with this picture file (none
+    // when empty).
+    fs::path session(const std::string& name, int age, const std::vector<uint8_t>& picture) {
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / name) << "5";
+        fs::path picture_path = host::picture_path_of((folder_ / name).string());
+        if (!picture.empty()) std::ofstream(picture_path, std::ios::binary) << text_of(picture);
+        fs::last_write_time(folder_ / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+        return picture_path;
     }
     testing_support::TempDir dir_;
+    fs::path folder_ = fs::path(dir_.path()) / "state" / "mosaiko";
     std::string saved_state_;
     bool had_state_ = false;
 };
 
 TEST_F(RecoverTest, WritesTheChosenSessionsPictureUnderAFreeName) {
-    session("session-20300101T000000Z-1.keys", 100, 'o');  // named later, written earlier
-    session("session-20200101T000000Z-2.keys", 10, 'n');
+    const std::vector<uint8_t> older = picture_of_colour(3), newer = picture_of_colour(5);
+    session("session-20300101T000000Z-1.keys", 100, older);  // named later, written earlier
+    session("session-20200101T000000Z-2.keys", 10, newer);
     std::ofstream("RESCUE01.gra") << "a picture of the user's";
     std::string out, err;
     EXPECT_EQ(testing_support::run_binary({"recover"}, &err, &out), 0) << err;
     EXPECT_EQ(out, "session 1 recovered as rescue02.GRA\n");
-    std::vector<uint8_t> got = dir_.read("rescue02.GRA");
-    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'n')) << "the .GRA part alone";
+    EXPECT_EQ(dir_.read("rescue02.GRA"), std::vector<uint8_t>(newer.begin(), newer.begin() + host::kGraBytes))
+        << "the .GRA part alone";
     EXPECT_EQ(testing_support::run_binary({"recover", "--session", "2", "."}, &err, &out), 0) << err;
     EXPECT_EQ(out, "session 2 recovered as ./rescue03.GRA\n");
-    got = dir_.read("rescue03.GRA");
-    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(host::kGraBytes, 'o'));
+    EXPECT_EQ(dir_.read("rescue03.GRA"), std::vector<uint8_t>(older.begin(), older.begin() + host::kGraBytes));
     EXPECT_EQ(testing_support::run_binary({"recover", "--list"}, &err, &out), 0) << err;
     EXPECT_NE(out.find("  1  "), std::string::npos);
     EXPECT_LT(out.find("T000000Z-2.keys"), out.find("T000000Z-1.keys")) << out;
+    std::string converted;
+    EXPECT_EQ(testing_support::run_binary({"convert", "rescue02.GRA", "rescue02.ASC"}, &converted), 0)
+        << "the converter reads what was recovered: " << converted;
 }
 
 TEST_F(RecoverTest, WhatCannotBeRecoveredIsOneLineAndItsStatus) {
@@ -437,8 +497,8 @@ TEST_F(RecoverTest, WhatCannotBeRecoveredIsOneLineAndItsStatus) {
     };
     for (const Case& c : cases) {
         if (c.sessions) {
-            session("session-1.keys", 10, 'a');
-            session("session-2.keys", 20, 'b', 139);  // not a whole picture
+            session("session-1.keys", 10, picture_of_colour(1));
+            session("session-2.keys", 20, {});
         }
         std::string err;
         EXPECT_EQ(testing_support::run_binary(c.args, &err), c.status) << c.mentions;
@@ -446,6 +506,104 @@ TEST_F(RecoverTest, WhatCannotBeRecoveredIsOneLineAndItsStatus) {
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     }
     EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "rescue01.GRA")) << "nothing written";
+}
+
+// Reopening the editor starts a session that is running, blank and the
+// latest; the one to rescue is older. A session that ended blank, or whose
+// picture is damaged, is passed over too, the damaged one said.
+TEST_F(RecoverTest, TakesTheLatestEndedSessionWithAPictureOtherThanABlankStart) {
+    const std::vector<uint8_t> drawn = picture_of_colour(9), blank = picture_of_colour(0);
+    std::vector<uint8_t> other_palette = blank;
+    other_palette[host::kGraBytes + 4] = 12;
+    session("session-a.keys", 200, drawn);
+    session("session-b.keys", 150, other_palette);  // a new palette is something to rescue
+    session("session-c.keys", 100, blank);
+    session("session-d.keys", 50, std::vector<uint8_t>(host::kSessionPictureBytes, 0xEE));
+    host::Journal running;
+    std::string why;
+    ASSERT_TRUE(running.start(folder_.string(), why)) << why;
+    running.keep_picture(blank);
+
+    std::string out, err;
+    EXPECT_EQ(testing_support::run_binary({"recover"}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 4 recovered as rescue01.GRA\n");
+    EXPECT_EQ(dir_.read("rescue01.GRA"), std::vector<uint8_t>(blank.begin(), blank.begin() + host::kGraBytes));
+    EXPECT_NE(err.find("session 2's picture " + host::picture_path_of((folder_ / "session-d.keys").string()) +
+                       " holds a .GRA header"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("taking session 4"), std::string::npos) << err;
+
+    EXPECT_EQ(testing_support::run_binary({"recover", "--list"}, &err, &out), 0) << err;
+    std::vector<std::string> lines;
+    for (std::istringstream in(out); std::getline(in, lines.emplace_back());) {}
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 6u) << out;
+    const char* words[] = {"running  blank", "ended    damaged", "ended    blank", "ended    picture",
+                           "ended    picture"};
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_NE(lines[k].find(words[k]), std::string::npos) << lines[k];
+        EXPECT_EQ(lines[k][0], k == 3 ? '*' : ' ') << "only the one recover takes is marked: " << lines[k];
+    }
+    EXPECT_EQ(lines[5], "* mosaiko recover without --session takes session 4");
+
+    // With nothing but blank sessions, none is taken unless named.
+    fs::remove(folder_ / "session-a.keys");
+    fs::remove(folder_ / "session-b.keys");
+    fs::remove(folder_ / "session-d.keys");
+    EXPECT_EQ(testing_support::run_binary({"recover"}, &err, &out), 1);
+    EXPECT_NE(err.find("no session has ended with a picture other than a blank start"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_EQ(testing_support::run_binary({"recover", "--session", "1"}, &err, &out), 0) << err;
+    EXPECT_EQ(out, "session 1 recovered as rescue02.GRA\n") << "the running session, when asked for";
+}
+
+// Every kind of damage: said for what it is, status 1, nothing written,
+// and --list neither waits nor reads without end.
+TEST_F(RecoverTest, ADamagedPictureIsSaidForWhatIsWrongAndNothingIsWritten) {
+    const std::vector<uint8_t> good = picture_of_colour(2);
+    std::vector<uint8_t> random(host::kSessionPictureBytes), bad_palette = good;
+    std::mt19937 numbers(26);
+    for (uint8_t& b : random) b = static_cast<uint8_t>(numbers());
+    bad_palette[host::kGraBytes + 3] = 200;
+    struct Case {
+        const char* damage;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    } cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "is a directory, not a regular file"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a link to a character device, not a regular file"},
+        {"random bytes", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << text_of(random); },
+         "holds a .GRA header ("},
+        {"cut short", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << text_of(good).substr(0, 100); },
+         "holds 100 bytes, not the 156 of a session's picture"},
+        {"too long", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << text_of(good) << "x"; },
+         "is longer than the 156 bytes of a session's picture"},
+        {"a palette register out of range",
+         [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << text_of(bad_palette); },
+         "holds 200 in palette register 3"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder_);
+        const fs::path picture = session("session-1.keys", 10, {});
+        c.make(picture);
+        std::string err, out;
+        EXPECT_EQ(testing_support::run_binary_through("timeout 20", {"recover", "--session", "1"}, &err, &out), 1)
+            << c.damage << ": " << err;
+        EXPECT_NE(err.find("session 1's picture " + picture.string() + " " + c.says), std::string::npos)
+            << c.damage << ": " << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << c.damage << ": one line: " << err;
+        EXPECT_EQ(testing_support::run_binary_through("timeout 20", {"recover"}, &err, &out), 1) << c.damage;
+        EXPECT_EQ(testing_support::run_binary_through("timeout 20", {"recover", "--list"}, &err, &out), 0)
+            << c.damage << ": " << err;
+        EXPECT_NE(
+            out.find(std::string("damaged     ") + (folder_ / "session-1.keys").string() + " (its picture " + c.says),
+            std::string::npos)
+            << c.damage << ": " << out;
+        EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "rescue01.GRA")) << c.damage << ": nothing written";
+    }
 }
 
 }  // namespace

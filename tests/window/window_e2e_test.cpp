@@ -873,7 +873,7 @@ TEST_F(WindowE2E, RecoverGivesBackThePictureOfASessionKilledBrokenOrLeftWithoutS
         EXPECT_EQ(read_text(dir_ / "recover.txt"), "session 1 recovered as rescue02.GRA\n") << "the next free name";
         ASSERT_EQ(xsession::run({MOSAIKO_BINARY, "recover", "--list"}, o), 0);
         std::string listed = read_text(dir_ / "recover.txt");
-        EXPECT_TRUE(listed.starts_with("  1  ") && listed.find(" ended    picture ") != std::string::npos) << listed;
+        EXPECT_TRUE(listed.starts_with("*  1  ") && listed.find(" ended    picture ") != std::string::npos) << listed;
 
         // The whole history, replayed up to where the session last waited for a command.
         fs::path replay = dir_ / "replay";
