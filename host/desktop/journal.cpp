@@ -243,7 +243,8 @@ void Journal::record_script(std::string_view script) {
 void Journal::keep_picture(std::span<const uint8_t> bytes) {
     if (fd_ < 0) return;
     const std::string final_path = picture_path_of(path_), temporary = temporary_picture_path(path_);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO put in its place is refused instead of waited on.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     bool ok = fd >= 0 && write_all(fd, bytes);
     int why = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, why = errno;

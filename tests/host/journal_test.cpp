@@ -323,13 +323,32 @@ TEST_F(JournalFaultTest, ThePictureIsReplacedWholeAndAFailureIsSaidOnce) {
     EXPECT_EQ(read_text(picture), std::string(156, '\2'));
     EXPECT_FALSE(fs::exists(picture + ".new")) << "the picture it replaced is gone";
     EXPECT_EQ(journal.take_failure(), "");
-    // Where its temporary file should go, something that cannot be written.
-    fs::create_directory(picture + ".new");
-    journal.keep_picture(first);
-    journal.keep_picture(first);
-    EXPECT_EQ(read_text(picture), std::string(156, '\2')) << "the last picture kept stays";
-    EXPECT_NE(journal.take_failure().find("the session's picture cannot be kept"), std::string::npos);
-    EXPECT_EQ(journal.take_failure(), "");
+}
+
+// Where the temporary file of the picture should go, something that cannot
+// be written, or would be waited on.
+TEST_F(JournalFaultTest, APictureThatCannotBeKeptIsSaidOnceAndTheLastOneStays) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a directory", [](const std::string& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        host::Journal journal;
+        std::string why;
+        ASSERT_TRUE(journal.start(folder_.string(), why)) << why;
+        const std::string picture = host::picture_path_of(journal.path());
+        const std::vector<uint8_t> first(156, 1), second(156, 2);
+        journal.keep_picture(second);
+        c.make(picture + ".new");
+        journal.keep_picture(first);
+        journal.keep_picture(first);
+        EXPECT_EQ(read_text(picture), std::string(156, '\2')) << c.what << ": the last picture kept stays";
+        EXPECT_NE(journal.take_failure().find("the session's picture cannot be kept"), std::string::npos) << c.what;
+        EXPECT_EQ(journal.take_failure(), "") << c.what;
+    }
 }
 
 }  // namespace
