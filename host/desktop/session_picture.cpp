@@ -91,7 +91,8 @@ KeptPicture read_session_picture(const std::string& path) {
         const unsigned value = bytes[kGraBytes + reg];
         if (value >= platform::kColourCount) {
             kept.fault = "holds " + std::to_string(value) + " in palette register " + std::to_string(reg) +
-                         ", which holds a colour value from 0 to " + std::to_string(platform::kColourCount - 1);
+                         ", where a register takes a colour value from 0 to " +
+                         std::to_string(platform::kColourCount - 1);
             return kept;
         }
     }
