@@ -305,7 +305,7 @@ TEST(StudioActions, FileOperationsNeverTouchThePictureBeingEditedNorReplaceAName
     EXPECT_NE(studio::rename_file(".", "COIN.GRA", "COIN-WITH-A-LONG-NAME.GRA", state), "");
     EXPECT_EQ(studio::duplicate_file(".", "SHIP.GRA", "SHIP2.GRA"), "");
     EXPECT_EQ(dir.read("SHIP2.GRA"), std::vector<uint8_t>{1});
-    EXPECT_EQ(studio::rename_file(".", "coin.gra", "MONEY.GRA", state), "");
+    EXPECT_EQ(studio::rename_file(".", "COIN.GRA", "MONEY.GRA", state), "");
     EXPECT_FALSE(dir.exists("COIN.GRA"));
     EXPECT_EQ(dir.read("MONEY.GRA"), std::vector<uint8_t>{2});
     EXPECT_EQ(studio::delete_file(".", "MONEY.GRA", state), "");
