@@ -27,7 +27,6 @@ using namespace testing_support;
 using host::convert::Format;
 namespace fs = std::filesystem;
 namespace studio = host::studio;
-using host::desk::Action;
 
 namespace {
 
