@@ -244,6 +244,7 @@ TEST(StudioActions, APngExportIsByteForByteWhatTheConverterWrites) {
     std::string why;
     EXPECT_FALSE(studio::export_png(s, 17, -1, png, why));
     EXPECT_EQ(studio::export_name("SHIP.GRA"), "SHIP.png");
+    EXPECT_EQ(studio::export_name("sub\\SHIP.GRA"), "SHIP.png") << "a picture of a folder of the disk";
     EXPECT_EQ(studio::export_name(""), "picture.png");
 }
 
