@@ -323,13 +323,11 @@ struct StudioPanel::Impl {
     // A file dropped on the window, copied into the disk folder under its own
     // name, asking first when the disk has that name in any case.
     void drop(const std::string& path) {
-        std::string there = studio::name_on_disk(".", fs::path(path).filename().string());
         desk::Input action;
-        if (there.empty()) return file_action(studio::drop_action(".", path, false, action), action);
-        ask("The disk already has " + there + ". Replace it?", [this, path] {
-            desk::Input replacing;
-            file_action(studio::drop_action(".", path, true, replacing), replacing);
-        });
+        if (std::string why = studio::drop_action(".", path, true, action); !why.empty()) return say(why);
+        std::string there = studio::name_on_disk(".", fs::path(path).filename().string());
+        if (there.empty()) return file_action({}, action);
+        ask("The disk already has " + there + ". Replace it?", [this, action] { file_action({}, action); });
     }
 
     // Writes an export's files once the user has said yes to replacing any
