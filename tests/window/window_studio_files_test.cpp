@@ -161,6 +161,7 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     ASSERT_NO_FATAL_FAILURE(file_menu(blue, "", kDelete));
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
     ASSERT_NE(holds("<DeleteFile-BLUE.GRA>").find("BLUE"), std::string::npos);
+    EXPECT_NE(title_when("deleted BLUE.GRA").find("deleted BLUE.GRA"), std::string::npos) << "the desk did it";
 
     ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "SUN.GRA"}));
     ASSERT_NE(holds("<DropFile-SUN.GRA-").find("SUN"), std::string::npos);
