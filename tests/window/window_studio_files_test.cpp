@@ -1,7 +1,8 @@
 // The studio panel's file actions in the window, on a private X server with
 // a window manager: a picture opened from a folder of the disk is saved back
-// there, and a session that used the shelf's Duplicate, Rename and Delete and
-// a drop replays from its journal to the same disk and the same screen.
+// there, a session that used the shelf's Duplicate, Rename and Delete and a
+// drop replays from its journal to the same disk and the same screen, and a
+// sheet export asks before it replaces a file.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/studio/settings.h"
 #include "window/studio_window.h"
 
 namespace {
@@ -189,6 +191,44 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     EXPECT_EQ(replayed_names, names);
     for (const std::string& n : names) EXPECT_EQ(read_text(replayed / n), read_text(dir_ / "disk" / n)) << n;
     EXPECT_TRUE(same_picture(screen, session));
+}
+
+// The disk has the sheet's name in another case: the panel asks before the
+// export replaces it; No leaves it, Yes writes the sheet over it under the
+// disk's spelling with a map that names that file. The GIF, a name the disk
+// does not have, is written without a question.
+TEST_F(WindowStudioFiles, TheSheetExportAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
+    write_bytes(dir_ / "disk" / "WALK1.GRA", gra_of_colour(12));
+    write_bytes(dir_ / "disk" / "WALK2.GRA", gra_of_colour(10));
+    write_bytes(dir_ / "disk" / "walk1_sheet.png", {'o', 'l', 'd'});
+    open_sections(host::studio::kSectionShelf | host::studio::kSectionExport);
+    ASSERT_NO_FATAL_FAILURE(start_editor_with({"WALK1.GRA"}));
+    ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
+    Point red = find_square(12);
+    ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
+    const Point sheet{red.x + 86, red.y + 199}, gif{red.x + 86, red.y + 222};  // the Export section's buttons
+
+    click(sheet);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png"), "old") << "No";
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / "WALK1_sheet.json")) << "No: nothing of the export written";
+
+    click(sheet);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    const std::string map = disk_file("WALK1_sheet.json");
+    EXPECT_NE(map.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << map;
+    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png").substr(0, 4), "\x89PNG") << "Yes: the sheet over it";
+
+    click(gif);
+    EXPECT_EQ(disk_file("WALK1.gif").substr(0, 3), "GIF") << "written without a question";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "disk")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"WALK1.GRA", "WALK1.gif", "WALK1_sheet.json", "WALK2.GRA", "walk1_sheet.png"}));
 }
 
 }  // namespace
