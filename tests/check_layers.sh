@@ -3,8 +3,9 @@
 # program's subsystems stack as platform <- gfxservice, packpic <-
 # editor/screen <- files <- editor/command; the host's rooms stand on them as
 # output, keyboard <- display <- desk <- script, with the help reference on
-# nothing, the converter on output and display, the studio's core on those,
-# and the desktop process, the window and the page on top (the window beside
+# nothing (the desk and the script take the largest file they carry from
+# it), the converter on output and display, the studio's core on those, and
+# the desktop process, the window and the page on top (the window beside
 # the desktop, which opens it, and on the studio; the page apart from both). A
 # layer's detail/ folder is private to it.
 set -euo pipefail
@@ -24,8 +25,8 @@ declare -A allowed=(
   [host/output]="$program"
   [host/keyboard]="$program"
   [host/display]="$program host/output"
-  [host/desk]="$program host/output host/keyboard host/display"
-  [host/script]="$program host/output host/keyboard host/display host/desk"
+  [host/desk]="$program host/output host/keyboard host/display host/help"
+  [host/script]="$program host/output host/keyboard host/display host/desk host/help"
   [host/convert]="$program host/output host/keyboard host/display"
   [host/help]=""
   [host/studio]="$program $shared host/convert"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/command/mosaiko1.h"
+#include "host/desk/disk_files.h"
 #include "platform/console.h"
 
 namespace host::desk {
@@ -96,6 +97,7 @@ void Desk::perform(const Queued& q) {
         // keys they are on the PC.
         if (in.action == Action::Key || in.action == Action::Undo || in.action == Action::Redo) type(in.key);
         if (is_tool(in.action)) say(kToolsAtCommandLoop);
+        if (is_file_action(in.action)) say(kFilesAtCommandLoop);
         return;
     }
     act(in);
@@ -145,6 +147,15 @@ void Desk::act(const Input& in) {
             if (options_.undo) history_.redo();
             return;
         case Action::DragEnd: return;  // handled before: it closes a stroke wherever the program is
+        case Action::DeleteFile:
+        case Action::RenameFile:
+        case Action::DuplicateFile:
+        case Action::DropFile: {
+            std::string why = carry_out_file_action(in);
+            std::string said = why.empty() ? file_action_done(in) : why;
+            say(said.c_str());
+            return;
+        }
         default: use_tool(in); return;
     }
 }

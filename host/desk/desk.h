@@ -3,7 +3,7 @@
 // machine's key source; the window or a key script hands it inputs.
 //
 // Host actions act only while the program waits for a command (at a question
-// or a name prompt a click does nothing; undo and redo type Ctrl-Z / Ctrl-Y
+// or a name prompt a click or a file action does nothing; undo and redo type Ctrl-Z / Ctrl-Y
 // there, as the PC's keyboard would; a drawing tool does nothing and says
 // why). Mouse actions and tools become ordinary keys in the keyboard buffer;
 // undo and redo restore a save state. The state at each wait for a command is
@@ -33,6 +33,8 @@ class Desk;
 
 // What the title says the first time an undo goes back over a save.
 constexpr const char* kUndoKeepsFiles = "undo does not unsave files";
+// What it says of a file action given away from the command loop.
+constexpr const char* kFilesAtCommandLoop = "the file actions work only at the command loop";
 
 // Where a desk's inputs come from once it has none queued.
 class InputSource {
@@ -50,8 +52,9 @@ struct DeskOptions {
     // runs at full speed).
     bool undo = true;
     std::size_t undo_steps = kUndoSteps;
-    // Told kUndoKeepsFiles the first time an undo goes back over a save, and
-    // why a tool did nothing (kToolsAtCommandLoop and the like).
+    // Told kUndoKeepsFiles the first time an undo goes back over a save,
+    // why a tool did nothing (kToolsAtCommandLoop and the like), and what a
+    // file action did or why it did nothing.
     std::function<void(const char*)> notice;
     // Called whenever the program waits for a command, after the undo step
     // is taken (possibly more than once a wait; the machine may be read).

@@ -25,6 +25,12 @@ enum class Action : uint8_t {
     Swatch,      // click on swatch or label `colour`: the brush becomes it
     Undo,        // back one step (Ctrl-Z)
     Redo,        // forward one step (Ctrl-Y, Ctrl-Shift-Z)
+    // The disk's files, changed by the host as the shelf does it (disk_files.h):
+    // each names a file by its exact name on the disk, `file_name()`.
+    DeleteFile,
+    RenameFile,     // to `second()`
+    DuplicateFile,  // as `second()`
+    DropFile,       // a file brought in, its bytes `second()`
     // The drawing tools (tools.h), each one undo step; the shapes paint with
     // the brush in the box of `from` and `to`.
     Fill,  // flood fill from `from`
@@ -53,21 +59,36 @@ struct Input {
     int colour = 0;                 // for Swatch, Replace and PasteTransparent
     int other = 0;                  // for Replace
     uint8_t variant = 0;            // for Mirror and Turn
-    // For Clip: its rows, shared by every copy of the input, so that inputs
-    // of the other kinds (keys above all, by the million in a key script)
-    // carry nothing to copy but numbers.
-    std::shared_ptr<const std::string> rows{};
+    // For Clip: its rows; for the file actions: the file's name and the
+    // second name or the bytes. Shared by every copy of the input, so that
+    // inputs of the other kinds (keys above all, by the million in a key
+    // script) carry nothing to copy but numbers.
+    struct Words {
+        std::string first, second;
+    };
+    std::shared_ptr<const Words> words{};
 
-    const std::string& text() const {
+    const std::string& text() const { return words ? words->first : no_words(); }
+    const std::string& file_name() const { return text(); }
+    const std::string& second() const { return words ? words->second : no_words(); }
+
+    static const std::string& no_words() {
         static const std::string kNone;
-        return rows ? *rows : kNone;
+        return kNone;
     }
 };
 
 // A Clip of this text: rows of hexadecimal colour digits, one a line.
 inline Input clip_input(std::string text) {
     Input in{Action::Clip};
-    in.rows = std::make_shared<const std::string>(std::move(text));
+    in.words = std::make_shared<const Input::Words>(Input::Words{std::move(text), {}});
+    return in;
+}
+
+// A file action on the file `name`, with the new name or the bytes as `second`.
+inline Input file_input(Action action, std::string name, std::string second = {}) {
+    Input in{action};
+    in.words = std::make_shared<const Input::Words>(Input::Words{std::move(name), std::move(second)});
     return in;
 }
 

@@ -61,6 +61,10 @@ std::string usage_text() {
                "  <RotateCCW> <Rotate180> <Shift-Left|Right|Up|Down> <Replace-A-B>\n"
                "  <Select-I1-J1-I2-J2> <SelectAll> <SelectNone> <Copy> <Cut> <Paste-I-J>\n"
                "  <PasteTransparent-I-J-N> <Clip-ROW-ROW...> (rows of hexadecimal colours)\n"
+               "and the studio's file actions on the disk folder, each NAME spelt as on the\n"
+               "disk, with %XX for '%', '-', '<', '>', a space or a byte beyond ASCII:\n"
+               "  <DeleteFile-NAME> <RenameFile-NAME-NEW> <DuplicateFile-NAME-NEW>\n"
+               "  <DropFile-NAME-BYTES> (a file dropped on the window, its bytes in hexadecimal)\n"
                "\n"
                "In the window (and on the page) the left button uses the current tool, the\n"
                "right button takes a cell's colour, Shift with a drag draws a line, and:\n") +

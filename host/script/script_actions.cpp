@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/desk/tool_cells.h"
+#include "host/script/file_action_names.h"
 
 namespace host {
 namespace {
@@ -132,6 +133,11 @@ ActionName parse_clip(std::string_view rest, std::vector<desk::Input>& out, std:
 }  // namespace
 
 ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& out, std::string& why) {
+    switch (parse_file_action_name(name, out, why)) {
+        case FileActionName::Action: return ActionName::Action;
+        case FileActionName::Bad: return ActionName::Bad;
+        case FileActionName::NotFileAction: break;
+    }
     if (name.size() > kClipName.size() && same_word(name.substr(0, kClipName.size()), kClipName) &&
         name[kClipName.size()] == '-')
         return parse_clip(name.substr(kClipName.size()), out, why);
@@ -199,6 +205,7 @@ std::string drag_path_text(const std::vector<desk::Cell>& cells) {
 
 std::string action_text(const desk::Input& input) {
     auto cell = [](Cell c) { return "-" + std::to_string(c.i) + "-" + std::to_string(c.j); };
+    if (std::string text = file_action_text(input); !text.empty()) return text;
     if (input.action == Action::Clip) {
         // Each line of the clip text after a '-'.
         std::string text = "<" + std::string(kClipName);

@@ -6,7 +6,8 @@
 // <Rotate180>, <Shift-Left|Right|Up|Down>, <Replace-A-B>, <Select-…>,
 // <SelectAll>, <SelectNone>, <Copy>, <Cut>, <Paste-I-J>,
 // <PasteTransparent-I-J-N> and <Clip-ROW-ROW…> (cells the system clipboard
-// gave, a hexadecimal digit each).
+// gave, a hexadecimal digit each), and the file actions of
+// file_action_names.h.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // key, <Name> a key without a character or a host action.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,14 +12,15 @@
 
 #include "host/desk/desk.h"
 #include "host/desk/input.h"
+#include "host/script/file_action_names.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
 
 namespace host {
 
-// No key or action name is longer (a drag through the most cells is the
-// longest); a longer one is refused once its '>' comes, without being held.
-constexpr std::size_t kLongestKeyName = kLongestActionName;
+// No key or action name is longer (a drop of the largest picture file is
+// the longest); a longer one is refused once its '>' comes, without being held.
+constexpr std::size_t kLongestKeyName = std::max(kLongestActionName, kLongestFileActionName);
 
 // The keys of a text that holds keys alone, kept as a check reads them, up
 // to `most` of them: such a text then runs without being read again.

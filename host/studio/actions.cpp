@@ -1,10 +1,13 @@
 // The panel's actions as key scripts.
 #include "host/studio/actions.h"
 
+#include <algorithm>
+
 #include "host/convert/png_io.h"
 #include "host/desk/mouse.h"
 #include "host/script/keyscript.h"
 #include "platform/display.h"
+#include "platform/dos/dosname.h"
 
 namespace host::studio {
 namespace {
@@ -108,14 +111,21 @@ Plan new_plan(const PictureState& state) {
     return p;
 }
 
+bool typed_name_exists(std::string_view typed) {
+    char found[platform::dos::kHostPathMax];
+    return platform::dos::find_typed_name(std::string(typed).c_str(), found);
+}
+
 Plan save_plan(const PictureState& state, bool exists) {
-    const Commands* c = commands_of(convert::format_of_path(state.name()));
-    if (state.name().empty() || c == nullptr) {
-        Plan p;
-        p.refusal = "the picture has no name yet: save it as";
-        return p;
-    }
-    return save_keys(*c, state.name(), exists);
+    const std::string& name = state.name();
+    const Commands* c = commands_of(convert::format_of_path(name));
+    Plan p;
+    if (name.empty() || c == nullptr) p.refusal = "the picture has no name yet: save it as";
+    else if (name.size() > kTypedNameMax ||
+             std::any_of(name.begin(), name.end(), [](char ch) { return ch < 0x20 || ch > 0x7E; }))
+        p.refusal = "the editor's prompt cannot take " + name + ": save it as";
+    else p = save_keys(*c, name, exists);
+    return p;
 }
 
 Plan save_as_plan(std::string_view typed, Format f, bool exists) {

@@ -45,11 +45,17 @@ Plan load_plan(const ShelfItem& item, const PictureState& state, const Sprite& c
 // A new blank picture (Alt-B), asking first when the picture has changed.
 Plan new_plan(const PictureState& state);
 
-// Saving under the picture's own name (a name of no picture format is
-// refused). `exists`: the disk has the name, so the program will ask
-// "OverWrite?" and the plan answers it, after the panel's own question.
+// Saving under the picture's own name, the name it was loaded or saved as
+// ("sub\PIC.GRA" in a folder of the disk); a name of no picture format, or
+// one the prompt cannot take, is refused. `exists`: the program finds a file
+// of the name (typed_name_exists), so it will ask "OverWrite?" and the plan
+// answers it, after the panel's own question.
 Plan save_plan(const PictureState& state, bool exists);
 Plan save_as_plan(std::string_view typed, Format f, bool exists);
+
+// Whether the program finds a file for this name typed at its prompt
+// (relative to the current directory, the disk, in any case as it looks).
+bool typed_name_exists(std::string_view typed);
 
 // The keys that make the picture `wanted`, painting only the cells that
 // differ from `current`, from the cursor at `cursor`.

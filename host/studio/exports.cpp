@@ -75,7 +75,9 @@ bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport
 }
 
 std::string export_name(const std::string& picture_name, const std::string& suffix) {
-    std::string stem = convert::stem_of(picture_name);
+    // A picture of a folder of the disk (sub\PIC.GRA) gives its file's own stem.
+    std::size_t folder = picture_name.find_last_of("\\/");
+    std::string stem = convert::stem_of(folder == std::string::npos ? picture_name : picture_name.substr(folder + 1));
     return (stem.empty() ? std::string("picture") : stem) + suffix;
 }
 

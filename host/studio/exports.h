@@ -39,7 +39,8 @@ bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport
 // converter's --fps makes it.
 int frame_ms_at(double fps);
 
-// "SHIP.GRA" gives "SHIP.png"; a picture of no name gives "picture.png".
+// "SHIP.GRA" gives "SHIP.png", and so does "sub\SHIP.GRA" (the export goes
+// into the disk folder); a picture of no name gives "picture.png".
 std::string export_name(const std::string& picture_name, const std::string& suffix = ".png");
 
 }  // namespace host::studio

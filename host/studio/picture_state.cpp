@@ -2,10 +2,12 @@
 #include "host/studio/picture_state.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "editor/screen/grid.h"
 #include "host/convert/formats.h"
 #include "platform/display.h"
+#include "platform/dos/dosname.h"
 
 namespace host::studio {
 
@@ -17,12 +19,37 @@ Sprite shown_picture() {
     return s;
 }
 
+std::string disk_name_of(std::string_view host_path) {
+    namespace fs = std::filesystem;
+    fs::path p{std::string(host_path)};
+    if (p.is_absolute()) {
+        std::error_code ec;
+        fs::path disk = fs::current_path(ec);
+        if (ec) return {};
+        p = p.lexically_relative(disk);
+    }
+    p = p.lexically_normal();
+    std::string name;
+    for (const fs::path& part : p) {
+        if (part == ".." || part.empty()) return {};
+        if (part == ".") continue;
+        name += (name.empty() ? "" : "\\") + part.string();
+    }
+    return name;
+}
+
 void PictureState::file_closed(platform::dos::FileEvent, std::string_view path) {
     // An include file is an export: the picture keeps its name.
     convert::Format f = convert::format_of_path(path);
     if (f != convert::Format::Gra && f != convert::Format::Gfx && f != convert::Format::Asc) return;
-    name_ = std::filesystem::path(std::string(path)).filename().string();
+    name_ = disk_name_of(path);
     baseline_owed_ = true;
+}
+
+bool PictureState::is_file(const std::filesystem::path& path) const {
+    char found[platform::dos::kHostPathMax];
+    if (name_.empty() || !platform::dos::find_typed_name(name_.c_str(), found)) return false;
+    return std::filesystem::path(found).lexically_normal() == path.lexically_normal();
 }
 
 void PictureState::at_command_loop(const Sprite& picture) {

@@ -3,6 +3,7 @@
 // looks at the picture each time the program is back at its command loop.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +19,18 @@ using convert::Sprite;
 // memory (valid on the graphics screen, as at the command loop).
 Sprite shown_picture();
 
+// The name the program is given for a file of the disk (the current
+// directory): its host path relative to the disk, as the disk spells it,
+// with a backslash between folders (sub\PIC.GRA); "" for a file outside the
+// disk (the end of a link that leads out of it).
+std::string disk_name_of(std::string_view host_path);
+
 class PictureState {
 public:
     // The DOS layer closed a file the program read or saved. A picture file
-    // becomes the picture's name; what the screen then shows is the picture
-    // as saved or loaded.
+    // becomes the picture's name, the name it was loaded or saved as
+    // (disk_name_of); what the screen then shows is the picture as saved or
+    // loaded.
     void file_closed(platform::dos::FileEvent event, std::string_view path);
     // The program waits for a command and shows `picture`.
     void at_command_loop(const Sprite& picture);
@@ -30,6 +38,9 @@ public:
     void forget_name();
 
     const std::string& name() const { return name_; }
+    // Whether `path` (relative to the current directory) is the file the
+    // picture is named after, as the program finds its name.
+    bool is_file(const std::filesystem::path& path) const;
     bool changed() const { return changed_; }
     // "SHIP.GRA", "SHIP.GRA *", or "new picture" (with " *" once drawn on).
     std::string label() const;

@@ -76,7 +76,7 @@ std::vector<Sprite> frames_of(const Shelf& shelf, const std::vector<std::string>
                               std::string_view current_name, const Sprite& live) {
     std::vector<Sprite> frames;
     for (const std::string& name : sequence) {
-        if (same_name(name, current_name)) {
+        if (name == current_name) {
             frames.push_back(live);
             continue;
         }
@@ -91,7 +91,7 @@ Onion onion_of(const Shelf& shelf, const std::vector<std::string>& sequence, std
     int n = static_cast<int>(sequence.size());
     if (n < 2) return onion;
     for (int k = 0; k < n; ++k) {
-        if (!same_name(sequence[k], current_name)) continue;
+        if (sequence[k] != current_name) continue;
         const ShelfItem* before = shelf.find(sequence[(k + n - 1) % n]);
         const ShelfItem* after = shelf.find(sequence[(k + 1) % n]);
         if (before == nullptr || after == nullptr) return onion;

@@ -40,7 +40,7 @@ bool Shelf::refresh(const fs::path& folder) {
 
 const ShelfItem* Shelf::find(std::string_view name) const {
     for (const ShelfItem& item : items_)
-        if (same_name(item.name, name)) return &item;
+        if (item.name == name) return &item;
     return nullptr;
 }
 

@@ -27,7 +27,8 @@ public:
     bool refresh(const std::filesystem::path& folder);
 
     const std::vector<ShelfItem>& items() const { return items_; }
-    // The item of this name, in any case; nullptr when there is none.
+    // The item of exactly this name (a name differing in case is another
+    // file); nullptr when there is none.
     const ShelfItem* find(std::string_view name) const;
 
 private:

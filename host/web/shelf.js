@@ -195,8 +195,10 @@
       if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
       showSaveName();
     }
-    const current = picture.replace(/ \*$/, '').toLowerCase();
-    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name?.toLowerCase() === current);
+    // The picture's name is its file's name as the disk spells it: a name
+    // differing only in case is another file.
+    const current = picture.replace(/ \*$/, '');
+    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name === current);
   }
   document.addEventListener('mosaiko-waiting', refresh);
   document.addEventListener('mosaiko-disk', refresh);

@@ -149,7 +149,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
     PageStudio& s = studio_now();
     s.pending = {};
     s.pending_forgets_name = false;
-    auto exists = [](const std::string& n) { return !studio::name_on_disk(host::web::shelf::kDisk, n).empty(); };
+    // Whether the program will find a file of the name, and so ask "OverWrite?".
+    auto exists = [](const std::string& n) { return studio::typed_name_exists(n); };
     switch (kind) {
         case host::web::shelf::kLoad: {
             s.shelf.refresh(host::web::shelf::kDisk);

@@ -311,6 +311,36 @@ struct StudioPanel::Impl {
 
     bool exists(const std::string& name) { return !studio::name_on_disk(".", name).empty(); }
 
+    // A file action, checked: handed to the window to journal and do, or refused.
+    void file_action(const std::string& why, const desk::Input& action) {
+        if (!why.empty()) return say(why);
+        PanelRequest r;
+        r.kind = PanelRequest::Kind::File;
+        r.file = action;
+        requests.push_back(r);
+    }
+
+    // A file dropped on the window, copied into the disk folder under its own
+    // name, asking first when the disk has that name in any case.
+    void drop(const std::string& path) {
+        desk::Input action;
+        if (std::string why = studio::drop_action(".", path, true, action); !why.empty()) return say(why);
+        std::string there = studio::name_on_disk(".", fs::path(path).filename().string());
+        if (there.empty()) return file_action({}, action);
+        ask("The disk already has " + there + ". Replace it?", [this, action] { file_action({}, action); });
+    }
+
+    // Writes an export's files once the user has said yes to replacing any
+    // that are there.
+    void write_export(const studio::ExportFiles& files, std::vector<std::vector<uint8_t>> contents) {
+        auto write = [this, files, contents = std::move(contents)] {
+            std::string failure = studio::write_exports(".", files, contents, !files.question.empty());
+            say(failure.empty() ? "exported " + files.names.front() : failure);
+        };
+        if (files.question.empty()) write();
+        else ask(files.question, write);
+    }
+
     void refresh_shelf() {
         if (shelf.refresh(".")) dirty = true;
         shelf_stale = false;
@@ -432,15 +462,7 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
                 if (r.approximated) p.say("colours not in the palette took the nearest one");
             }
         } else {
-            std::string why = studio::copy_into(".", path, false);
-            if (why.find("already has") != std::string::npos) {
-                p.ask("The disk already has " + studio::name_on_disk(".", fs::path(path).filename().string()) +
-                          ". Replace it?",
-                      [&p, path] { p.say(studio::copy_into(".", path, true)); });
-            } else if (!why.empty()) {
-                p.say(why);
-            }
-            p.shelf_stale = true;
+            p.drop(path);
         }
         p.frames_owed = kFramesAfterInput;
         return true;
@@ -670,7 +692,7 @@ void StudioPanel::Impl::draw_picture_header(bool ready) {
     ImGui::BeginDisabled(!ready);
     if (ImGui::Button("New")) carry_out(studio::new_plan(state), [this] { state.forget_name(); });
     ImGui::SameLine();
-    if (ImGui::Button("Save")) carry_out(studio::save_plan(state, exists(state.name())));
+    if (ImGui::Button("Save")) carry_out(studio::save_plan(state, studio::typed_name_exists(state.name())));
     ImGui::SameLine();
     static const char* const kSaveFormats[] = {".GRA", ".GFX", ".ASC"};
     static const studio::Format kFormats[] = {studio::Format::Gra, studio::Format::Gfx, studio::Format::Asc};
@@ -683,7 +705,7 @@ void StudioPanel::Impl::draw_picture_header(bool ready) {
     studio::NameCheck check = studio::check_save_name(save_name, kFormats[save_format]);
     if (ImGui::Button("Save as")) {
         std::string typed = save_name;
-        carry_out(studio::save_as_plan(typed, kFormats[save_format], exists(check.used)));
+        carry_out(studio::save_as_plan(typed, kFormats[save_format], studio::typed_name_exists(check.used)));
     }
     ImGui::EndDisabled();
     if (save_name[0] != '\0') {
@@ -735,7 +757,7 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
         bool clicked = false;
         if (item.reading.readable) {
             ImTextureID t = sprite_texture("shelf:" + item.name, item.reading.sprite);
-            bool current = studio::same_name(item.name, state.name());
+            bool current = item.name == state.name();
             if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.8f, 0.6f, 0.1f, 1));
             clicked = ImGui::ImageButton(t, ImVec2(kThumb, kThumb), ImVec2(0, 0), ImVec2(1, 1), 2);
             if (current) ImGui::PopStyleColor();
@@ -755,19 +777,22 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
             }
             ImGui::InputText("##newname", file_name, sizeof file_name);
             std::string to = file_name;
-            if (ImGui::MenuItem("Duplicate as the name above")) say(studio::duplicate_file(".", item.name, to));
+            if (ImGui::MenuItem("Duplicate as the name above")) {
+                desk::Input action;
+                file_action(studio::duplicate_action(".", item.name, to, action), action);
+            }
             if (ImGui::MenuItem("Rename to the name above")) {
                 std::string from = item.name;
                 ask("Rename " + from + " to " + to + "?", [this, from, to] {
-                    std::string why = studio::rename_file(".", from, to, state);
-                    say(why.empty() ? "renamed " + from : why);
+                    desk::Input action;
+                    file_action(studio::rename_action(".", from, to, state, action), action);
                 });
             }
             if (ImGui::MenuItem("Delete")) {
                 std::string name = item.name;
                 ask("Delete " + name + " from the disk?", [this, name] {
-                    std::string why = studio::delete_file(".", name, state);
-                    say(why.empty() ? "deleted " + name : why);
+                    desk::Input action;
+                    file_action(studio::delete_action(".", name, state, action), action);
                 });
             }
             ImGui::EndPopup();
@@ -831,37 +856,27 @@ void StudioPanel::Impl::draw_export() {
         std::vector<uint8_t> png;
         std::string why;
         if (!studio::export_png(picture, export_scale, export_transparent, png, why)) return say(why);
-        auto write = [this, name, png](bool replace) {
-            std::string failure = studio::write_new_file(".", name, png, replace);
-            say(failure.empty() ? "exported " + name : failure);
-        };
-        if (exists(name)) ask("Replace " + name + " on the disk?", [write] { write(true); });
-        else write(false);
+        write_export(studio::export_files(".", {name}), {png});
     }
-    // The shelf's sequence at the animation's speed, each file written whole.
+    // The shelf's sequence at the animation's speed, each file written whole,
+    // the map naming the sheet as it is written.
     studio::SequenceExport how{export_scale, export_transparent, settings.fps};
     std::vector<std::string> run = sequence();
     std::string stem = studio::export_name(run.empty() ? state.name() : run.front(), "");
     if (ImGui::Button("Sprite sheet of the animation")) {
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
-        std::string sheet = stem + "_sheet.png";
+        studio::ExportFiles files = studio::export_files(".", {stem + "_sheet.png", stem + "_sheet.json"});
         std::vector<uint8_t> png;
         std::string json, why;
-        if (!studio::export_sheet(frames, run, sheet, how, png, json, why)) return say(why);
-        std::string failure = studio::write_new_file(".", sheet, png, true);
-        if (failure.empty())
-            failure =
-                studio::write_new_file(".", studio::export_name(sheet, ".json"), {json.begin(), json.end()}, true);
-        say(failure.empty() ? "exported " + sheet : failure);
+        if (!studio::export_sheet(frames, run, files.names[0], how, png, json, why)) return say(why);
+        write_export(files, {png, {json.begin(), json.end()}});
     }
     if (ImGui::Button("Animated GIF of the animation")) {
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
-        std::string name = stem + ".gif";
         std::vector<uint8_t> gif;
         std::string why;
         if (!studio::export_gif(frames, how, gif, why)) return say(why);
-        std::string failure = studio::write_new_file(".", name, gif, true);
-        say(failure.empty() ? "exported " + name : failure);
+        write_export(studio::export_files(".", {stem + ".gif"}), {gif});
     }
 }
 

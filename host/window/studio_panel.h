@@ -19,11 +19,12 @@ namespace host {
 
 // What a click in the panel asks of the program.
 struct PanelRequest {
-    enum class Kind { Keys, Undo, Redo, Tool };
+    enum class Kind { Keys, Undo, Redo, Tool, File };
     Kind kind = Kind::Keys;
     std::string script;  // for Keys: a key script of keys only
     int count = 0;       // for Undo and Redo
     ToolKey tool{};      // for Tool: done as its key is
+    desk::Input file{};  // for File: a file action, journalled and done as the desk does it
 };
 
 class StudioPanel {

@@ -27,6 +27,7 @@
 #include "host/display/render.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
+#include "host/studio/picture_state.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
@@ -106,17 +107,11 @@ std::string tool_key_name(SDL_Keycode key) {
     }
 }
 
-// A file the program used, as the title names it: within the disk folder
-// relative to it.
+// A file the program used, as the title names it: within the disk folder by
+// the name the program is given for it (sub\PIC.GRA), elsewhere by its path.
 std::string file_name_for_title(const char* path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p(path);
-    if (p.is_absolute()) {
-        fs::path rel = p.lexically_relative(fs::current_path(ec));
-        if (!ec && !rel.empty() && *rel.begin() != "..") p = rel;
-    }
-    return p.lexically_normal().string();
+    std::string name = studio::disk_name_of(path);
+    return name.empty() ? std::filesystem::path(path).lexically_normal().string() : name;
 }
 
 // The window is where the user's keys, clicks and requests come from: it
@@ -298,6 +293,12 @@ private:
                 record(r.script);
                 desk_->type_keys(keys);
                 ++added_;
+                continue;
+            }
+            if (r.kind == PanelRequest::Kind::File) {
+                // Done by the desk in its turn, as a replay of the journal does it.
+                give(translator_.flush());
+                act(r.file);
                 continue;
             }
             if (r.kind == PanelRequest::Kind::Tool) {

@@ -6,6 +6,7 @@
 
 #include "host/desk/tool_keys.h"
 #include "host/desktop/cli.h"
+#include "host/help/file_limits.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
 #include "host/script/script_reader.h"
@@ -369,6 +370,75 @@ TEST(KeyScript, ANameTooLongIsSaidSoAndOneNeverClosedIsSaidUnclosed) {
             EXPECT_EQ(reader.error().position, 2u) << c.says;
             EXPECT_NE(reader.error().message.find(c.says), std::string::npos) << reader.error().message;
         }
+    }
+}
+
+// A file action names a file as the disk spells it: any bytes, escaped where
+// a key script needs it, read back as the same name in the same case; the
+// action's word is read in any case. A drop of the largest picture file
+// reads back whole.
+TEST(KeyScript, FileActionsNameTheirFilesExactlyAndReadBackAsWritten) {
+    struct Case {
+        Action action;
+        std::string name, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Action::DeleteFile, "ship.gra", "", "<DeleteFile-ship.gra>"},
+        {Action::DeleteFile, "A-B%C <d>.GRA", "", "<DeleteFile-A%2DB%25C%20%3Cd%3E.GRA>"},
+        {Action::RenameFile, "SHIP.GRA", "\xC3\xA9t\xC3\xA9.GRA", "<RenameFile-SHIP.GRA-%C3%A9t%C3%A9.GRA>"},
+        {Action::DuplicateFile, "x.GRA", "x\ty.GRA", "<DuplicateFile-x.GRA-x%09y.GRA>"},
+        {Action::DropFile, "RED.GRA", std::string("\0\x01\xFF", 3), "<DropFile-RED.GRA-0001FF>"},
+        {Action::DropFile, "EMPTY.GRA", "", "<DropFile-EMPTY.GRA->"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(host::action_text(host::desk::file_input(c.action, c.name, c.second)), c.text);
+        std::string lowered = c.text;
+        for (std::size_t k = 1; k < lowered.size() && lowered[k] != '-'; ++k)
+            lowered[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[k])));
+        for (const std::string& text : {std::string(c.text), lowered}) {
+            std::vector<Input> inputs;
+            KeyScriptError e;
+            ASSERT_TRUE(host::parse_script_inputs(text, inputs, e)) << text << ": " << e.message;
+            ASSERT_EQ(inputs.size(), 1u);
+            EXPECT_EQ(inputs[0].action, c.action);
+            EXPECT_EQ(inputs[0].file_name(), c.name);
+            EXPECT_EQ(inputs[0].second(), c.second);
+        }
+    }
+    std::string largest(host::help::kMaxPictureFileBytes, '\x5A');
+    std::string text = host::action_text(host::desk::file_input(Action::DropFile, std::string(255, 'n'), largest));
+    std::vector<Input> inputs;
+    KeyScriptError e;
+    ASSERT_TRUE(host::parse_script_inputs(text, inputs, e)) << e.message;
+    EXPECT_EQ(inputs.at(0).second(), largest);
+}
+
+TEST(KeyScript, BadFileActionsSayWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"<DeleteFile>", "-NAME"},
+        {"<DeleteFile-a-b>", "-NAME"},
+        {"<RenameFile-a.GRA>", "-NAME-NEW"},
+        {"<DuplicateFile-a.GRA-b.GRA-c.GRA>", "-NAME-NEW"},
+        {"<DeleteFile-%4>", "two hexadecimal digits"},
+        {"<DeleteFile-%zz.GRA>", "two hexadecimal digits"},
+        {"<DeleteFile-..>", "not a file's name"},
+        {"<RenameFile-a.GRA-sub%2Fb.GRA>", "no '/'"},
+        {"<DeleteFile-a%00.GRA>", "no NUL"},
+        {"<DropFile-a.GRA-0G>", "-NAME-BYTES"},
+        {"<DropFile-a.GRA-012>", "-NAME-BYTES"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Input> inputs;
+        KeyScriptError e;
+        EXPECT_FALSE(host::parse_script_inputs(c.text, inputs, e)) << c.text;
+        EXPECT_EQ(e.position, 1u) << c.text;
+        EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.text << ": " << e.message;
     }
 }
 

@@ -244,6 +244,7 @@ TEST(StudioActions, APngExportIsByteForByteWhatTheConverterWrites) {
     std::string why;
     EXPECT_FALSE(studio::export_png(s, 17, -1, png, why));
     EXPECT_EQ(studio::export_name("SHIP.GRA"), "SHIP.png");
+    EXPECT_EQ(studio::export_name("sub\\SHIP.GRA"), "SHIP.png") << "a picture of a folder of the disk";
     EXPECT_EQ(studio::export_name(""), "picture.png");
 }
 
@@ -305,7 +306,7 @@ TEST(StudioActions, FileOperationsNeverTouchThePictureBeingEditedNorReplaceAName
     EXPECT_NE(studio::rename_file(".", "COIN.GRA", "COIN-WITH-A-LONG-NAME.GRA", state), "");
     EXPECT_EQ(studio::duplicate_file(".", "SHIP.GRA", "SHIP2.GRA"), "");
     EXPECT_EQ(dir.read("SHIP2.GRA"), std::vector<uint8_t>{1});
-    EXPECT_EQ(studio::rename_file(".", "coin.gra", "MONEY.GRA", state), "");
+    EXPECT_EQ(studio::rename_file(".", "COIN.GRA", "MONEY.GRA", state), "");
     EXPECT_FALSE(dir.exists("COIN.GRA"));
     EXPECT_EQ(dir.read("MONEY.GRA"), std::vector<uint8_t>{2});
     EXPECT_EQ(studio::delete_file(".", "MONEY.GRA", state), "");

@@ -71,7 +71,7 @@ TEST(StudioPreviews, ASequenceIsTheRunOfNumberedNamesWithTheLivePictureInItsOwnF
     dir.write("WALK1.GRA", gra_of(filled_sprite(1)));
     studio::Shelf shelf;
     shelf.refresh(".");
-    std::vector<std::string> seq = studio::sequence_of(shelf, "walk2.GRA");
+    std::vector<std::string> seq = studio::sequence_of(shelf, "WALK2.GRA");
     EXPECT_EQ(seq, (std::vector<std::string>{"WALK1.GRA", "WALK2.GRA", "walk3.gra", "WALK10.GRA"}));
     EXPECT_EQ(studio::sequence_of(shelf, "WALKER.GRA"), std::vector<std::string>{"WALKER.GRA"});
     EXPECT_TRUE(studio::sequence_of(shelf, "GONE.GRA").empty());

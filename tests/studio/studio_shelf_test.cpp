@@ -131,7 +131,7 @@ TEST(StudioShelf, APngOfTheWrongSizeOrTooLargeIsRefusedAndOneOffThePaletteIsAppr
     dir.write("NEAR.PNG", rgb_png_of(s, palette));
     Shelf shelf;
     shelf.refresh(".");
-    const auto* wide_item = shelf.find("wide.png");
+    const auto* wide_item = shelf.find("WIDE.PNG");
     ASSERT_NE(wide_item, nullptr);
     EXPECT_NE(wide_item->reading.why.find("wrong size: 20 x 16"), std::string::npos) << wide_item->reading.why;
     EXPECT_NE(shelf.find("HUGE.PNG")->reading.why.find("too large"), std::string::npos);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/convert/palette.h"
+#include "host/desk/input.h"
+#include "host/script/script_actions.h"
 #include "host/studio/actions.h"
 #include "host/studio/settings.h"
 #include "platform/display.h"
@@ -31,7 +33,8 @@ host::convert::Sprite many_colours() {
 bool not_empty(const std::string& text) { return !text.empty(); }
 
 // A file from outside, a name the disk does not have: copied in as it is,
-// shown on the shelf, and the program is given nothing.
+// shown on the shelf; the program is given no keys, and the journal holds
+// the drop with the file's bytes.
 TEST_F(WindowStudio, ADroppedPictureFileIsCopiedIntoTheFolderAndShownOnTheShelf) {
     fs::create_directories(dir_ / "outside");
     write_bytes(dir_ / "outside" / "SUN.GRA", gra_of_colour(14));
@@ -40,7 +43,9 @@ TEST_F(WindowStudio, ADroppedPictureFileIsCopiedIntoTheFolderAndShownOnTheShelf)
     ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "SUN.GRA"}));
     EXPECT_EQ(disk_file("SUN.GRA"), read_text(dir_ / "outside" / "SUN.GRA"));
     EXPECT_GE(find_square(14).x, 0) << "its thumbnail";
-    EXPECT_EQ(journal_when("", 300ms), "");
+    const std::string drop =
+        host::action_text(host::desk::file_input(host::desk::Action::DropFile, "SUN.GRA", disk_file("SUN.GRA")));
+    EXPECT_EQ(journal_when(drop), drop);
 }
 
 // The disk has the name in another case: No leaves its file alone, Yes
@@ -68,7 +73,9 @@ TEST_F(WindowStudio, ADroppedFileWhoseNameTheDiskHasInAnyCaseReplacesItOnlyAfter
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_ / "disk")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"red.gra"}) << "one file of the name";
-    EXPECT_EQ(journal_when("", 300ms), "") << "the program never saw the question's keys";
+    const std::string drop = host::action_text(
+        host::desk::file_input(host::desk::Action::DropFile, "red.gra", read_text(dir_ / "outside" / "RED.GRA")));
+    EXPECT_EQ(journal_when(drop), drop) << "the drop under the disk's name, and none of the question's keys";
 }
 
 // A PNG of twice the picture's size brought in by `bring_in`: the picture

@@ -1,0 +1,234 @@
+// The studio panel's file actions in the window, on a private X server with
+// a window manager: a picture opened from a folder of the disk is saved back
+// there, a session that used the shelf's Duplicate, Rename and Delete and a
+// drop replays from its journal to the same disk and the same screen, and a
+// sheet export asks before it replaces a file.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/studio/settings.h"
+#include "window/studio_window.h"
+
+namespace {
+
+using namespace studio_window;
+
+class WindowStudioFiles : public StudioWindow {
+protected:
+    // The editor on the disk folder, with these arguments after it.
+    void start_editor_with(const std::vector<std::string>& args) {
+        Child::Options o = in_display();
+        o.output = (dir_ / "output.txt").string();
+        std::vector<std::string> argv = {MOSAIKO_BINARY, "--disk", "."};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(editor_.start(argv, o));
+        window_ = find_client(10s);
+        ASSERT_NE(window_, 0u) << "no window; it said: " << read_text(dir_ / "output.txt");
+        x_.focus(window_);
+    }
+
+    // The items of a shelf file's menu (a right-click on its thumbnail), as
+    // far below and right of the click as the menu lays them out.
+    static constexpr Point kDuplicate{30, 55}, kRename{30, 72}, kDelete{20, 89};
+
+    // Right-clicks the thumbnail at `at`, puts `name` (if any) into the menu's
+    // field in place of what it held, and clicks `item`.
+    void file_menu(Point at, const std::string& name, Point item) {
+        xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(at.x), std::to_string(at.y)});
+        std::this_thread::sleep_for(50ms);
+        xdotool({"click", "3"});
+        std::this_thread::sleep_for(300ms);
+        if (!name.empty()) {
+            click({at.x + 20, at.y + 35});
+            std::this_thread::sleep_for(150ms);
+            type(std::vector<std::string>(kNameBuffer, "BackSpace"));
+            xdotool({"type", "--delay", "20", name});
+            std::this_thread::sleep_for(150ms);
+        }
+        click({at.x + item.x, at.y + item.y});
+        std::this_thread::sleep_for(300ms);
+    }
+    static constexpr std::size_t kNameBuffer = 12;  // backspaces enough for any name these tests type
+
+    static std::string to_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+    // The headless runner on `journal` in a fresh folder that holds `files`
+    // (name, bytes), as the session's disk was at its start: the folder after
+    // the run, and in `screen` the display at its end.
+    fs::path replay(const std::string& journal, const std::map<std::string, std::string>& files,
+                    host::Image* screen = nullptr) {
+        fs::path folder = dir_ / "replay";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : files) {
+            fs::create_directories((folder / name).parent_path());
+            write_bytes(folder / name, {bytes.begin(), bytes.end()});
+        }
+        std::ofstream(dir_ / "journal.keys", std::ios::binary) << journal;
+        Child::Options o;
+        o.cwd = folder.string();
+        o.output = (dir_ / "replay.txt").string();
+        EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "--keys-file", (dir_ / "journal.keys").string(), "--screenshot",
+                                 (dir_ / "replay.png").string()},
+                                o),
+                  3)
+            << read_text(dir_ / "replay.txt");
+        if (screen != nullptr) *screen = picture_of(dir_ / "replay.png");
+        return folder;
+    }
+
+    std::string title_when(const std::string& part, std::chrono::milliseconds limit = 5s) {
+        auto until = Clock::now() + limit;
+        std::string title;
+        while ((title = x_.title(window_)).find(part) == std::string::npos && Clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        return title;
+    }
+};
+
+// Opened as `mosaiko --disk DIR DIR/sub/PIC.GRA` with a PIC.GRA at the top
+// as well: the picture is sub\PIC.GRA in the title and the panel, the top
+// file's thumbnail is not marked as the picture's, and Save writes the
+// picture back into sub/ through the program's own save of that name.
+TEST_F(WindowStudioFiles, SaveWritesAPictureOpenedFromAFolderOfTheDiskBackThere) {
+    fs::create_directories(dir_ / "disk" / "sub");
+    write_bytes(dir_ / "disk" / "PIC.GRA", gra_of_colour(12));
+    write_bytes(dir_ / "disk" / "sub" / "PIC.GRA", gra_of_colour(10));
+    const std::string top = read_text(dir_ / "disk" / "PIC.GRA");
+    const std::string inner = read_text(dir_ / "disk" / "sub" / "PIC.GRA");
+    ASSERT_NO_FATAL_FAILURE(start_editor_with({"sub/PIC.GRA"}));
+    const std::string opened = "<Alt-G>sub\\PIC.GRA<Enter>";
+    ASSERT_EQ(journal_when(opened), opened);
+    EXPECT_NE(title_when("\xE2\x80\x94 sub\\PIC.GRA").find("\xE2\x80\x94 sub\\PIC.GRA"), std::string::npos);
+    Point red = find_square(12);
+    ASSERT_GE(red.x, 0) << "the top file's thumbnail";
+    host::Image window;
+    ASSERT_TRUE(x_.grab(window_, window));
+    // find_square gives the point 15 pixels into the thumbnail; its button's frame is just outside.
+    const uint8_t* frame = &window.rgb[3 * (static_cast<std::size_t>(red.y) * window.width + red.x - 16)];
+    EXPECT_FALSE(frame[0] == kLit[0] && frame[1] == kLit[1] && frame[2] == kLit[2])
+        << "PIC.GRA at the top is not the picture";
+
+    ASSERT_NO_FATAL_FAILURE(type({"5"}));
+    ASSERT_EQ(journal_when(opened + "5"), opened + "5");
+    Point pen = find_lit(28, 18);
+    ASSERT_GE(pen.x, 0) << "no lit pencil button";
+    click({pen.x + 40, pen.y - 45});  // the picture's Save, above the tools
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));  // yes, replace it
+    const std::string saved = opened + "5<Alt-R>sub\\PIC.GRA<Enter>y";
+    ASSERT_EQ(journal_when(saved), saved);
+    fs::path replayed = replay(saved, {{"PIC.GRA", top}, {"sub/PIC.GRA", inner}});
+    EXPECT_NE(read_text(replayed / "sub" / "PIC.GRA"), inner) << "painted and saved";
+    EXPECT_EQ(disk_file("sub/PIC.GRA"), read_text(replayed / "sub" / "PIC.GRA"));
+    EXPECT_EQ(read_text(dir_ / "disk" / "PIC.GRA"), top) << "the top file of the same name is untouched";
+}
+
+// The shelf's Duplicate, Rename and Delete and a drop, then the program's own
+// keys that meet their files: a load of the file dropped and a save under
+// the name deleted, which asks nothing now. The journal holds each file
+// action as its host action, and the headless runner on it, from the disk
+// as the session found it, leaves the same files and the same screen.
+TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDiskAndScreen) {
+    const std::map<std::string, std::string> start = {{"RED.GRA", to_text(gra_of_colour(12))},
+                                                      {"GREEN.GRA", to_text(gra_of_colour(10))},
+                                                      {"BLUE.GRA", to_text(gra_of_colour(9))}};
+    for (const auto& [name, bytes] : start) write_bytes(dir_ / "disk" / name, {bytes.begin(), bytes.end()});
+    fs::create_directories(dir_ / "outside");
+    write_bytes(dir_ / "outside" / "SUN.GRA", gra_of_colour(14));
+    ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+    auto holds = [this](const std::string& part) {
+        return journal_until([&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+
+    Point red = find_square(12);
+    ASSERT_GE(red.x, 0);
+    ASSERT_NO_FATAL_FAILURE(file_menu(red, "COPY.GRA", kDuplicate));
+    ASSERT_NE(holds("<DuplicateFile-RED.GRA-COPY.GRA>").find("COPY.GRA"), std::string::npos);
+    ASSERT_FALSE(disk_file("COPY.GRA").empty());
+
+    Point green = find_square(10);
+    ASSERT_GE(green.x, 0);
+    ASSERT_NO_FATAL_FAILURE(file_menu(green, "LIME.GRA", kRename));
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    ASSERT_NE(holds("<RenameFile-GREEN.GRA-LIME.GRA>").find("LIME.GRA"), std::string::npos);
+
+    Point blue = find_square(9);
+    ASSERT_GE(blue.x, 0);
+    ASSERT_NO_FATAL_FAILURE(file_menu(blue, "", kDelete));
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    ASSERT_NE(holds("<DeleteFile-BLUE.GRA>").find("BLUE"), std::string::npos);
+    EXPECT_NE(title_when("deleted BLUE.GRA").find("deleted BLUE.GRA"), std::string::npos) << "the desk did it";
+
+    ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "SUN.GRA"}));
+    ASSERT_NE(holds("<DropFile-SUN.GRA-").find("SUN"), std::string::npos);
+    ASSERT_FALSE(disk_file("SUN.GRA").empty());
+
+    ASSERT_NO_FATAL_FAILURE(type({"alt+g"}));
+    xdotool({"type", "--delay", "20", "SUN.GRA"});
+    ASSERT_NO_FATAL_FAILURE(type({"Return", "5", "alt+r"}));
+    xdotool({"type", "--delay", "20", "BLUE"});
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    const std::string journal = holds("<Alt-G>SUN.GRA<Enter>5<Alt-R>BLUE<Enter>");
+    ASSERT_NE(journal.find("<Alt-R>BLUE<Enter>"), std::string::npos) << journal;
+    ASSERT_FALSE(disk_file("BLUE.GRA").empty());
+    host::Image session = screenshot(1);
+
+    host::Image screen;
+    fs::path replayed = replay(journal, start, &screen);
+    std::vector<std::string> names, replayed_names;
+    for (const auto& e : fs::directory_iterator(dir_ / "disk"))
+        if (e.path().filename() != "mosaiko-001.png") names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(replayed)) replayed_names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::sort(replayed_names.begin(), replayed_names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BLUE.GRA", "COPY.GRA", "LIME.GRA", "RED.GRA", "SUN.GRA"}));
+    EXPECT_EQ(replayed_names, names);
+    for (const std::string& n : names) EXPECT_EQ(read_text(replayed / n), read_text(dir_ / "disk" / n)) << n;
+    EXPECT_TRUE(same_picture(screen, session));
+}
+
+// The disk has the sheet's name in another case: the panel asks before the
+// export replaces it; No leaves it, Yes writes the sheet over it under the
+// disk's spelling with a map that names that file. The GIF, a name the disk
+// does not have, is written without a question.
+TEST_F(WindowStudioFiles, TheSheetExportAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
+    write_bytes(dir_ / "disk" / "WALK1.GRA", gra_of_colour(12));
+    write_bytes(dir_ / "disk" / "WALK2.GRA", gra_of_colour(10));
+    write_bytes(dir_ / "disk" / "walk1_sheet.png", {'o', 'l', 'd'});
+    open_sections(host::studio::kSectionShelf | host::studio::kSectionExport);
+    ASSERT_NO_FATAL_FAILURE(start_editor_with({"WALK1.GRA"}));
+    ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
+    Point red = find_square(12);
+    ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
+    const Point sheet{red.x + 86, red.y + 199}, gif{red.x + 86, red.y + 222};  // the Export section's buttons
+
+    click(sheet);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png"), "old") << "No";
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / "WALK1_sheet.json")) << "No: nothing of the export written";
+
+    click(sheet);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    const std::string map = disk_file("WALK1_sheet.json");
+    EXPECT_NE(map.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << map;
+    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png").substr(0, 4), "\x89PNG") << "Yes: the sheet over it";
+
+    click(gif);
+    EXPECT_EQ(disk_file("WALK1.gif").substr(0, 3), "GIF") << "written without a question";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "disk")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"WALK1.GRA", "WALK1.gif", "WALK1_sheet.json", "WALK2.GRA", "walk1_sheet.png"}));
+}
+
+}  // namespace
