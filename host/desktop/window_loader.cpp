@@ -1,8 +1,8 @@
 // Opens the window module and runs the editor in it, or shows a refusal in
-// its dialog. The module is found
-// from the program's own place: beside it in a build tree, in the module
-// folder of the installed layout (PREFIX/bin/mosaiko, PREFIX/lib/mosaiko/),
-// so a prefix moved elsewhere still works.
+// its dialog. The module is found from the program's own place: beside it in
+// a build tree, in the module folder of the installed layout
+// (PREFIX/bin/mosaiko, PREFIX/lib/mosaiko/), so a prefix moved elsewhere
+// still works.
 #include <dlfcn.h>
 #include <unistd.h>
 
