@@ -14,7 +14,8 @@ JOBS ?= $(shell nproc)
 # The folder `make run` gives the editor as its disk: the user's own, never
 # the checkout. `make run DISK=/some/folder` picks another.
 DISK ?= $(HOME)/Mosaiko
-PREFIX ?= $(HOME)/.local
+# $(value ...): a path reaches the install as it was given, a `$` in it too.
+PREFIX ?= $(value HOME)/.local
 
 .PHONY: run build test bench bench-web fuzz deps test-deps web serve-web web-deps clean install uninstall package installable
 
@@ -30,11 +31,17 @@ build: deps
 installable: build
 	cmake --build $(BUILD) -j $(JOBS) --target mosaiko mosaiko_installed_files
 
+# PREFIX and DESTDIR go to the script through the environment, untouched
+# by make's or the shell's reading of `$`, quotes or backquotes: as typed on
+# make's command line or set in the environment, else as this file sets them.
+install uninstall: export MOSAIKO_PREFIX = $(if $(filter file default undefined,$(origin PREFIX)),$(PREFIX),$(value PREFIX))
+install uninstall: export MOSAIKO_DESTDIR = $(value DESTDIR)
+
 install: installable
-	DESTDIR="$(DESTDIR)" ./scripts/install.sh install $(BUILD) "$(PREFIX)"
+	DESTDIR="$$MOSAIKO_DESTDIR" ./scripts/install.sh install $(BUILD) "$$MOSAIKO_PREFIX"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" ./scripts/install.sh uninstall $(BUILD) "$(PREFIX)"
+	DESTDIR="$$MOSAIKO_DESTDIR" ./scripts/install.sh uninstall $(BUILD) "$$MOSAIKO_PREFIX"
 
 # build/mosaiko_VERSION_ARCH.deb
 package: installable

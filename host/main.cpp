@@ -1,4 +1,6 @@
 // mosaiko's entry point: the command line, then a headless run, the window or the converter.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -35,6 +37,16 @@ int run_headless(desk::InputSource& source, bool with_driver, desk::DeskOptions 
     return kSwitchedOffStatus;
 }
 
+// A run refused before the editor starts: one line on standard error and,
+// for a run that would have opened a window, the same in a dialog when
+// standard error is not a terminal, since a program started from the
+// desktop shows it to no one. Only such a run opens the window module.
+int refuse_start(const std::string& message, bool window_run) {
+    std::cerr << "mosaiko: " << message << "\n";
+    if (window_run && ::isatty(STDERR_FILENO) == 0) show_refusal(message);
+    return kUsageStatus;
+}
+
 int mosaiko_main(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "convert") return convert::convert_main({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "recover") return recover_main({args.begin() + 1, args.end()});
@@ -52,28 +64,17 @@ int mosaiko_main(const std::vector<std::string>& args) {
         std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
         return 0;
     }
+    const bool window_run = !o.headless;
     StartPlan start;
-    if (!plan_start(o.disk, o.home_disk, o.open, start, error)) {
-        std::cerr << "mosaiko: " << error << "\n";
-        return kUsageStatus;
-    }
+    if (!plan_start(o.disk, o.home_disk, o.open, start, error)) return refuse_start(error, window_run);
     // The keys file and the outputs are where the user started, whatever the
     // disk folder: the file is opened and the outputs' paths made whole first.
     KeyFile file;
-    if (o.headless && !o.keys_file.empty() && !file.open(o.keys_file, error)) {
-        std::cerr << "mosaiko: " << error << "\n";
-        return kUsageStatus;
-    }
+    if (o.headless && !o.keys_file.empty() && !file.open(o.keys_file, error)) return refuse_start(error, window_run);
     for (std::string* path : {&o.outputs.screenshot, &o.outputs.dump_screen, &o.outputs.dump_palette})
         *path = from_start_directory(*path);
-    if (!check_outputs(o.outputs, from_start_directory(o.keys_file), error)) {
-        std::cerr << "mosaiko: " << error << "\n";
-        return kUsageStatus;
-    }
-    if (!enter_disk(start.disk, error)) {
-        std::cerr << "mosaiko: " << error << "\n";
-        return kUsageStatus;
-    }
+    if (!check_outputs(o.outputs, from_start_directory(o.keys_file), error)) return refuse_start(error, window_run);
+    if (!enter_disk(start.disk, error)) return refuse_start(error, window_run);
     int status;
     if (o.headless && !o.keys_file.empty() && file.keys_alone() && !o.stop_before_exit && keys_alone(start.inputs)) {
         // Keys alone need nothing of the desk: they go straight to the keyboard.
@@ -99,10 +100,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         status = run_headless(inputs, o.with_driver, desk_options, o.stop_before_exit);
     } else {
         status = run_in_window({o.with_driver, o.integer_scale, std::move(start.inputs)}, error);
-        if (status < 0) {
-            std::cerr << "mosaiko: " << error << "\n";
-            return kUsageStatus;
-        }
+        if (status < 0) return refuse_start(error, window_run);
     }
     if (!write_outputs(o.outputs, error)) {
         std::cerr << "mosaiko: " << error << "\n";

@@ -56,14 +56,15 @@ bool typed_name(const fs::path& file, const fs::path& disk, std::string& name, s
     for (const fs::path& part : rel) {
         for (char c : part.string())
             if (!typable(c)) {
-                error = file.string() + ": the editor's file prompt cannot take the name " + rel.string();
+                error = file.string() + ": the editor's file prompt cannot take the name " + rel.string() +
+                        " (printable characters without spaces: rename the file)";
                 return false;
             }
         name += (name.empty() ? "" : "\\") + part.string();
     }
     if (name.size() > kPromptLength) {
         error = file.string() + ": the editor's file prompt takes at most " + std::to_string(kPromptLength) +
-                " characters, and " + name + " has " + std::to_string(name.size());
+                " characters, and " + name + " has " + std::to_string(name.size()) + " (rename the file)";
         return false;
     }
     return true;

@@ -21,8 +21,16 @@ struct WindowOptions {
 // with a reason when the module cannot be loaded or no window can be opened.
 int run_in_window(const WindowOptions& options, std::string& error);
 
-// The module's entry point, by name, and its type.
+// Shows why a run that would have opened a window refuses to start, in a
+// dialog of its own until the user dismisses it: a program started from the
+// desktop has no terminal to show its standard error. False when the module
+// cannot be loaded or no dialog could be shown.
+bool show_refusal(const std::string& message);
+
+// The module's entry points, by name, and their types.
 constexpr const char* kWindowEntryName = "mosaiko_run_window";
 using WindowEntry = int (*)(const WindowOptions* options, std::string* error);
+constexpr const char* kRefusalEntryName = "mosaiko_show_refusal";
+using RefusalEntry = bool (*)(const std::string* message);
 
 }  // namespace host

@@ -1,7 +1,8 @@
-// Opens the window module and runs the editor in it. The module is found
-// from the program's own place: beside it in a build tree, in the module
-// folder of the installed layout (PREFIX/bin/mosaiko, PREFIX/lib/mosaiko/),
-// so a prefix moved elsewhere still works.
+// Opens the window module and runs the editor in it, or shows a refusal in
+// its dialog. The module is found from the program's own place: beside it in
+// a build tree, in the module folder of the installed layout
+// (PREFIX/bin/mosaiko, PREFIX/lib/mosaiko/), so a prefix moved elsewhere
+// still works.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -37,24 +38,34 @@ std::string module_path() {
     return path;
 }
 
-}  // namespace
-
-int run_in_window(const WindowOptions& options, std::string& error) {
+// The module's entry `name`, with the module opened first; null with a
+// reason when either cannot be had. The module is never closed: SDL may keep
+// threads of its own to the end.
+void* module_entry(const char* name, std::string& error) {
     std::string module = module_path();
-    // The module is never closed: SDL may keep threads of its own to the end.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         error = "cannot load the window module " + module + ": " + (why ? why : "unknown reason") +
                 " (headless runs need no window: --keys TEXT or --keys-file FILE)";
-        return -1;
+        return nullptr;
     }
-    auto entry = reinterpret_cast<WindowEntry>(dlsym(handle, kWindowEntryName));
-    if (entry == nullptr) {
-        error = "the window module " + module + " has no entry " + kWindowEntryName;
-        return -1;
-    }
-    return entry(&options, &error);
+    void* entry = dlsym(handle, name);
+    if (entry == nullptr) error = "the window module " + module + " has no entry " + name;
+    return entry;
+}
+
+}  // namespace
+
+int run_in_window(const WindowOptions& options, std::string& error) {
+    auto entry = reinterpret_cast<WindowEntry>(module_entry(kWindowEntryName, error));
+    return entry == nullptr ? -1 : entry(&options, &error);
+}
+
+bool show_refusal(const std::string& message) {
+    std::string error;
+    auto entry = reinterpret_cast<RefusalEntry>(module_entry(kRefusalEntryName, error));
+    return entry != nullptr && entry(&message);
 }
 
 }  // namespace host

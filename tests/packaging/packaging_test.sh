@@ -44,6 +44,84 @@ has_installed_files() {  # PREFIX ZSH_FOLDER
     for f in "${installed_files[@]}" "share/zsh/$2/_mosaiko"; do check "installed: $1/$f" [ -f "$1/$f" ]; done
 }
 
+# make's own install and uninstall, on the test's build tree: `installable`,
+# which would configure and build a release tree, is taken as done.
+make_target() {  # TARGET VAR=VALUE...
+    env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C "$MOSAIKO_SOURCE" -o installable BUILD="$MOSAIKO_BUILD" "$@"
+}
+# The files and links under ROOT but the desktop's caches.
+files_left() {  # ROOT
+    (cd "$1" && find . \( -type f -o -type l \) ! -path '*/share/mime/*' ! -name mimeinfo.cache ! -name icon-theme.cache |
+        sort)
+}
+
+# The arguments of a menu entry's Exec line, one a line, read as the desktop
+# entry format says: the value's escapes (\s \n \t \r \\) undone first, then
+# each argument either plain, without a reserved character, or whole in
+# double quotes, inside which \" \` \$ and \\ stand for the character
+# itself; %% is a percent sign. Fails on what the format does not allow.
+exec_arguments() {  # VALUE
+    local value=$1 line="" arg c i
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if [ "$c" = '\' ]; then
+            i=$((i + 1))
+            case ${value:i:1} in
+                s) c=' ' ;; n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; '\') c='\' ;;
+                *) return 1 ;;
+            esac
+        fi
+        line+=$c
+    done
+    local reserved=$' \t\n"\'\\><~|&;$*?#()`'
+    i=0
+    while :; do
+        arg=""
+        if [ "${line:i:1}" = '"' ]; then
+            for ((i = i + 1; ; i++)); do
+                c=${line:i:1}
+                case $c in
+                    '') return 1 ;;  # no closing quote
+                    '"') break ;;
+                    '`' | '$') return 1 ;;  # these must be escaped
+                    '\')
+                        i=$((i + 1))
+                        c=${line:i:1}
+                        case $c in '"' | '`' | '$' | '\') ;; *) return 1 ;; esac
+                        ;;
+                esac
+                arg+=$c
+            done
+            i=$((i + 1))
+        else
+            while [ "$i" -lt "${#line}" ] && [ "${line:i:1}" != ' ' ]; do
+                c=${line:i:1}
+                [[ $reserved != *"$c"* ]] || return 1
+                arg+=$c
+                i=$((i + 1))
+            done
+        fi
+        printf '%s\n' "${arg//'%%'/%}"
+        [ "$i" -lt "${#line}" ] || return 0
+        [ "${line:i:1}" = ' ' ] || return 1
+        i=$((i + 1))
+    done
+}
+# The menu entry ENTRY starts PROGRAM with --home-disk and the file, and
+# names it for TryExec, both in the format's escapes; and it validates.
+entry_names_program() {  # ENTRY PROGRAM
+    local exec_line try_exec args
+    exec_line=$(sed -n 's/^Exec=//p' "$1")
+    args=$(exec_arguments "$exec_line") || { fail "the Exec line is not in the format: $exec_line"; return; }
+    check "the Exec line [$exec_line] starts [$2] with --home-disk %f, not [$args]" \
+        [ "$args" = "$2"$'\n'"--home-disk"$'\n'"%f" ]
+    try_exec=$(sed -n 's/^TryExec=//p' "$1")
+    try_exec=${try_exec//'\\'/'\'}
+    try_exec=${try_exec//'\t'/$'\t'}
+    check "TryExec [$try_exec] is [$2]" [ "$try_exec" = "$2" ]
+    check "desktop-file-validate for $2" desktop-file-validate "$1"
+}
+
 # A private X server; its display goes into $display.
 start_x() {
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
@@ -191,6 +269,91 @@ case_the_desktop_files_validate() {
     for type in $(sed -n 's/^MimeType=//p' "$share/applications/mosaiko.desktop" | tr ';' ' '); do
         check "the menu entry's $type is defined" grep -q "^$type\$" "$share/mime/types"
     done
+}
+
+case_the_menu_entry_names_the_program_in_any_folder_in_the_format_s_quoting() {
+    # The entry alone, as an install writes it, also for folders that no
+    # install could make (CMake cannot install under a backslash).
+    local prefix entry="$scratch/mosaiko.desktop"
+    for prefix in /usr "/opt/my prefix" '/opt/"quoted"' '/opt/`date`' '/opt/$HOME' '/opt/back\slash' '/opt/50%' \
+        "/home/o'brien/.local" '/opt/a;b&c|d' $'/opt/tab\there' '/opt/all "`$\ %;&'; do
+        cmake -DMOSAIKO_DESKTOP_IN="$MOSAIKO_SOURCE/packaging/mosaiko.desktop.in" -DMOSAIKO_DESKTOP_OUT="$entry" \
+            -DMOSAIKO_DESKTOP_PREFIX="$prefix" -P "$MOSAIKO_SOURCE/packaging/desktop_entry.cmake" ||
+            { fail "desktop_entry.cmake for $prefix"; continue; }
+        entry_names_program "$entry" "$prefix/bin/mosaiko"
+        if [ "$prefix" = /usr ]; then
+            check "a plain folder's program is not quoted" grep -qx 'Exec=/usr/bin/mosaiko --home-disk %f' "$entry"
+        fi
+    done
+}
+
+case_make_install_into_a_home_with_spaces_and_quotes_makes_a_menu_entry_that_starts_the_program() {
+    # make's default prefix, ~/.local, in a home folder with characters that
+    # a shell or make would read as their own.
+    local home="$scratch/my home \"q\" 'a' \$x \`b\` & (c)"
+    local prefix="$home/.local"
+    mkdir -p "$home"
+    HOME=$home make_target install >"$scratch/install.log" 2>&1 ||
+        { fail "make install: $(cat "$scratch/install.log")"; return; }
+    has_installed_files "$prefix" site-functions
+    local entry="$prefix/share/applications/mosaiko.desktop"
+    entry_names_program "$entry" "$prefix/bin/mosaiko"
+    # GLib's launcher starts the program from the entry, with a file that is
+    # missing, so that it says so and ends (without a display, no dialog).
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" gio launch "$entry" "$scratch/missing.GRA" \
+        >"$scratch/launch.log" 2>&1 || fail "gio launch: $(cat "$scratch/launch.log")"
+    local want="mosaiko: cannot open $scratch/missing.GRA: no such file"
+    for _ in $(seq 100); do
+        if grep -qxF "$want" "$scratch/launch.log"; then break; fi
+        sleep 0.1
+    done
+    check "the launched program refused the missing file: $(cat "$scratch/launch.log")" \
+        grep -qxF "$want" "$scratch/launch.log"
+    HOME=$home make_target uninstall >"$scratch/uninstall.log" 2>&1 ||
+        fail "make uninstall: $(cat "$scratch/uninstall.log")"
+    local left
+    left=$(files_left "$home")
+    check "after make uninstall nothing is left, not: $left" [ -z "$left" ]
+}
+
+case_make_install_under_a_destdir_of_shell_and_sed_characters_records_and_uninstalls_every_file() {
+    local destdir="$scratch/st&ge |;*?~<>#()'\"\$x\`b\` \\1 &&" prefix="/opt/my prefix"
+    destdir=${destdir//'\'/}  # CMake refuses a backslash: see the case below
+    make_target install PREFIX="$prefix" DESTDIR="$destdir" >"$scratch/install.log" 2>&1 ||
+        { fail "make install: $(cat "$scratch/install.log")"; return; }
+    has_installed_files "$destdir$prefix" site-functions
+    local record="$MOSAIKO_BUILD/installed-files.txt" f missing=""
+    while IFS= read -r f; do
+        [ -f "$f" ] || missing+=" [$f]"
+    done <"$record"
+    check "the record names each file where it is, not:$missing" [ -z "$missing" ]
+    check "the record names every file ($(wc -l <"$record") lines)" \
+        [ "$(wc -l <"$record")" -eq "$(find "$destdir" \( -type f -o -type l \) | wc -l)" ]
+    entry_names_program "$destdir$prefix/share/applications/mosaiko.desktop" "$prefix/bin/mosaiko"
+    make_target uninstall PREFIX="$prefix" DESTDIR="$destdir" >"$scratch/uninstall.log" 2>&1 ||
+        fail "make uninstall: $(cat "$scratch/uninstall.log")"
+    local left
+    left=$(cd "$destdir" && find . \( -type f -o -type l \) | sort)
+    check "after make uninstall no file is left, not: $left" [ -z "$left" ]
+    check "lib/mosaiko goes" [ ! -e "$destdir$prefix/lib/mosaiko" ]
+}
+
+case_paths_cmake_cannot_install_into_are_refused_before_anything_is_written() {
+    local root="$scratch/root" prefix destdir said status
+    while IFS='|' read -r prefix destdir said; do
+        prefix=${prefix//'\n'/$'\n'}
+        status=0
+        DESTDIR="$root$destdir" "$MOSAIKO_SOURCE/scripts/install.sh" install "$MOSAIKO_BUILD" "$prefix" \
+            >"$scratch/install.log" 2>&1 || status=$?
+        check "[$prefix] under [$destdir] ends with 2, not $status" [ "$status" -eq 2 ]
+        check "it says the path $said: $(cat "$scratch/install.log")" grep -q "$said" "$scratch/install.log"
+        check "nothing is written for [$prefix] under [$destdir]" [ ! -e "$root" ]
+    done <<'EOF'
+/opt/back\slash||holds a backslash
+/usr|/st\age|holds a backslash
+/opt/a\nline||holds a line break
+/opt/a;b||holds a semicolon
+EOF
 }
 
 case_the_debian_package_installs_runs_and_passes_lintian() {

@@ -61,7 +61,10 @@ struct Capture {
     }
 };
 
+// The program runs as from a script, away from any display of the user's: a
+// window's run refused at start would otherwise say so in a dialog there.
 int run_command(std::string cmd, const std::vector<std::string>& args, std::string* err, std::string* out) {
+    cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + cmd;
     for (const std::string& a : args) {
         std::string quoted;
         for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -460,6 +460,8 @@ TEST(WindowDisk, AFolderThatCannotBeUsedOpensNoWindow) {
     fs::path dir = fresh_dir("nodisk");
     Child::Options o;
     o.cwd = dir.string();
+    // No display: the refusal's dialog has its own test (window_refusal_test).
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     o.output = (dir / "output.txt").string();
     EXPECT_EQ(xsession::run({MOSAIKO_BINARY, "missing"}, o), 2);
     std::string said = read_text(dir / "output.txt");
