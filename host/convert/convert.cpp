@@ -191,29 +191,23 @@ private:
         return false;
     }
 
-    // A picture read from a file: a whole PNG, reduced by the scale.
-    bool read_picture(const std::string& path, Picture& out) {
-        std::vector<uint8_t> bytes;
-        std::string why;
-        if (!read_png_file(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
-        return true;
-    }
-
     bool read_sprite(const std::string& path, Sprite& out) {
         Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
         if (f != Format::Png) return read_editor_file(path, f, out);
+        // The size is judged from the header, before a pixel is decoded.
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_png_file(path, bytes, why)) return fail(path, why);
-        Picture p;
-        if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
-        int side = kSpriteSide * o_.scale;
-        if (p.width != side || p.height != side)
-            return fail(path, "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+        PngHeader h;
+        if (!read_png_file(path, bytes, why) || !read_png_header(bytes, h, why)) return fail(path, why);
+        auto side = static_cast<std::size_t>(kSpriteSide * o_.scale);
+        if (h.width != side || h.height != side)
+            return fail(path, "wrong size: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                                   ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
                                   (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : "") +
-                                  scale_hint(p.width, p.height));
+                                  scale_hint(h.width, h.height));
+        Picture p;
+        if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
@@ -243,8 +237,8 @@ private:
     }
 
     // The scale at which a PNG of this size is one sprite, if there is one.
-    static std::string scale_hint(int width, int height) {
-        int scale = width / kSpriteSide;
+    static std::string scale_hint(std::size_t width, std::size_t height) {
+        std::size_t scale = width / kSpriteSide;
         if (width != height || width % kSpriteSide != 0 || scale < 1 || scale > kMostScale) return "";
         return ": try --scale " + std::to_string(scale);
     }
@@ -432,20 +426,33 @@ private:
         return gap < 0 ? "" : ": try --gap " + std::to_string(gap);
     }
 
+    // The sheet's size is judged from its header, before a pixel is decoded.
     void cut_sheet() {
-        Picture sheet;
-        if (!read_picture(o_.slice, sheet)) return;
-        if (!o_.data.empty()) {
-            cut_by_map(sheet);
+        std::vector<uint8_t> bytes;
+        std::string why;
+        PngHeader h;
+        if (!read_png_file(o_.slice, bytes, why) || !read_png_header(bytes, h, why) ||
+            !png_can_hold(static_cast<long long>(h.width), static_cast<long long>(h.height), why)) {
+            fail(o_.slice, why);
             return;
         }
+        auto width = static_cast<int>(h.width), height = static_cast<int>(h.height);
         SheetGrid g;
-        if (!grid_of(sheet.width, sheet.height, o_.scale, o_.gap, g)) {
+        if (o_.data.empty() && !grid_of(width, height, o_.scale, o_.gap, g)) {
             int cell = kSpriteSide * o_.scale;
-            fail(o_.slice, "wrong size: " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+            fail(o_.slice, "wrong size: " + std::to_string(width) + " x " + std::to_string(height) +
                                " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
                                " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : "") +
-                               gap_hint(sheet.width, sheet.height));
+                               gap_hint(width, height));
+            return;
+        }
+        Picture sheet;
+        if (!decode_png(bytes, reading_, sheet, why)) {
+            fail(o_.slice, why);
+            return;
+        }
+        if (!o_.data.empty()) {
+            cut_by_map(sheet);
             return;
         }
         // Every cell is cut before any is written: a cell that fails stops
