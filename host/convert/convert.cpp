@@ -498,22 +498,53 @@ private:
             fail(o_.data, why);
             return;
         }
+        std::vector<bool> refused = refused_cells(map);
         uint8_t fill = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
-        std::set<std::string> seen;
         std::vector<std::pair<std::string, Sprite>> cells;
         int failed = 0;
-        for (const MapCell& c : map) {
-            std::string cell = "cell " + json_string(c.name);
+        for (std::size_t k = 0; k < map.size(); ++k) {
+            const MapCell& c = map[k];
             Sprite s;
-            bool ok = false;
-            if (!usable_file_name(c.name)) fail(o_.data, cell + ": the name cannot be a file's name");
-            else if (!seen.insert(c.name).second) fail(o_.data, cell + ": a second cell of that name");
-            else if (!mapped_sprite(sheet, c, o_.scale, fill, s, why)) fail(o_.data, cell + ": " + why);
-            else ok = true;
+            bool ok = !refused[k] && mapped_sprite(sheet, c, o_.scale, fill, s, why);
+            if (!refused[k] && !ok) fail(o_.data, "cell " + json_string(c.name) + ": " + why);
             if (!ok) ++failed;
             else if (!o_.skip_empty || !one_colour(s)) cells.emplace_back(c.name, s);
         }
         write_cells(cells, failed);
+    }
+
+    // The cells whose names cannot be their files': not a file's name, a
+    // second cell of one name, or two cells whose files would be one file
+    // (on a disk that folds case, too), which are both refused, as a batch
+    // refuses two inputs of one output.
+    std::vector<bool> refused_cells(const std::vector<MapCell>& map) {
+        std::vector<bool> refused(map.size(), false);
+        std::set<std::string> seen;
+        std::map<std::string, std::size_t> first_of;
+        fs::path dir = output_path_dir(o_.slice);
+        auto cell = [&](std::size_t k) { return "cell " + json_string(map[k].name); };
+        for (std::size_t k = 0; k < map.size(); ++k) {
+            const std::string& name = map[k].name;
+            refused[k] = true;
+            if (!usable_file_name(name)) {
+                fail(o_.data, cell(k) + ": the name cannot be a file's name");
+                continue;
+            }
+            if (!seen.insert(name).second) {
+                fail(o_.data, cell(k) + ": a second cell of that name");
+                continue;
+            }
+            std::string output = (dir / (name + "." + o_.to)).string();
+            auto [at, fresh] = first_of.emplace(clash_key(output), k);
+            refused[k] = !fresh;
+            if (fresh) continue;
+            std::size_t first = at->second;
+            if (!refused[first])
+                fail(o_.data, cell(first) + ": refused: " + cell(k) + " would be written to " + shown(output) + " too");
+            refused[first] = true;
+            fail(o_.data, cell(k) + ": refused: " + cell(first) + " would be written to " + shown(output) + " too");
+        }
+        return refused;
     }
 
     ConvertOptions o_;  // with its patterns expanded
