@@ -39,6 +39,9 @@ std::string with_digits(int n, int width) {
 // A sheet's map is text of a few hundred bytes a cell; more than this is no map.
 constexpr std::size_t kMostMapBytes = std::size_t{64} << 20;
 
+// A path as the outputs of a watch are known by: whole, without "." and "..".
+std::string own_key(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
 // What the runs of a watch share: the machine, and the sprites of the
 // editor's files as last read, known by the file's identity and time.
 struct Session {
@@ -52,6 +55,9 @@ struct Session {
     std::unique_ptr<EditorMachine> machine;
     bool watching = false;  // outputs whose bytes have not changed are left alone
     std::map<std::string, Read> reads;
+    std::set<std::string> outputs;  // every output a run put in place, by own_key
+
+    bool is_output(const std::string& path) const { return outputs.count(own_key(path)) != 0; }
 };
 
 class Run {
@@ -103,6 +109,8 @@ private:
                 continue;
             }
             std::vector<std::string> found = expand_pattern(in);
+            // A watch's own outputs are no inputs of its later runs.
+            std::erase_if(found, [&](const std::string& f) { return session_.is_output(f); });
             if (found.empty()) fail(in, "no file matches");
             all.insert(all.end(), found.begin(), found.end());
         }
@@ -176,10 +184,11 @@ private:
                 continue;
             changed.push_back(out);
         }
-        if (changed.empty()) return true;
         std::string failed, why;
-        if (!write_together(changed, failed, why)) return fail(failed, why);
+        if (!changed.empty() && !write_together(changed, failed, why)) return fail(failed, why);
         written_ += static_cast<int>(changed.size());
+        if (session_.watching)
+            for (const Output& out : outputs) session_.outputs.insert(own_key(out.path));
         return true;
     }
 
@@ -577,7 +586,8 @@ int convert_main(const std::vector<std::string>& args) {
     for (const std::string* extra : {&o.slice, &o.palette})
         if (!extra->empty()) watched.push_back(*extra);
     if (!o.slice.empty() && !o.data.empty()) watched.push_back(o.data);
-    return watch_and_run(watched, [&] { Run(o, session).go(); });
+    return watch_and_run(
+        watched, [&] { Run(o, session).go(); }, [&](const std::string& path) { return session.is_output(path); });
 }
 
 }  // namespace host::convert
