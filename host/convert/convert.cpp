@@ -209,7 +209,7 @@ private:
         std::string why;
         PngHeader h;
         if (!read_png_file(path, bytes, why) || !read_png_header(bytes, h, why)) return fail(path, why);
-        auto side = static_cast<std::size_t>(kSpriteSide * o_.scale);
+        std::size_t side = std::size_t{kSpriteSide} * static_cast<std::size_t>(o_.scale);
         if (h.width != side || h.height != side)
             return fail(path, "wrong size: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                                   ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
