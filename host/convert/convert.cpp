@@ -39,6 +39,9 @@ std::string with_digits(int n, int width) {
 // A sheet's map is text of a few hundred bytes a cell; more than this is no map.
 constexpr std::size_t kMostMapBytes = std::size_t{64} << 20;
 
+// A path as the outputs of a watch are known by: whole, without "." and "..".
+std::string own_key(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
 // What the runs of a watch share: the machine, and the sprites of the
 // editor's files as last read, known by the file's identity and time.
 struct Session {
@@ -52,6 +55,9 @@ struct Session {
     std::unique_ptr<EditorMachine> machine;
     bool watching = false;  // outputs whose bytes have not changed are left alone
     std::map<std::string, Read> reads;
+    std::set<std::string> outputs;  // every output a run put in place, by own_key
+
+    bool is_output(const std::string& path) const { return outputs.count(own_key(path)) != 0; }
 };
 
 class Run {
@@ -103,6 +109,8 @@ private:
                 continue;
             }
             std::vector<std::string> found = expand_pattern(in);
+            // A watch's own outputs are no inputs of its later runs.
+            std::erase_if(found, [&](const std::string& f) { return session_.is_output(f); });
             if (found.empty()) fail(in, "no file matches");
             all.insert(all.end(), found.begin(), found.end());
         }
@@ -176,10 +184,11 @@ private:
                 continue;
             changed.push_back(out);
         }
-        if (changed.empty()) return true;
         std::string failed, why;
-        if (!write_together(changed, failed, why)) return fail(failed, why);
+        if (!changed.empty() && !write_together(changed, failed, why)) return fail(failed, why);
         written_ += static_cast<int>(changed.size());
+        if (session_.watching)
+            for (const Output& out : outputs) session_.outputs.insert(own_key(out.path));
         return true;
     }
 
@@ -191,29 +200,23 @@ private:
         return false;
     }
 
-    // A picture read from a file: a whole PNG, reduced by the scale.
-    bool read_picture(const std::string& path, Picture& out) {
-        std::vector<uint8_t> bytes;
-        std::string why;
-        if (!read_png_file(path, bytes, why) || !decode_png(bytes, reading_, out, why)) return fail(path, why);
-        return true;
-    }
-
     bool read_sprite(const std::string& path, Sprite& out) {
         Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
         if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
         if (f != Format::Png) return read_editor_file(path, f, out);
+        // The size is judged from the header, before a pixel is decoded.
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!read_png_file(path, bytes, why)) return fail(path, why);
-        Picture p;
-        if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
-        int side = kSpriteSide * o_.scale;
-        if (p.width != side || p.height != side)
-            return fail(path, "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+        PngHeader h;
+        if (!read_png_file(path, bytes, why) || !read_png_header(bytes, h, why)) return fail(path, why);
+        std::size_t side = std::size_t{kSpriteSide} * static_cast<std::size_t>(o_.scale);
+        if (h.width != side || h.height != side)
+            return fail(path, "wrong size: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                                   ", a sprite is " + std::to_string(side) + " x " + std::to_string(side) +
                                   (o_.scale > 1 ? " at --scale " + std::to_string(o_.scale) : "") +
-                                  scale_hint(p.width, p.height));
+                                  scale_hint(h.width, h.height));
+        Picture p;
+        if (!decode_png(bytes, reading_, p, why)) return fail(path, why);
         SheetGrid one;
         one.scale = o_.scale;
         if (!cell_sprite(p, one, 0, 0, out, why)) return fail(path, why);
@@ -243,8 +246,8 @@ private:
     }
 
     // The scale at which a PNG of this size is one sprite, if there is one.
-    static std::string scale_hint(int width, int height) {
-        int scale = width / kSpriteSide;
+    static std::string scale_hint(std::size_t width, std::size_t height) {
+        std::size_t scale = width / kSpriteSide;
         if (width != height || width % kSpriteSide != 0 || scale < 1 || scale > kMostScale) return "";
         return ": try --scale " + std::to_string(scale);
     }
@@ -432,20 +435,33 @@ private:
         return gap < 0 ? "" : ": try --gap " + std::to_string(gap);
     }
 
+    // The sheet's size is judged from its header, before a pixel is decoded.
     void cut_sheet() {
-        Picture sheet;
-        if (!read_picture(o_.slice, sheet)) return;
-        if (!o_.data.empty()) {
-            cut_by_map(sheet);
+        std::vector<uint8_t> bytes;
+        std::string why;
+        PngHeader h;
+        if (!read_png_file(o_.slice, bytes, why) || !read_png_header(bytes, h, why) ||
+            !png_can_hold(static_cast<long long>(h.width), static_cast<long long>(h.height), why)) {
+            fail(o_.slice, why);
             return;
         }
+        auto width = static_cast<int>(h.width), height = static_cast<int>(h.height);
         SheetGrid g;
-        if (!grid_of(sheet.width, sheet.height, o_.scale, o_.gap, g)) {
+        if (o_.data.empty() && !grid_of(width, height, o_.scale, o_.gap, g)) {
             int cell = kSpriteSide * o_.scale;
-            fail(o_.slice, "wrong size: " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+            fail(o_.slice, "wrong size: " + std::to_string(width) + " x " + std::to_string(height) +
                                " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
                                " cells" + (o_.gap > 0 ? " with gaps of " + std::to_string(o_.gap) : "") +
-                               gap_hint(sheet.width, sheet.height));
+                               gap_hint(width, height));
+            return;
+        }
+        Picture sheet;
+        if (!decode_png(bytes, reading_, sheet, why)) {
+            fail(o_.slice, why);
+            return;
+        }
+        if (!o_.data.empty()) {
+            cut_by_map(sheet);
             return;
         }
         // Every cell is cut before any is written: a cell that fails stops
@@ -491,22 +507,53 @@ private:
             fail(o_.data, why);
             return;
         }
+        std::vector<bool> refused = refused_cells(map);
         uint8_t fill = static_cast<uint8_t>(o_.transparent == kNoTransparent ? 0 : o_.transparent);
-        std::set<std::string> seen;
         std::vector<std::pair<std::string, Sprite>> cells;
         int failed = 0;
-        for (const MapCell& c : map) {
-            std::string cell = "cell " + json_string(c.name);
+        for (std::size_t k = 0; k < map.size(); ++k) {
+            const MapCell& c = map[k];
             Sprite s;
-            bool ok = false;
-            if (!usable_file_name(c.name)) fail(o_.data, cell + ": the name cannot be a file's name");
-            else if (!seen.insert(c.name).second) fail(o_.data, cell + ": a second cell of that name");
-            else if (!mapped_sprite(sheet, c, o_.scale, fill, s, why)) fail(o_.data, cell + ": " + why);
-            else ok = true;
+            bool ok = !refused[k] && mapped_sprite(sheet, c, o_.scale, fill, s, why);
+            if (!refused[k] && !ok) fail(o_.data, "cell " + json_string(c.name) + ": " + why);
             if (!ok) ++failed;
             else if (!o_.skip_empty || !one_colour(s)) cells.emplace_back(c.name, s);
         }
         write_cells(cells, failed);
+    }
+
+    // The cells whose names cannot be their files': not a file's name, a
+    // second cell of one name, or two cells whose files would be one file
+    // (on a disk that folds case, too), which are both refused, as a batch
+    // refuses two inputs of one output.
+    std::vector<bool> refused_cells(const std::vector<MapCell>& map) {
+        std::vector<bool> refused(map.size(), false);
+        std::set<std::string> seen;
+        std::map<std::string, std::size_t> first_of;
+        fs::path dir = output_path_dir(o_.slice);
+        auto cell = [&](std::size_t k) { return "cell " + json_string(map[k].name); };
+        for (std::size_t k = 0; k < map.size(); ++k) {
+            const std::string& name = map[k].name;
+            refused[k] = true;
+            if (!usable_file_name(name)) {
+                fail(o_.data, cell(k) + ": the name cannot be a file's name");
+                continue;
+            }
+            if (!seen.insert(name).second) {
+                fail(o_.data, cell(k) + ": a second cell of that name");
+                continue;
+            }
+            std::string output = (dir / (name + "." + o_.to)).string();
+            auto [at, fresh] = first_of.emplace(clash_key(output), k);
+            refused[k] = !fresh;
+            if (fresh) continue;
+            std::size_t first = at->second;
+            if (!refused[first])
+                fail(o_.data, cell(first) + ": refused: " + cell(k) + " would be written to " + shown(output) + " too");
+            refused[first] = true;
+            fail(o_.data, cell(k) + ": refused: " + cell(first) + " would be written to " + shown(output) + " too");
+        }
+        return refused;
     }
 
     ConvertOptions o_;  // with its patterns expanded
@@ -539,7 +586,8 @@ int convert_main(const std::vector<std::string>& args) {
     for (const std::string* extra : {&o.slice, &o.palette})
         if (!extra->empty()) watched.push_back(*extra);
     if (!o.slice.empty() && !o.data.empty()) watched.push_back(o.data);
-    return watch_and_run(watched, [&] { Run(o, session).go(); });
+    return watch_and_run(
+        watched, [&] { Run(o, session).go(); }, [&](const std::string& path) { return session.is_output(path); });
 }
 
 }  // namespace host::convert

@@ -194,8 +194,12 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
         if (a == "--tag") {
             if (i + 1 >= args.size()) return error = "option --tag needs a value", false;
             FrameTag tag;
-            if (!parse_frame_tag(args[++i], tag, error)) return false;
+            if (!parse_frame_tag(args[i + 1], tag, error)) return false;
+            for (const FrameTag& before : o.tags)
+                if (before.name == tag.name)
+                    return error = "--tag " + args[i + 1] + ": a second tag named " + shown(tag.name), false;
             o.tags.push_back(tag);
+            ++i;
             continue;
         }
         bool known = false;

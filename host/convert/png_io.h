@@ -18,6 +18,8 @@
 namespace host::convert {
 
 using host::kNoTransparent;
+using host::PngHeader;
+using host::read_png_header;
 
 // The largest picture read or written: what a sheet may be is what a slice
 // can read. A side is also held to libpng's own limit.

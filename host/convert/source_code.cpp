@@ -1,7 +1,10 @@
 // The C and assembler writers.
 #include "host/convert/source_code.h"
 
+#include <cstdio>
 #include <vector>
+
+#include "host/convert/sheet.h"
 
 namespace host::convert {
 namespace {
@@ -18,6 +21,19 @@ std::vector<uint8_t> row_bytes(const Sprite& s, int y, bool packed) {
     }
     for (int k = 0; k < kPackedRow; ++k) out.push_back(static_cast<uint8_t>(s.at(2 * k, y) << 4 | s.at(2 * k + 1, y)));
     return out;
+}
+
+// What a name that would start with a digit or an underscore starts with
+// instead: C reserves names that start with an underscore.
+constexpr const char* kLeadingLetter = "n";
+constexpr unsigned char kFirstBeyondAscii = 0x80;
+
+// The code point of the UTF-8 character of n bytes at k.
+unsigned code_point(const std::string& text, std::size_t k, std::size_t n) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[k + i]); };
+    unsigned cp = n == 1 ? b(0) : b(0) & (0x7Fu >> n);
+    for (std::size_t i = 1; i < n; ++i) cp = cp << 6 | (b(i) & 0x3Fu);
+    return cp;
 }
 
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -162,9 +178,23 @@ std::string asm_data(std::string_view comment, std::string_view name, const std:
 }  // namespace
 
 std::string identifier_of(std::string_view stem, Format language) {
-    std::string id;
-    for (char c : stem) id += letter(c) || digit(c) ? c : '_';
-    if (id.empty() || digit(id[0])) id.insert(0, "_");
+    std::string id, text(stem);
+    for (std::size_t k = 0; k < text.size();) {
+        auto c = static_cast<unsigned char>(text[k]);
+        std::size_t n = c < kFirstBeyondAscii ? 1 : utf8_length(text, k);
+        char hex[16];
+        if (letter(text[k]) || digit(text[k])) {
+            id += text[k];
+        } else if (c < kFirstBeyondAscii) {
+            id += '_';
+        } else {
+            if (n == 0) std::snprintf(hex, sizeof hex, "x%02X", c);
+            else std::snprintf(hex, sizeof hex, "u%04X", code_point(text, k, n));
+            id += hex;
+        }
+        k += n == 0 ? 1 : n;
+    }
+    if (id.empty() || digit(id[0]) || id[0] == '_') id.insert(0, kLeadingLetter);
     if (reserved(id, language)) id += '_';
     return id;
 }

@@ -14,8 +14,12 @@
 namespace host::convert {
 
 // An identifier made from a file's base name that the language (C or Asm)
-// takes as a name: a keyword, or in assembler a register or reserved word,
-// gets an underscore after it.
+// takes as a name. An ASCII character that cannot be in a name becomes an
+// underscore; any other character its code point (u65E5), and a byte that
+// is not UTF-8 its value (xFF), so that names in other scripts stay apart. It
+// never starts with a digit or an underscore (an n comes first: n3d, n_Bool);
+// a keyword, or in assembler a register or reserved word, gets an underscore
+// after it.
 std::string identifier_of(std::string_view stem, Format language);
 
 std::string c_source(const Sprite& s, std::string_view name, bool packed);

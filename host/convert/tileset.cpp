@@ -12,7 +12,10 @@ struct Escape {
     char c;
     const char* as;
 };
-constexpr Escape kEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
+// The markup characters, and the white space that an attribute's value
+// would otherwise read back as spaces.
+constexpr Escape kEscapes[] = {{'&', "&amp;"},   {'<', "&lt;"},  {'>', "&gt;"},   {'"', "&quot;"},
+                               {'\'', "&apos;"}, {'\t', "&#9;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
 
 std::string attribute(const char* name, int value) {
     return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";

@@ -16,7 +16,8 @@ namespace host::convert {
 std::string tileset_tsx(const std::string& name, const std::string& image, const std::vector<std::string>& names,
                         const SheetGrid& g);
 
-// The text as XML attribute content: markup characters escaped, bytes that
+// The text as XML attribute content: markup characters, tabs and line ends
+// escaped (an attribute would read them back as spaces), bytes that
 // are not UTF-8 and characters XML cannot hold replaced by U+FFFD.
 std::string xml_text(const std::string& text);
 

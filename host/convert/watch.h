@@ -17,8 +17,13 @@ bool is_pattern(const std::string& path);
 std::vector<std::string> expand_pattern(const std::string& pattern);
 
 // Runs `run` once, then again after each change to the watched paths
-// (files or patterns). Gives 0 when ended by a signal, or 1 with a line on
-// standard error when a folder cannot be watched.
-int watch_and_run(const std::vector<std::string>& watched, const std::function<void()>& run);
+// (files or patterns, wildcards in their folders too): a file written,
+// renamed, removed or linked, or a folder on the way renamed, removed or
+// made. A folder missing at the start is waited for. Changes to the paths
+// `own_output` tells, the watch's own outputs, are not changes. Gives 0 when
+// ended by a signal, or 1 with a line on standard error when a folder
+// cannot be watched.
+int watch_and_run(const std::vector<std::string>& watched, const std::function<void()>& run,
+                  const std::function<bool(const std::string&)>& own_output);
 
 }  // namespace host::convert

@@ -31,6 +31,23 @@ struct PngPixels {
     std::vector<uint8_t> pixels;
 };
 
+// What a PNG's header says, read from its first bytes without decoding
+// anything: enough to judge a picture's size before any of it is read.
+struct PngHeader {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+};
+
+// False with the reason: "not a PNG", or "cannot read the PNG: ..." when the
+// header is not where every PNG has it.
+bool read_png_header(const std::vector<uint8_t>& bytes, PngHeader& out, std::string& why);
+
+// Whether the header's size is within kPngMostSide and how.max_pixels; false
+// with the reason, which gives the size. Both readers check this first.
+bool png_header_allowed(const std::vector<uint8_t>& bytes, const PngPixelReading& how, std::string& why);
+
 // False with the reason: "not a PNG", or "cannot read the PNG: ..." with the
 // reader's own words.
 bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/convert/editor_files.h"
+#include "host/convert/options.h"
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
@@ -16,12 +17,30 @@ namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The largest PNG of one sprite: the converter's largest scale.
+constexpr std::size_t kMostPngSide = std::size_t{convert::kSpriteSide} * convert::kMostScale;
+
+// Whether a PNG's header gives the size of one sprite, judged before a pixel
+// is decoded: a file of a few kilobytes may declare a picture of gigabytes.
+bool sprite_sized(const std::vector<uint8_t>& bytes, std::string& why) {
+    convert::PngHeader h;
+    if (!convert::read_png_header(bytes, h, why)) return false;
+    std::size_t side = convert::kSpriteSide;
+    if (h.width == h.height && h.width % side == 0 && h.width >= side && h.width <= kMostPngSide) return true;
+    why = "wrong size: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+          ", a sprite is 16 x 16 or a whole multiple up to " + std::to_string(kMostPngSide) + " x " +
+          std::to_string(kMostPngSide);
+    return false;
+}
+
 // A PNG of one sprite: 16 x 16, or a whole multiple with each block of one
 // colour. Colours match as the converter matches them, the nearest taken
 // where none is exact.
 Reading read_png(const std::vector<uint8_t>& bytes) {
     Reading r;
+    if (!sprite_sized(bytes, r.why)) return r;
     convert::PngReading how;
+    how.max_pixels = kMostPngSide * kMostPngSide;
     how.palette = convert::machine_palette();
     convert::Picture p;
     if (!convert::decode_png(bytes, how, p, r.why)) {
@@ -31,14 +50,8 @@ Reading read_png(const std::vector<uint8_t>& bytes) {
         if (!convert::decode_png(bytes, how, p, r.why)) return r;
         r.approximated = true;
     }
-    int scale = p.width / convert::kSpriteSide;
-    if (scale < 1 || p.width != p.height || p.width != scale * convert::kSpriteSide) {
-        r.why = "wrong size: " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-                ", a sprite is 16 x 16 or a whole multiple";
-        return r;
-    }
     convert::SheetGrid one;
-    one.scale = scale;
+    one.scale = p.width / convert::kSpriteSide;
     r.readable = convert::cell_sprite(p, one, 0, 0, r.sprite, r.why);
     return r;
 }

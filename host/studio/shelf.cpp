@@ -7,7 +7,10 @@ namespace host::studio {
 
 namespace fs = std::filesystem;
 
-bool Shelf::refresh(const fs::path& folder) {
+bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started = Clock::now();
+    bool read_one = false;
     std::vector<ShelfItem> listed;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -27,15 +30,26 @@ bool Shelf::refresh(const fs::path& folder) {
     bool changed = listed.size() != items_.size();
     for (ShelfItem& item : listed) {
         auto old = std::find_if(items_.begin(), items_.end(), [&](const ShelfItem& o) { return o.name == item.name; });
-        if (old != items_.end() && old->size == item.size && old->modified == item.modified) {
+        if (old != items_.end() && !old->unread && old->size == item.size && old->modified == item.modified) {
             item.reading = old->reading;
             continue;
         }
         changed = true;
+        if (read_one && Clock::now() - started >= budget) {
+            item.unread = true;
+            item.reading = Reading{};
+            item.reading.why = "not read yet";
+            continue;
+        }
         item.reading = read_picture_file(folder / item.name);
+        read_one = true;
     }
     items_ = std::move(listed);
     return changed;
+}
+
+bool Shelf::pending() const {
+    return std::any_of(items_.begin(), items_.end(), [](const ShelfItem& item) { return item.unread; });
 }
 
 const ShelfItem* Shelf::find(std::string_view name) const {

@@ -1,7 +1,10 @@
 // The shelf: every picture file in the disk folder, sorted by name, each with
-// what it shows. Listing it again reads only the files that changed.
+// what it shows. Listing it again reads only the files that changed; a
+// listing given a time budget leaves the files it had no time for to the
+// next, so that a folder of many pictures never holds up a frame for long.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,12 +22,21 @@ struct ShelfItem {
     std::string untypable;  // why the program cannot be given the name, or empty
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
+    bool unread = false;  // listed, but its reading is left to a later listing
 };
+
+// What a window gives the shelf's reading in one frame.
+constexpr std::chrono::milliseconds kShelfFrameBudget{20};
 
 class Shelf {
 public:
     // Lists `folder` anew. False when nothing changed since the last listing.
-    bool refresh(const std::filesystem::path& folder);
+    // With a budget, the files new or changed are read until it is spent (at
+    // least one a listing), the rest marked unread for the next listing.
+    bool refresh(const std::filesystem::path& folder,
+                 std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
+    // Whether some item is unread: the listing is to be done again.
+    bool pending() const;
 
     const std::vector<ShelfItem>& items() const { return items_; }
     // The item of exactly this name (a name differing in case is another

@@ -342,8 +342,8 @@ struct StudioPanel::Impl {
     }
 
     void refresh_shelf() {
-        if (shelf.refresh(".")) dirty = true;
-        shelf_stale = false;
+        if (shelf.refresh(".", studio::kShelfFrameBudget)) dirty = true;
+        shelf_stale = shelf.pending();  // the files left unread are read in the next frames
     }
 
     std::vector<std::string> sequence() {

@@ -18,6 +18,8 @@ using namespace testing_support;
 
 namespace {
 
+std::string text_of(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
+
 // Names that meet once made identifiers in capitals, a keyword, and one
 // that would be the count's.
 const std::vector<std::string> kInputs = {"if", "run 1", "Run-1", "count", "3-d"};
@@ -142,6 +144,39 @@ TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
         for (std::size_t k = 0; k <= kConstants.size(); ++k) want.push_back(static_cast<uint8_t>(k));
         EXPECT_EQ(dir.read("all.bin"), want);
     }
+}
+
+// Guards and names no compiler reserves, and names of one script or
+// another that stay apart: a program includes every header at once.
+TEST(BundleNames, HeadersOfAnyNameHaveGuardsNoCompilerReservesAndNoTwoShareOne) {
+    TempDir dir;
+    dir.write("a.png", rgb_png_of(random_sprite(80), host::convert::machine_palette()));
+    ASSERT_EQ(run_binary({"convert", "a.png", "a.GRA"}), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"123.h", "N123_H"},
+        {"_x.h", "N_X_H"},
+        {"__.h", "N___H"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.h", "U65E5U672C_H"},  // Japan
+        {"\xE4\xB8\xAD\xE5\x9B\xBD.h", "U4E2DU56FD_H"},  // China
+        {"bad\xFF.h", "BADXFF_H"},
+    };
+    std::string program;
+    for (const auto& [header, guard] : cases) {
+        SCOPED_TRACE(guard);
+        std::string err;
+        ASSERT_EQ(run_binary({"convert", "--header", header, "a.GRA"}, &err), 0) << err;
+        EXPECT_NE(text_of(dir.read(header)).find("#ifndef " + guard + "\n#define " + guard + "\n"), std::string::npos);
+        program += "#include \"" + header + "\"\n";
+    }
+    program += "int main(void) { return 0; }\n";
+    dir.write("all.c", {program.begin(), program.end()});
+    std::string out;
+    if (run_shell("command -v clang", out) != 0) GTEST_SKIP() << "clang is not installed (the fuzz build's compiler)";
+    EXPECT_EQ(run_shell("clang -std=c99 -Wall -Wextra -Werror -Wreserved-identifier -Wreserved-macro-identifier -c "
+                        "-o all.o all.c",
+                        out),
+              0)
+        << out;
 }
 
 TEST(BundleCommandLine, BundlesMustBeSourceFiles) {

@@ -164,6 +164,8 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
          "--tag is NAME:FROM-TO with frames counted from 0, not w:1-x"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:3-1", "a.GRA"},
          "--tag w:3-1: the first frame comes after the last"},
+        {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:0-1", "--tag", "w:1-2", "a.GRA"},
+         "--tag w:1-2: a second tag named w"},
         {{"--sheet", "s.png", "--tag", "w:0-1", "a.GRA"},
          "--tag names frames in the hash or array map of --sheet --data"},
         {{"--sheet", "s.png", "--data", "m.json", "--format", "mosaiko", "--tag", "w:0-1", "a.GRA"},
@@ -274,6 +276,7 @@ TEST(SheetMap, CellsAMapCannotGiveAreRefusedOneByOneAndNothingIsCutUnlessToldToK
     struct Case {
         std::string map;
         std::string message;
+        int failed = 1;
     };
     const Case cases[] = {
         {"{\"frames\": {" + good + ", \"big\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 24, \"h\": 24}}}}",
@@ -288,6 +291,11 @@ TEST(SheetMap, CellsAMapCannotGiveAreRefusedOneByOneAndNothingIsCutUnlessToldToK
         {"{\"frames\": {" + good + R"(, "off": {"frame": {"x": 30, "y": 2, "w": 10, "h": 12}, "trimmed": true,
             "spriteSourceSize": {"x": 9, "y": 0, "w": 10, "h": 12}, "sourceSize": {"w": 16, "h": 16}}}})",
          "cell \"off\": its 10 x 12 frame at (9, 0) lies outside its sprite"},
+        {"{\"frames\": {" + good + R"(, "Up": {"frame": {"x": 30, "y": 2, "w": 16, "h": 16}},
+            "up": {"frame": {"x": 30, "y": 2, "w": 16, "h": 16}}}})",
+         "cell \"Up\": refused: cell \"up\" would be written to cut/up.gra too\nmosaiko convert: packed.json: cell "
+         "\"up\": refused: cell \"Up\" would be written to cut/up.gra too",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -297,17 +305,19 @@ TEST(SheetMap, CellsAMapCannotGiveAreRefusedOneByOneAndNothingIsCutUnlessToldToK
         EXPECT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--to", "gra", "-o", "cut"},
                              &err, &out),
                   1);
+        std::string cells = c.failed == 1 ? "1 cell" : std::to_string(c.failed) + " cells";
         EXPECT_EQ(err, "mosaiko convert: packed.json: " + c.message +
-                           "\nmosaiko convert: packed.png: nothing written: 1 cell failed (--keep-going writes the "
-                           "others)\n");
+                           "\nmosaiko convert: packed.png: nothing written: " + cells +
+                           " failed (--keep-going writes the others)\n");
         EXPECT_FALSE(p.dir.exists("cut/good.gra")) << "a slice with a bad cell writes nothing";
         EXPECT_EQ(run_binary({"convert", "--slice", "packed.png", "--data", "packed.json", "--to", "gra", "-o", "cut",
                               "--keep-going"},
                              &err, &out),
                   1);
         EXPECT_EQ(err, "mosaiko convert: packed.json: " + c.message + "\n");
-        EXPECT_EQ(out, "mosaiko convert: 1 file converted, 1 failed\n");
+        EXPECT_EQ(out, "mosaiko convert: 1 file converted, " + std::to_string(c.failed) + " failed\n");
         EXPECT_TRUE(p.dir.exists("cut/good.gra"));
+        EXPECT_FALSE(p.dir.exists("cut/Up.gra") || p.dir.exists("cut/up.gra"));
         EXPECT_FALSE(p.dir.exists("up.gra"));
     }
 }

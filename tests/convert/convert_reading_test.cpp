@@ -163,8 +163,16 @@ TEST(ConvertReading, SourceCodeNamedAfterAKeywordCompilesAndAssembles) {
     Sprite s = random_sprite(73);
     dir.write("pic.png", rgb_png_of(s, host::convert::machine_palette()));
     const SourceCase c_cases[] = {
-        {"int.c", "int_"},     {"char.h", "char_"}, {"static.c", "static_"}, {"_Bool.c", "_Bool_"},
-        {"class.h", "class_"}, {"ship.c", "ship"},  {"ax.c", "ax"},
+        {"int.c", "int_"},
+        {"char.h", "char_"},
+        {"static.c", "static_"},
+        {"_Bool.c", "n_Bool"},
+        {"class.h", "class_"},
+        {"ship.c", "ship"},
+        {"ax.c", "ax"},
+        {"3d.c", "n3d"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.c", "u65E5u672C"},
+        {"\xE4\xB8\xAD\xE5\x9B\xBD.c", "u4E2Du56FD"},
     };
     std::string err;
     for (const SourceCase& c : c_cases) {

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kRasterizer = "/usr/bin/tmxrasterizer";
 constexpr const char* kTiled = "/usr/bin/tiled";
-const std::vector<std::string> kNames = {"grass", "wall & door", "<water>", "tree's \"old\"", "rock"};
+const std::vector<std::string> kNames = {"grass", "wall & door", "<water>", "tree's \"old\"", "rock\tpile\r\nstones"};
 constexpr int kScale = 2, kGap = 3, kColumns = 2, kTile = 16 * kScale;
 
 // The level: 4 x 3 tiles, 0 for none, else 1 + the sprite's number.
@@ -122,7 +122,7 @@ TEST(TilesetText, NamesBecomeXmlThatHoldsOnlyWhatXmlCan) {
         {"plain", "plain"},
         {"a&b<c>\"d\"'e'", "a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
-        {"tab\tok", "tab\tok"},
+        {"tab\tline\nend\r", "tab&#9;line&#10;end&#13;"},
         {std::string("nul\0x", 5), "nul\xEF\xBF\xBDx"},
         {"bell\x07", "bell\xEF\xBF\xBD"},
         {"bad\xff", "bad\xEF\xBF\xBD"},

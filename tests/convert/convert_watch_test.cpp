@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,11 +139,147 @@ TEST(Watch, EndsOnSigtermAndReportsARunThatFails) {
     EXPECT_EQ(w.end_with(SIGTERM), 0);
 }
 
+// The line a change leads to. A change of the folders on the way may be
+// heard apart from the files that come after it, as runs that find no file
+// or nothing new to write: those are passed over.
+std::string line_after(Watcher& w, const std::vector<std::string>& passed_over) {
+    std::string line = w.line();
+    while (std::find(passed_over.begin(), passed_over.end(), line) != passed_over.end()) line = w.line();
+    return line;
+}
+
+std::string counts(int converted, int failed, int written) {
+    return "mosaiko convert: " + std::to_string(converted) + (converted == 1 ? " file" : " files") + " converted, " +
+           std::to_string(failed) + " failed, " + std::to_string(written) + (written == 1 ? " output" : " outputs") +
+           " written";
+}
+
+// A picture saved by the editor, its bytes.
+std::vector<uint8_t> saved_picture(TempDir& dir, const std::string& keys) {
+    EXPECT_EQ(run_binary({"--keys", keys + "<Alt-R>made<Enter>"}), 3);
+    std::vector<uint8_t> bytes = dir.read("made.GRA");
+    std::filesystem::remove("made.GRA");
+    return bytes;
+}
+
+TEST(Watch, FollowsAFolderRenamedOrRemovedAndMadeAgain) {
+    TempDir dir;
+    std::vector<uint8_t> gra = saved_picture(dir, "3");
+    std::filesystem::create_directory("sprites");
+    dir.write("sprites/A.GRA", gra);
+    Watcher w({"--to", "png", "sprites/*.GRA"});
+    EXPECT_EQ(w.line(), counts(1, 0, 1));
+    const std::string none = counts(0, 1, 0);  // "no file matches"
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string made;  // the output the next run writes
+    };
+    const Step steps[] = {
+        {"renamed, made again and a file copied in",
+         [&] {
+             std::filesystem::rename("sprites", "sprites.old");
+             std::filesystem::create_directory("sprites");
+             dir.write("sprites/N1.GRA", gra);
+         },
+         "sprites/N1.png"},
+        {"removed, made again and a file copied in",
+         [&] {
+             std::filesystem::remove_all("sprites");
+             std::filesystem::create_directory("sprites");
+             dir.write("sprites/N2.GRA", gra);
+         },
+         "sprites/N2.png"},
+        {"removed, then made again after a run, then a file copied in",
+         [&] {
+             std::filesystem::remove_all("sprites");
+             EXPECT_EQ(w.line(), none);
+             std::filesystem::create_directory("sprites");
+             EXPECT_EQ(w.line(), none);
+             dir.write("sprites/N3.GRA", gra);
+         },
+         "sprites/N3.png"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(line_after(w, {none}), counts(1, 0, 1));
+        EXPECT_TRUE(dir.exists(step.made));
+    }
+    EXPECT_EQ(w.end_with(SIGINT), 0);
+}
+
+TEST(Watch, SeesFilesArrivingAsHardAndSymbolicLinks) {
+    TempDir dir;
+    dir.write("X.GRA", saved_picture(dir, "3"));
+    std::filesystem::create_directory("sprites");
+    std::filesystem::copy_file("X.GRA", "sprites/A.GRA");
+    Watcher w({"--to", "png", "sprites/*.GRA"});
+    EXPECT_EQ(w.line(), counts(1, 0, 1));
+    std::filesystem::create_hard_link("X.GRA", "sprites/HARD.GRA");
+    EXPECT_EQ(w.line(), counts(2, 0, 1));
+    std::filesystem::create_symlink("../X.GRA", "sprites/SOFT.GRA");
+    EXPECT_EQ(w.line(), counts(3, 0, 1));
+    EXPECT_EQ(dir.read("sprites/HARD.png"), dir.read("sprites/A.png"));
+    EXPECT_EQ(dir.read("sprites/SOFT.png"), dir.read("sprites/A.png"));
+    EXPECT_EQ(w.end_with(SIGINT), 0);
+}
+
+TEST(Watch, TakesAPatternOfFoldersAsTheBatchDoesAndFollowsFoldersThatCome) {
+    TempDir dir;
+    std::vector<uint8_t> gra = saved_picture(dir, "3");
+    std::filesystem::create_directories("sp/one");
+    dir.write("sp/one/A.GRA", gra);
+    Watcher w({"--to", "png", "sp/*/*.GRA"});
+    EXPECT_EQ(w.line(), counts(1, 0, 1));
+    dir.write("sp/one/B.GRA", gra);
+    EXPECT_EQ(w.line(), counts(2, 0, 1));
+    std::filesystem::create_directory("sp/two");
+    dir.write("sp/two/C.GRA", gra);
+    EXPECT_EQ(line_after(w, {counts(2, 0, 0)}), counts(3, 0, 1));
+    EXPECT_TRUE(dir.exists("sp/two/C.png"));
+    std::filesystem::create_directory("sp/.hidden");  // not matched by *, as the batch's patterns do not match it
+    dir.write("sp/.hidden/D.GRA", gra);
+    dir.write("sp/one/E.GRA", gra);
+    EXPECT_EQ(w.line(), counts(4, 0, 1));
+    EXPECT_EQ(w.end_with(SIGINT), 0);
+}
+
+// Its outputs match its pattern: they are neither inputs of the runs after
+// the first nor changes that start a run.
+TEST(Watch, LeavesOutItsOwnOutputs) {
+    TempDir dir;
+    std::vector<uint8_t> gra = saved_picture(dir, "3");
+    std::filesystem::create_directory("sp");
+    dir.write("sp/A.GRA", gra);
+    Watcher w({"--to", "png", "sp/*"});
+    EXPECT_EQ(w.line(), counts(1, 0, 1));
+    for (const char* name : {"sp/B.GRA", "sp/C.GRA"}) {
+        SCOPED_TRACE(name);
+        dir.write(name, saved_picture(dir, "5"));
+        EXPECT_EQ(w.line(), name[3] == 'B' ? counts(2, 0, 1) : counts(3, 0, 1));
+    }
+    EXPECT_TRUE(dir.exists("sp/C.png"));
+    EXPECT_EQ(w.end_with(SIGINT), 0);
+}
+
 TEST(Watch, AFolderThatCannotBeWatchedEndsItWithTheReason) {
     TempDir dir;
+    std::filesystem::create_directory("locked");
     std::string err;
-    EXPECT_EQ(run_binary({"convert", "--watch", "--to", "png", "missing/*.GRA"}, &err), 1);
-    EXPECT_EQ(err, "mosaiko convert: cannot watch missing: No such file or directory\n");
+    if (::geteuid() == 0) {
+        // Root reads every folder: the folder is root's, and another user watches.
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+        EXPECT_EQ(run_binary_as(kNobodyUid, {"convert", "--watch", "--to", "png", "locked/*.GRA"}, &err), 1);
+    } else {
+        std::filesystem::permissions("locked", std::filesystem::perms::none);
+        EXPECT_EQ(run_binary({"convert", "--watch", "--to", "png", "locked/*.GRA"}, &err), 1);
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(err, "mosaiko convert: cannot watch locked: Permission denied\n");
 }
 
 }  // namespace

@@ -126,6 +126,12 @@ TEST(PagePngReader, RefusesWhatIsNoPngATruncatedOneAndOneOfTooManyPixels) {
     Colours numbers = colours();
     std::vector<uint8_t> good = make_png({4, 4, PNG_COLOR_TYPE_RGB, 8, false, {}, std::vector<uint8_t>(48, 7)});
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    // The header of a huge picture, and nothing after it: refused from the header.
+    std::vector<uint8_t> huge(good.begin(), good.begin() + 8 + 8 + 13 + 4);
+    for (std::size_t at : {16, 20}) {  // the width and the height, 11584 each
+        const uint8_t side[] = {0, 0, 0x2D, 0x40};
+        std::copy(side, side + 4, huge.begin() + static_cast<long>(at));
+    }
     struct Bad {
         std::vector<uint8_t> bytes;
         std::size_t max_pixels;
@@ -134,6 +140,7 @@ TEST(PagePngReader, RefusesWhatIsNoPngATruncatedOneAndOneOfTooManyPixels) {
         {{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0}, 100, "not a PNG"},
         {cut, 100, "cannot read the PNG: "},
         {good, 15, "cannot read the PNG: 4 x 4 is more than the 15 pixels a picture may have"},
+        {huge, 100, "cannot read the PNG: 11584 x 11584 is more than the 100 pixels a picture may have"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.reason);

@@ -176,4 +176,23 @@ TEST(StudioShelf, ListingAgainSeesFilesAddedChangedAndGone) {
     EXPECT_EQ(names_of(shelf), (std::vector<std::string>{"A.GRA"}));
 }
 
+// With no time to spare, each listing reads one file and leaves the others
+// unread for the next, until every one is read as a listing without a budget reads it.
+TEST(StudioShelf, AListingWithABudgetLeavesTheFilesItHadNoTimeForToTheNext) {
+    TempDir dir;
+    for (int k = 0; k < 3; ++k)
+        dir.write("P" + std::to_string(k) + ".PNG", rgb_png_of(filled_sprite(k + 1), host::convert::machine_palette()));
+    Shelf shelf;
+    for (int listed = 1; listed <= 3; ++listed) {
+        SCOPED_TRACE(listed);
+        EXPECT_TRUE(shelf.refresh(".", std::chrono::nanoseconds(0)));
+        int read = 0;
+        for (const auto& item : shelf.items()) read += item.reading.readable ? 1 : 0;
+        EXPECT_EQ(read, listed);
+        EXPECT_EQ(shelf.pending(), listed < 3);
+    }
+    EXPECT_FALSE(shelf.refresh(".", std::chrono::nanoseconds(0))) << "nothing changed";
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(shelf.items()[k].reading.sprite.pixels, filled_sprite(k + 1).pixels);
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +17,7 @@ constexpr int kMostEntries = platform::kColourCount;
 // bytes can declare 2 GB of data, which libpng allocates before it reads
 // them; past the cap the allocation fails and the file is refused (or the
 // ancillary chunk skipped). Row buffers are far smaller: the picture's size
-// is checked first.
+// is checked from its header before libpng sees the file.
 constexpr png_alloc_size_t kAllocationMax = 64 << 20;
 
 struct Job {
@@ -69,14 +68,7 @@ bool decode(Job* job) {
     if (job->how->ignore_checksums) png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_read_info(png, info);
     out.width = png_get_image_width(png, info);
-    out.height = png_get_image_height(png, info);
-    if (out.width * out.height > job->how->max_pixels) {
-        // No C++ object may live across the jump: the text is made in the job's buffer.
-        std::snprintf(job->fault.message, PngFault::kMessageBytes,
-                      "%zu x %zu is more than the %zu pixels a picture may have", out.width, out.height,
-                      job->how->max_pixels);
-        png_longjmp(png, 1);
-    }
+    out.height = png_get_image_height(png, info);  // within the limits: the header was checked first
     png_colorp plte = nullptr;
     int entries = 0;
     out.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
@@ -107,11 +99,7 @@ bool decode(Job* job) {
 static_assert(PNG_USER_WIDTH_MAX == kPngMostSide && PNG_USER_HEIGHT_MAX == kPngMostSide);
 
 bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why) {
-    constexpr std::size_t kSignatureBytes = 8;
-    if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
-        why = "not a PNG";
-        return false;
-    }
+    if (!png_header_allowed(bytes, how, why)) return false;
     Job job;
     job.in = &bytes;
     job.how = &how;

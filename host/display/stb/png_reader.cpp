@@ -64,11 +64,7 @@ struct Freer {
 }  // namespace
 
 bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why) {
-    static const uint8_t kSignature[kSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < kSignatureBytes || std::memcmp(bytes.data(), kSignature, kSignatureBytes) != 0) {
-        why = "not a PNG";
-        return false;
-    }
+    if (!png_header_allowed(bytes, how, why)) return false;
     int width = 0, height = 0, channels = 0;
     auto length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
@@ -77,11 +73,6 @@ bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& h
     }
     out.width = static_cast<std::size_t>(width);
     out.height = static_cast<std::size_t>(height);
-    if (width > kPngMostSide || height > kPngMostSide || out.width * out.height > how.max_pixels) {
-        why = "cannot read the PNG: " + std::to_string(width) + " x " + std::to_string(height) + " is more than the " +
-              std::to_string(how.max_pixels) + " pixels a picture may have";
-        return false;
-    }
     int entries = 0;
     std::size_t plte = find_palette(bytes, entries);
     out.indexed = plte != 0 && keeps_indexes(&bytes[plte], entries, how);
