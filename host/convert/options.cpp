@@ -121,8 +121,11 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
         return error = "--extrude " + std::to_string(o.extrude) + " needs a --gap of at least " +
                        std::to_string(2 * o.extrude) + ", room for the edges of two cells",
                false;
-    if (o.fps != 0 && o.gif.empty() && (o.data.empty() || !sheet))
-        return error = "--fps sets the frames' time in --gif and in the map of --sheet --data", false;
+    bool timed_sheet = sheet && (!o.data.empty() || !o.tileset.empty() || !o.godot.empty());
+    if (o.fps != 0 && o.gif.empty() && !timed_sheet)
+        return error = "--fps sets the frames' time in --gif, and in the --data map, --tileset or --godot frames of "
+                       "--sheet",
+               false;
     if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
     if (!o.from.empty()) {
         if (!info(format_of_extension(o.from)).picture_in)
