@@ -110,9 +110,8 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
             return error = "--format is hash, array, aseprite or mosaiko, not " + shown(o.format), false;
     }
     bool packer_map = sheet && !o.data.empty() && layout != MapLayout::Mosaiko;
-    if (!o.tags.empty() && !packer_map && o.tileset.empty() && o.godot.empty())
-        return error =
-                   "--tag names frames in the --data map (not mosaiko), the --tileset or the --godot frames of --sheet",
+    if (!o.tags.empty() && !packer_map && o.tileset.empty() && o.tilemap.empty() && o.godot.empty())
+        return error = "--tag names frames of --sheet in its --data map (not mosaiko), --tileset, --tilemap or --godot",
                false;
     if (o.pivot.given && !packer_map)
         return error = "--pivot goes into each frame of the hash, array or aseprite map of --sheet --data", false;
@@ -121,10 +120,11 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
         return error = "--extrude " + std::to_string(o.extrude) + " needs a --gap of at least " +
                        std::to_string(2 * o.extrude) + ", room for the edges of two cells",
                false;
-    bool timed_sheet = sheet && (!o.data.empty() || !o.tileset.empty() || !o.godot.empty());
+    bool timed_sheet = sheet && (!o.data.empty() || !o.tileset.empty() || !o.tilemap.empty() || !o.godot.empty());
     if (o.fps != 0 && o.gif.empty() && !timed_sheet)
-        return error = "--fps sets the frames' time in --gif, and in the --data map, --tileset or --godot frames of "
-                       "--sheet",
+        return error =
+                   "--fps sets the frames' time in --gif, and in the --data, --tileset, --tilemap or --godot of "
+                   "--sheet",
                false;
     if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
     if (!o.from.empty()) {
