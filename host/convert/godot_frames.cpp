@@ -1,7 +1,8 @@
 // Writing the SpriteFrames resource in the text format of Godot 3.
 #include "host/convert/godot_frames.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -14,13 +15,16 @@ constexpr const char* kDefaultAnimation = "default";
 constexpr int kSheetResource = 1;
 constexpr double kMsASecond = 1000.0;
 
-// A float as Godot writes one: the shortest exact digits, with a point.
+// A float as Godot writes one, with a point: four decimals at most, the
+// zeros after the last digit that counts left out. Made from whole numbers,
+// so that no locale puts a comma in it.
 std::string godot_float(double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string out(buf, ec == std::errc() ? end : buf);
-    if (out.find_first_of(".e") == std::string::npos) out += ".0";
-    return out;
+    constexpr long long kTenThousandths = 10000;
+    auto n = static_cast<long long>(std::llround(v * static_cast<double>(kTenThousandths)));
+    std::string decimals = std::to_string(n % kTenThousandths);
+    decimals.insert(0, 4 - decimals.size(), '0');
+    decimals.erase(std::max<std::size_t>(1, decimals.find_last_not_of('0') + 1));
+    return std::to_string(n / kTenThousandths) + "." + decimals;
 }
 
 }  // namespace
