@@ -413,6 +413,13 @@ private:
             if (!encode_gif(frames, reading_.palette, timing, f.bytes, why)) return fail(f.path, why);
             return true;
         }
+        if (option == "--header" || option == "--asm-bundle") {
+            SpriteBundle bundle{stem_of(f.path), sprites, names, reading_.palette, o_.packed};
+            text = option == "--header" ? c_header(bundle) : asm_bundle(bundle);
+            f.bytes.assign(text.begin(), text.end());
+            return true;
+        }
+        // What is left describes the sheet: its map, tilesets and frames.
         for (const FrameTag& t : o_.tags)
             if (static_cast<std::size_t>(t.to) >= sprites.size())
                 return fail(f.path, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
@@ -429,11 +436,8 @@ private:
                        : tileset_tsx(tiled.name, tiled.image, names, g, tiled.animations);
         } else if (option == "--tilemap") {
             text = tilemap_tmj(tiled);
-        } else if (option == "--godot") {
-            text = godot_sprite_frames(map);
         } else {
-            SpriteBundle bundle{stem_of(f.path), sprites, names, reading_.palette, o_.packed};
-            text = option == "--header" ? c_header(bundle) : asm_bundle(bundle);
+            text = godot_sprite_frames(map);
         }
         f.bytes.assign(text.begin(), text.end());
         return true;
