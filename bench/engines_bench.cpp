@@ -1,7 +1,8 @@
 // The converter as a game's asset step: 1,000 sprites to a sheet with its
-// map, tileset and header in one run, and a watcher's run after one of them
-// changed, timed from the change to the watcher's line. Each label gives
-// the goal on this machine.
+// map, tileset and header in one run; to a sheet with an Aseprite map, a
+// tileset of animations and Godot frames in one run; and a watcher's run
+// after one of them changed, timed from the change to the watcher's line.
+// Each label gives the goal on this machine.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +64,32 @@ void BM_ThousandSpritesToSheetMapTilesetAndHeader(benchmark::State& state) {
     if (status != 0) state.SkipWithError("the converter failed");
 }
 BENCHMARK(BM_ThousandSpritesToSheetMapTilesetAndHeader)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A hundred tags of ten frames each, a tile animation and a Godot animation apiece.
+void BM_ThousandSpritesToSheetAsepriteMapAnimatedTilesetAndGodotFrames(benchmark::State& state) {
+    constexpr double kGoalSeconds = 0.100;
+    constexpr int kFramesATag = 10;
+    testing_support::TempDir dir;
+    host::convert::EditorMachine machine;
+    write_sprites(machine);
+    std::vector<std::string> args = {MOSAIKO_BINARY, "convert",    "--sheet",  "sheet.png", "--data",
+                                     "sheet.json",   "--format",   "aseprite", "--tileset", "sheet.tsx",
+                                     "--godot",      "sheet.tres", "--fps",    "12"};
+    for (int t = 0; t * kFramesATag < kSprites; ++t)
+        args.insert(args.end(), {"--tag", "tag" + std::to_string(t) + ":" + std::to_string(t * kFramesATag) + "-" +
+                                              std::to_string(t * kFramesATag + kFramesATag - 1)});
+    for (int k = 0; k < kSprites; ++k) args.push_back(name_of(k));
+    int status = 0;
+    double total = 0;
+    for (auto _ : state) total += bench::run_process(args, &status);
+    if (status != 0) state.SkipWithError("the converter failed");
+    bool met = total / static_cast<double>(state.iterations()) < kGoalSeconds;
+    state.SetLabel(met ? "goal: under 100 ms (met)" : "goal: under 100 ms (MISSED)");
+}
+BENCHMARK(BM_ThousandSpritesToSheetAsepriteMapAnimatedTilesetAndGodotFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // The watcher over the same 1,000 sprites; each iteration changes one and
 // waits for the line of the run that follows.

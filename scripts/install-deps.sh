@@ -4,7 +4,8 @@
 # (a private X server, a window manager, the real programs that read what
 # the converter writes, the packaging checkers); with `web`, also what the page's build and its
 # browser tests need (emscripten; JSZip and esbuild, which bundles it into the
-# page; Chromium and Firefox ESR; and puppeteer-core and pixi.js from npm);
+# page; Chromium and Firefox ESR; and from npm puppeteer-core, and PixiJS 7
+# and 8 and Phaser 3 and 4, the engines that load the converter's sheets);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
@@ -23,11 +24,12 @@ desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev
 # see the title as a desktop shows it; x11-utils: xprop, to read what it
 # shows. xclip: the window tests read and fill the system clipboard with it.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
-# converter's PNGs, tilesets, GIFs and assembler files back. desktop-file-utils
+# converter's PNGs, tilesets, GIFs and assembler files back; godot3 loads its
+# SpriteFrames resource. desktop-file-utils
 # to zsh check what `make install` and `make package` give (zsh parses its
 # completion). clang-tidy runs the tidy test.
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip
-       tiled python3-pil imagemagick nasm
+       tiled python3-pil imagemagick nasm godot3
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
@@ -62,7 +64,7 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 need_npm=false
-for module in puppeteer-core pixi.js; do
+for module in puppeteer-core pixi.js pixi7 phaser phaser4; do
     $want_web && [ ! -d "$web_tests/node_modules/$module" ] && need_npm=true
 done
 
@@ -80,6 +82,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 if $need_npm; then
-    echo "Installing puppeteer-core and pixi.js into $web_tests"
+    echo "Installing puppeteer-core, PixiJS and Phaser into $web_tests"
     npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
 fi

@@ -12,6 +12,7 @@
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
 #include "host/convert/gif_writer.h"
+#include "host/convert/godot_frames.h"
 #include "host/convert/header_bundle.h"
 #include "host/convert/input_names.h"
 #include "host/convert/options.h"
@@ -21,6 +22,7 @@
 #include "host/convert/sheet.h"
 #include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
+#include "host/convert/tiled_json.h"
 #include "host/convert/tileset.h"
 #include "host/convert/watch.h"
 
@@ -346,6 +348,8 @@ private:
         std::vector<Collected> files;
         for (auto [option, path] : {std::pair{"--data", &o_.data},
                                     {"--tileset", &o_.tileset},
+                                    {"--tilemap", &o_.tilemap},
+                                    {"--godot", &o_.godot},
                                     {"--sheet", &o_.output},
                                     {"--gif", &o_.gif},
                                     {"--header", &o_.header},
@@ -359,6 +363,7 @@ private:
                     return;
                 }
         SheetGrid g = grid_for(o_.inputs.size(), o_.columns, o_.scale, o_.gap);
+        g.extrude = o_.extrude;
         std::string why;
         if (!o_.output.empty() && !png_can_hold(g.width(), g.height(), why)) {
             fail(o_.output, why);
@@ -411,19 +416,31 @@ private:
             if (!encode_gif(frames, reading_.palette, timing, f.bytes, why)) return fail(f.path, why);
             return true;
         }
-        if (option == "--data") {
-            for (const FrameTag& t : o_.tags)
-                if (static_cast<std::size_t>(t.to) >= sprites.size())
-                    return fail(f.path, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
-                                            std::to_string(sprites.size() - 1));
-            MapLayout layout = MapLayout::Hash;
-            if (!o_.format.empty()) layout_named(o_.format, layout);
-            text = sheet_map_json(layout, SheetMap{sheet_reference(f.path), names, g, frame_ms(o_), o_.tags});
-        } else if (option == "--tileset") {
-            text = tileset_tsx(stem_of(o_.output), sheet_reference(f.path), names, g);
-        } else {
+        if (option == "--header" || option == "--asm-bundle") {
             SpriteBundle bundle{stem_of(f.path), sprites, names, reading_.palette, o_.packed};
             text = option == "--header" ? c_header(bundle) : asm_bundle(bundle);
+            f.bytes.assign(text.begin(), text.end());
+            return true;
+        }
+        // What is left describes the sheet: its map, tilesets and frames.
+        for (const FrameTag& t : o_.tags)
+            if (static_cast<std::size_t>(t.to) >= sprites.size())
+                return fail(f.path, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
+                                        std::to_string(sprites.size() - 1));
+        SheetMap map{sheet_reference(f.path), names, g, frame_ms(o_), o_.tags, o_.pivot};
+        TiledSheet tiled{stem_of(o_.output), map.image, &names, g, tile_animations(map)};
+        if (option == "--data") {
+            MapLayout layout = MapLayout::Hash;
+            if (!o_.format.empty()) layout_named(o_.format, layout);
+            text = sheet_map_json(layout, map);
+        } else if (option == "--tileset") {
+            text = format_of_path(f.path) == Format::Tsj
+                       ? tileset_tsj(tiled)
+                       : tileset_tsx(tiled.name, tiled.image, names, g, tiled.animations);
+        } else if (option == "--tilemap") {
+            text = tilemap_tmj(tiled);
+        } else {
+            text = godot_sprite_frames(map);
         }
         f.bytes.assign(text.begin(), text.end());
         return true;

@@ -14,7 +14,8 @@ constexpr Extension kExtensions[] = {
     {".gra", Format::Gra}, {".gfx", Format::Gfx},   {".asc", Format::Asc},     {".inc", Format::Inc},
     {".png", Format::Png}, {".c", Format::C},       {".h", Format::C},         {".asm", Format::Asm},
     {".s", Format::Asm},   {".gpl", Format::Gpl},   {".pal", Format::JascPal}, {".hex", Format::HexPal},
-    {".gif", Format::Gif}, {".json", Format::Json}, {".tsx", Format::Tsx},
+    {".gif", Format::Gif}, {".json", Format::Json}, {".tsx", Format::Tsx},     {".tsj", Format::Tsj},
+    {".tmj", Format::Tmj}, {".tres", Format::Tres},
 };
 
 constexpr FormatInfo kInfo[] = {
@@ -22,7 +23,8 @@ constexpr FormatInfo kInfo[] = {
     {Format::Asc, true, true, false},       {Format::Inc, true, true, false},     {Format::Png, true, true, false},
     {Format::C, false, true, false},        {Format::Asm, false, true, false},    {Format::Gpl, false, false, true},
     {Format::JascPal, false, false, true},  {Format::HexPal, false, false, true}, {Format::Gif, false, false, false},
-    {Format::Json, false, false, false},    {Format::Tsx, false, false, false},
+    {Format::Json, false, false, false},    {Format::Tsx, false, false, false},   {Format::Tsj, false, false, false},
+    {Format::Tmj, false, false, false},     {Format::Tres, false, false, false},
 };
 
 bool same_letters(std::string_view a, std::string_view b) {

@@ -6,7 +6,7 @@
 
 namespace host::convert {
 
-enum class Format { Unknown, Gra, Gfx, Asc, Inc, Png, C, Asm, Gpl, JascPal, HexPal, Gif, Json, Tsx };
+enum class Format { Unknown, Gra, Gfx, Asc, Inc, Png, C, Asm, Gpl, JascPal, HexPal, Gif, Json, Tsx, Tsj, Tmj, Tres };
 
 struct FormatInfo {
     Format format;

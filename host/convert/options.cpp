@@ -2,6 +2,7 @@
 // it is found before any file is touched.
 #include "host/convert/options.h"
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr TextOption kTextOptions[] = {
     {"--palette-out", &ConvertOptions::palette_out},
     {"--format", &ConvertOptions::format},
     {"--tileset", &ConvertOptions::tileset},
+    {"--tilemap", &ConvertOptions::tilemap},
+    {"--godot", &ConvertOptions::godot},
     {"--gif", &ConvertOptions::gif},
     {"--header", &ConvertOptions::header},
     {"--asm-bundle", &ConvertOptions::asm_bundle},
@@ -41,11 +44,9 @@ constexpr int kMostColumns = 4096;
 constexpr int kMostFps = 100;  // a GIF counts time in hundredths of a second
 constexpr int kMostLoops = 65535;
 constexpr NumberOption kNumberOptions[] = {
-    {"--columns", &ConvertOptions::columns, 1, kMostColumns},
-    {"--gap", &ConvertOptions::gap, 0, kMostGap},
-    {"--scale", &ConvertOptions::scale, 1, kMostScale},
-    {"--transparent", &ConvertOptions::transparent, 0, 15},
-    {"--fps", &ConvertOptions::fps, 1, kMostFps},
+    {"--columns", &ConvertOptions::columns, 1, kMostColumns}, {"--gap", &ConvertOptions::gap, 0, kMostGap},
+    {"--extrude", &ConvertOptions::extrude, 1, kMostExtrude}, {"--scale", &ConvertOptions::scale, 1, kMostScale},
+    {"--transparent", &ConvertOptions::transparent, 0, 15},   {"--fps", &ConvertOptions::fps, 1, kMostFps},
     {"--loop", &ConvertOptions::loop, 0, kMostLoops},
 };
 
@@ -92,18 +93,39 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
     if (sheet && !o.slice.empty()) return error = "--sheet and --slice cannot be used together", false;
     if (!o.data.empty() && !sheet && o.slice.empty()) return error = "--data needs --sheet or --slice", false;
     if (!o.tileset.empty() && !sheet) return error = "--tileset needs --sheet", false;
-    if (!o.tileset.empty() && format_of_path(o.tileset) != Format::Tsx)
-        return error = "a tileset is a .tsx file: " + shown(o.tileset), false;
+    Format tileset = format_of_path(o.tileset);
+    if (!o.tileset.empty() && tileset != Format::Tsx && tileset != Format::Tsj)
+        return error = "a tileset is a .tsx or .tsj file: " + shown(o.tileset), false;
+    for (auto [path, option, format, kind] : {std::tuple{&o.tilemap, "--tilemap", Format::Tmj, "a .tmj file"},
+                                              {&o.godot, "--godot", Format::Tres, "a .tres file"}}) {
+        if (path->empty()) continue;
+        if (!sheet) return error = std::string(option) + " needs --sheet", false;
+        if (format_of_path(*path) != format)
+            return error = std::string(option) + " writes " + kind + ": " + shown(*path), false;
+    }
     MapLayout layout = MapLayout::Hash;
     if (!o.format.empty()) {
         if (!sheet || o.data.empty()) return error = "--format is the layout of the --data map a --sheet writes", false;
         if (!layout_named(o.format, layout))
-            return error = "--format is hash, array or mosaiko, not " + shown(o.format), false;
+            return error = "--format is hash, array, aseprite or mosaiko, not " + shown(o.format), false;
     }
-    if (!o.tags.empty() && (!sheet || o.data.empty() || layout == MapLayout::Mosaiko))
-        return error = "--tag names frames in the hash or array map of --sheet --data", false;
-    if (o.fps != 0 && o.gif.empty() && (o.data.empty() || !sheet))
-        return error = "--fps sets the frames' time in --gif and in the map of --sheet --data", false;
+    bool packer_map = sheet && !o.data.empty() && layout != MapLayout::Mosaiko;
+    if (!o.tags.empty() && !packer_map && o.tileset.empty() && o.tilemap.empty() && o.godot.empty())
+        return error = "--tag names frames of --sheet in its --data map (not mosaiko), --tileset, --tilemap or --godot",
+               false;
+    if (o.pivot.given && !packer_map)
+        return error = "--pivot goes into each frame of the hash, array or aseprite map of --sheet --data", false;
+    if (o.extrude != 0 && !sheet) return error = "--extrude needs --sheet", false;
+    if (o.extrude != 0 && o.gap < 2 * o.extrude)
+        return error = "--extrude " + std::to_string(o.extrude) + " needs a --gap of at least " +
+                       std::to_string(2 * o.extrude) + ", room for the edges of two cells",
+               false;
+    bool timed_sheet = sheet && (!o.data.empty() || !o.tileset.empty() || !o.tilemap.empty() || !o.godot.empty());
+    if (o.fps != 0 && o.gif.empty() && !timed_sheet)
+        return error =
+                   "--fps sets the frames' time in --gif, and in the --data, --tileset, --tilemap or --godot of "
+                   "--sheet",
+               false;
     if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
     if (!o.from.empty()) {
         if (!info(format_of_extension(o.from)).picture_in)
@@ -120,6 +142,8 @@ bool distinct_outputs(const ConvertOptions& o, std::string& error) {
     std::vector<std::pair<const char*, const std::string*>> named;
     if (!o.data.empty()) named.push_back({"--data", &o.data});
     if (!o.tileset.empty()) named.push_back({"--tileset", &o.tileset});
+    if (!o.tilemap.empty()) named.push_back({"--tilemap", &o.tilemap});
+    if (!o.godot.empty()) named.push_back({"--godot", &o.godot});
     for (const CollectedOutput& c : kCollected)
         if (!(o.*c.path).empty()) named.push_back({c.option, &(o.*c.path)});
     for (std::size_t a = 0; a < named.size(); ++a)
@@ -191,6 +215,11 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
             only_inputs = true;
             continue;
         }
+        if (a == "--pivot") {
+            if (i + 1 >= args.size()) return error = "option --pivot needs a value", false;
+            if (!parse_pivot(args[++i], o.pivot, error)) return false;
+            continue;
+        }
         if (a == "--tag") {
             if (i + 1 >= args.size()) return error = "option --tag needs a value", false;
             FrameTag tag;
@@ -245,9 +274,10 @@ int frame_ms(const ConvertOptions& o) { return o.fps == 0 ? kDefaultFrameMs : (1
 std::string convert_usage() {
     return "usage: mosaiko convert [options] INPUT OUTPUT\n"
            "       mosaiko convert [options] --to FORMAT [-o DIR] INPUT...\n"
-           "       mosaiko convert [options] --sheet SHEET.png [--columns N] [--gap PX] [--data MAP.json]\n"
-           "                       [--format hash|array|mosaiko] [--tag NAME:FROM-TO]... [--tileset MAP.tsx]\n"
-           "                       [--keep-going] INPUT...\n"
+           "       mosaiko convert [options] --sheet SHEET.png [--columns N] [--gap PX] [--extrude N]\n"
+           "                       [--data MAP.json] [--format hash|array|aseprite|mosaiko] [--pivot X,Y]\n"
+           "                       [--tag NAME:FROM-TO[:DIRECTION]]... [--tileset MAP.tsx|MAP.tsj]\n"
+           "                       [--tilemap MAP.tmj] [--godot FRAMES.tres] [--keep-going] INPUT...\n"
            "       mosaiko convert [options] --slice SHEET.png [--data MAP.json] --to FORMAT [-o DIR] [--skip-empty]\n"
            "                       [--keep-going]\n"
            "       mosaiko convert [options] --header OUT.h | --asm-bundle OUT.asm [--packed] INPUT...\n"
@@ -263,10 +293,21 @@ std::string convert_usage() {
            "  --gap PX             pixels between cells (on --sheet and --slice)\n"
            "  --data MAP.json      each cell's name and rectangle: written with --sheet, read with --slice\n"
            "  --format LAYOUT      the map's layout: hash (the default) or array, as sprite packers\n"
-           "                       write and game engines load, or mosaiko\n"
-           "  --tag NAME:FROM-TO   frames FROM to TO (from 0) are the animation NAME in the map\n"
-           "  --fps N              frames a second, in the GIF and the map (default: 100 ms a frame)\n"
-           "  --tileset MAP.tsx    the sheet as a Tiled tileset, each tile named\n"
+           "                       write and game engines load; aseprite, frames named by their\n"
+           "                       number as Phaser's and HaxeFlixel's Aseprite loaders want them;\n"
+           "                       or mosaiko\n"
+           "  --tag NAME:FROM-TO[:DIRECTION]\n"
+           "                       frames FROM to TO (from 0) are the animation NAME, played forward\n"
+           "                       (the default), reverse or pingpong: in the map, as a tile animation\n"
+           "                       in the tileset and the Tiled map, and in the Godot frames\n"
+           "  --fps N              frames a second, in the GIF, the map, the tile animations and the\n"
+           "                       Godot frames (default: 100 ms a frame)\n"
+           "  --pivot X,Y          the point of the 16 x 16 picture that engines place each frame by\n"
+           "  --extrude N          each cell's edge pixels repeated N times round it (needs --gap 2N)\n"
+           "  --tileset MAP.tsx    the sheet as a Tiled tileset (.tsj: Tiled's JSON), each tile\n"
+           "                       named, each tag a tile animation\n"
+           "  --tilemap MAP.tmj    a Tiled map of one layer, its tileset inside, the tiles as on the sheet\n"
+           "  --godot FRAMES.tres  the tags as a Godot 3 SpriteFrames resource\n"
            "  --slice SHEET.png    one file per cell, named as --data says, or SHEET_rROW_cCOLUMN\n"
            "  --skip-empty         no file for a cell all of one colour\n"
            "  --keep-going         a sheet, GIF or bundle keeps an empty cell for an input that\n"

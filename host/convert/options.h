@@ -11,15 +11,26 @@ namespace host::convert {
 
 constexpr int kMostScale = 64;
 constexpr int kMostGap = 1024;
+constexpr int kMostExtrude = 64;
 
 // Collection: all inputs into the files that hold them together (a sheet
 // with its map and tileset, an animated GIF, one header).
 enum class Mode { PaletteOnly, OneFile, Batch, Collection, Slice };
 
+// The order a tag's frames play in, as Aseprite names it.
+enum class TagDirection { Forward, Reverse, Pingpong };
+
 // A run of frames the sheet's map names: frames from..to, counted from 0.
 struct FrameTag {
     std::string name;
     int from = 0, to = 0;
+    TagDirection direction = TagDirection::Forward;
+};
+
+// A point of the 16 x 16 picture that engines place a sprite by.
+struct Pivot {
+    bool given = false;
+    int x = 0, y = 0;
 };
 
 struct ConvertOptions {
@@ -33,15 +44,19 @@ struct ConvertOptions {
     std::string data;        // the sheet's JSON map
     std::string format;      // the map's layout: hash, array or mosaiko
     std::string tileset;     // the sheet as a Tiled tileset
+    std::string tilemap;     // a Tiled map of the sheet's tiles, placed as on the sheet
+    std::string godot;       // the sheet's tags as a Godot SpriteFrames resource
     std::string gif;         // the inputs as frames of an animated GIF
     std::string header;      // all inputs in one C header
     std::string asm_bundle;  // all inputs in one assembler file
     std::string from;        // the inputs' format, whatever their extension
     std::vector<FrameTag> tags;
+    Pivot pivot;
     std::string palette;      // the colours of PNG pixels
     std::string palette_out;  // the palette in use, written out
     int columns = 0;          // 0: up to sixteen
     int gap = 0;
+    int extrude = 0;  // edge pixels repeated into the gap round each cell
     int scale = 1;
     int transparent = kNoTransparent;
     int fps = 0;   // 0: each frame lasts kDefaultFrameMs

@@ -56,11 +56,16 @@ int fitting_gap(int width, int height, int scale, int most) {
 
 Picture compose_sheet(const std::vector<Sprite>& sprites, const SheetGrid& g, uint8_t background) {
     Picture sheet(g.width(), g.height(), background);
+    int side = g.cell(), e = g.extrude;
+    // Each cell with its extruded ring: a pixel outside the cell takes the
+    // colour of the nearest pixel of its edge.
+    auto inside = [side](int v) { return std::clamp(v, 0, side - 1); };
     for (std::size_t k = 0; k < sprites.size(); ++k) {
         int x0 = g.x_of(static_cast<int>(k) % g.columns), y0 = g.y_of(static_cast<int>(k) / g.columns);
-        for (int y = 0; y < g.cell(); ++y) {
+        for (int y = -e; y < side + e; ++y) {
             uint8_t* dst = &sheet.pixels[static_cast<std::size_t>(y0 + y) * sheet.width + x0];
-            for (int x = 0; x < g.cell(); ++x) dst[x] = sprites[k].at(x / g.scale, y / g.scale);
+            int sy = inside(y) / g.scale;
+            for (int x = -e; x < side + e; ++x) dst[x] = sprites[k].at(inside(x) / g.scale, sy);
         }
     }
     return sheet;

@@ -15,11 +15,14 @@ struct SheetGrid {
     int rows = 1;
     int scale = 1;  // each sprite pixel a scale x scale block
     int gap = 0;    // pixels between cells
+    // Each cell's edge pixels repeated this many times round it, into the gap
+    // and into a margin of the same width round the sheet.
+    int extrude = 0;
     int cell() const { return kSpriteSide * scale; }
-    int x_of(int column) const { return column * (cell() + gap); }
-    int y_of(int row) const { return row * (cell() + gap); }
-    int width() const { return columns * cell() + (columns - 1) * gap; }
-    int height() const { return rows * cell() + (rows - 1) * gap; }
+    int x_of(int column) const { return extrude + column * (cell() + gap); }
+    int y_of(int row) const { return extrude + row * (cell() + gap); }
+    int width() const { return 2 * extrude + columns * cell() + (columns - 1) * gap; }
+    int height() const { return 2 * extrude + rows * cell() + (rows - 1) * gap; }
 };
 
 // The grid for n sprites in at most `columns` columns (0: sixteen).
@@ -32,7 +35,7 @@ bool grid_of(int width, int height, int scale, int gap, SheetGrid& out);
 // whole number of cells, or -1 when none does.
 int fitting_gap(int width, int height, int scale, int most);
 
-// The sheet, gaps in colour `background`.
+// The sheet, gaps in colour `background` where no cell's edge is extruded.
 Picture compose_sheet(const std::vector<Sprite>& sprites, const SheetGrid& g, uint8_t background);
 
 // The sprite of cell (column, row); false with the block that is not of one colour.

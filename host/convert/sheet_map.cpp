@@ -22,8 +22,24 @@ struct LayoutName {
 constexpr LayoutName kLayouts[] = {
     {"hash", MapLayout::Hash},
     {"array", MapLayout::Array},
+    {"aseprite", MapLayout::Aseprite},
     {"mosaiko", MapLayout::Mosaiko},
 };
+
+struct DirectionName {
+    const char* name;
+    TagDirection direction;
+};
+constexpr DirectionName kDirections[] = {
+    {"forward", TagDirection::Forward},
+    {"reverse", TagDirection::Reverse},
+    {"pingpong", TagDirection::Pingpong},
+};
+
+// A slice's colour in Aseprite's maps; Aseprite gives new slices this blue.
+constexpr const char* kSliceColour = "#0000ffff";
+// A sixteenth in ten-thousandths: n / 16 has at most four decimal places.
+constexpr int kTenThousandthsASixteenth = 10000 / kSpriteSide;
 
 // The image format the packers' maps name: our sheets are indexed PNGs.
 constexpr const char* kImageFormat = "I8";
@@ -39,13 +55,37 @@ std::string rect(int x, int y, int w, int h) {
 
 std::string size(int w, int h) { return "{\"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}"; }
 
+// n / 16 as a decimal number, exactly.
+std::string sixteenths(int n) {
+    std::string out = std::to_string(n / kSpriteSide);
+    int rest = n % kSpriteSide * kTenThousandthsASixteenth;
+    if (rest == 0) return out;
+    std::string digits = std::to_string(rest);
+    digits.insert(0, 4 - digits.size(), '0');
+    return out + "." + digits.substr(0, digits.find_last_not_of('0') + 1);
+}
+
+// The pivot as a fraction of the frame, under the names TexturePacker and PixiJS give it.
+std::string pivot_fields(const Pivot& p) {
+    if (!p.given) return "";
+    std::string point = "{\"x\": " + sixteenths(p.x) + ", \"y\": " + sixteenths(p.y) + "}";
+    return ", \"pivot\": " + point + ", \"anchor\": " + point;
+}
+
 // One frame's fields after its name: every cell is a whole sprite, untrimmed.
 std::string frame_fields(const SheetMap& m, std::size_t k) {
     const SheetGrid& g = m.grid;
     int x = g.x_of(static_cast<int>(k) % g.columns), y = g.y_of(static_cast<int>(k) / g.columns), side = g.cell();
     return "\"frame\": " + rect(x, y, side, side) +
            ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " + rect(0, 0, side, side) +
-           ", \"sourceSize\": " + size(side, side) + ", \"duration\": " + std::to_string(m.frame_ms);
+           ", \"sourceSize\": " + size(side, side) + ", \"duration\": " + std::to_string(frame_duration(m, k)) +
+           pivot_fields(m.pivot);
+}
+
+// Aseprite names a frame by its number in the sheet when told to, and
+// Phaser and HaxeFlixel find a tag's frames by those numbers.
+std::string frame_name(MapLayout layout, const SheetMap& m, std::size_t k) {
+    return layout == MapLayout::Aseprite ? std::to_string(k) : m.names[k];
 }
 
 std::string frames(MapLayout layout, const SheetMap& m) {
@@ -53,10 +93,26 @@ std::string frames(MapLayout layout, const SheetMap& m) {
     std::string out = hash ? "{" : "[";
     for (std::size_t k = 0; k < m.names.size(); ++k) {
         out += k == 0 ? "\n" : ",\n";
-        if (hash) out += "    " + json_string(m.names[k]) + ": {" + frame_fields(m, k) + "}";
-        else out += "    {\"filename\": " + json_string(m.names[k]) + ", " + frame_fields(m, k) + "}";
+        std::string name = json_string(frame_name(layout, m, k));
+        if (hash) out += "    " + name + ": {" + frame_fields(m, k) + "}";
+        else out += "    {\"filename\": " + name + ", " + frame_fields(m, k) + "}";
     }
     return out + (m.names.empty() ? "" : "\n  ") + (hash ? "}" : "]");
+}
+
+// Each sprite's name as an Aseprite slice over the whole of its frame, the
+// pivot (in the frame's pixels) with it.
+std::string name_slices(const SheetMap& m) {
+    std::string out = "[";
+    int side = m.grid.cell();
+    std::string pivot = m.pivot.given ? ", \"pivot\": {\"x\": " + std::to_string(m.pivot.x * m.grid.scale) +
+                                            ", \"y\": " + std::to_string(m.pivot.y * m.grid.scale) + "}"
+                                      : "";
+    for (std::size_t k = 0; k < m.names.size(); ++k)
+        out += std::string(k == 0 ? "\n      " : ",\n      ") + "{\"name\": " + json_string(m.names[k]) +
+               ", \"color\": \"" + kSliceColour + "\", \"keys\": [{\"frame\": " + std::to_string(k) +
+               ", \"bounds\": " + rect(0, 0, side, side) + pivot + "}]}";
+    return out + (m.names.empty() ? "]" : "\n    ]");
 }
 
 // The tags twice: as the packers' frameTags in the meta, and in the hash as
@@ -67,9 +123,10 @@ std::string animations(const SheetMap& m) {
     for (std::size_t t = 0; t < m.tags.size(); ++t) {
         out += t == 0 ? "\n    " : ",\n    ";
         out += json_string(m.tags[t].name) + ": [";
-        for (int k = m.tags[t].from; k <= m.tags[t].to; ++k) {
-            if (k != m.tags[t].from) out += ", ";
-            out += json_string(m.names[static_cast<std::size_t>(k)]);
+        std::vector<int> played = played_frames(m.tags[t]);
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            if (i != 0) out += ", ";
+            out += json_string(m.names[static_cast<std::size_t>(played[i])]);
         }
         out += "]";
     }
@@ -81,17 +138,18 @@ std::string frame_tags(const SheetMap& m) {
     for (std::size_t t = 0; t < m.tags.size(); ++t)
         out += std::string(t == 0 ? "\n      " : ",\n      ") + "{\"name\": " + json_string(m.tags[t].name) +
                ", \"from\": " + std::to_string(m.tags[t].from) + ", \"to\": " + std::to_string(m.tags[t].to) +
-               ", \"direction\": \"forward\"}";
-    return out + "\n    ]";
+               ", \"direction\": \"" + direction_name(m.tags[t].direction) + "\"}";
+    return out + (m.tags.empty() ? "]" : "\n    ]");
 }
 
-std::string meta(const SheetMap& m) {
+std::string meta(MapLayout layout, const SheetMap& m) {
     std::string out = "{\n    \"app\": \"" + std::string(kApp) +
                       "\",\n    \"version\": " + json_string(MOSAIKO_VERSION) +
                       ",\n    \"image\": " + json_string(m.image) + ",\n    \"format\": \"" + kImageFormat +
                       "\",\n    \"size\": " + size(m.grid.width(), m.grid.height()) + ",\n    \"scale\": \"" +
                       std::to_string(m.grid.scale) + "\"";
-    if (!m.tags.empty()) out += ",\n    \"frameTags\": " + frame_tags(m);
+    if (!m.tags.empty() || layout == MapLayout::Aseprite) out += ",\n    \"frameTags\": " + frame_tags(m);
+    if (layout == MapLayout::Aseprite) out += ",\n    \"slices\": " + name_slices(m);
     return out + "\n  }";
 }
 
@@ -118,10 +176,34 @@ public:
                 return fault("frame " + std::to_string(k) + ": no \"filename\"");
             if (!read_frame(name, f, out)) return false;
         }
+        name_by_slices(doc, out);
         return true;
     }
 
 private:
+    // Aseprite's frames are named by number; a slice over the whole of one
+    // frame, keyed to that frame alone, gives it its sprite's name.
+    static void name_by_slices(const json& doc, std::vector<MapCell>& cells) {
+        auto meta = doc.find("meta");
+        if (meta == doc.end() || !meta->is_object()) return;
+        auto slices = meta->find("slices");
+        if (slices == meta->end() || !slices->is_array()) return;
+        for (const json& slice : *slices) {
+            std::string name;
+            if (!slice.is_object() || !text(slice, "name", name) || !slice.contains("keys") ||
+                !slice.at("keys").is_array() || slice.at("keys").size() != 1)
+                continue;
+            const json& key = slice.at("keys")[0];
+            if (!key.is_object() || !key.contains("frame") || !key.at("frame").is_number_unsigned()) continue;
+            std::size_t k = key.at("frame").get<std::size_t>();
+            if (k >= cells.size() || cells[k].name != std::to_string(k)) continue;
+            MapCell& c = cells[k];
+            if (key.value("bounds", json()) != json({{"x", 0}, {"y", 0}, {"w", c.source_w}, {"h", c.source_h}}))
+                continue;
+            c.name = name;
+        }
+    }
+
     bool fault(const std::string& why) {
         why_ = why;
         return false;
@@ -209,15 +291,54 @@ bool layout_named(std::string_view name, MapLayout& out) {
     return false;
 }
 
+const char* direction_name(TagDirection d) {
+    for (const DirectionName& n : kDirections)
+        if (n.direction == d) return n.name;
+    return "";
+}
+
+std::vector<int> played_frames(const FrameTag& t) {
+    std::vector<int> out;
+    for (int k = t.from; k <= t.to; ++k) out.push_back(k);
+    if (t.direction == TagDirection::Reverse) return {out.rbegin(), out.rend()};
+    if (t.direction == TagDirection::Pingpong)
+        for (int k = t.to - 1; k > t.from; --k) out.push_back(k);
+    return out;
+}
+
+bool parse_pivot(std::string_view text, Pivot& out, std::string& why) {
+    std::size_t comma = text.find(',');
+    Pivot p;
+    p.given = true;
+    if (comma == std::string_view::npos || !parse_option_number(text.substr(0, comma), p.x) ||
+        !parse_option_number(text.substr(comma + 1), p.y) || p.x > kSpriteSide || p.y > kSpriteSide)
+        return why = "--pivot is X,Y in pixels of the 16 x 16 picture, each from 0 to 16, not " + std::string(text),
+               false;
+    out = p;
+    return true;
+}
+
+int frame_duration(const SheetMap& map, std::size_t /*k*/) { return map.frame_ms; }
+
 bool parse_frame_tag(std::string_view text, FrameTag& out, std::string& why) {
+    FrameTag t;
+    std::string_view whole = text;
+    std::size_t last = text.rfind(':');
+    for (const DirectionName& d : kDirections) {
+        if (last == std::string_view::npos || text.substr(last + 1) != d.name) continue;
+        t.direction = d.direction;
+        text = text.substr(0, last);
+        break;
+    }
     std::size_t colon = text.rfind(':');
     std::size_t dash = colon == std::string_view::npos ? colon : text.find('-', colon);
-    FrameTag t;
     if (colon == 0 || dash == std::string_view::npos ||
         !parse_option_number(text.substr(colon + 1, dash - colon - 1), t.from) ||
         !parse_option_number(text.substr(dash + 1), t.to))
-        return why = "--tag is NAME:FROM-TO with frames counted from 0, not " + std::string(text), false;
-    if (t.from > t.to) return why = "--tag " + std::string(text) + ": the first frame comes after the last", false;
+        return why = "--tag is NAME:FROM-TO[:forward|reverse|pingpong] with frames counted from 0, not " +
+                     std::string(whole),
+               false;
+    if (t.from > t.to) return why = "--tag " + std::string(whole) + ": the first frame comes after the last", false;
     t.name = std::string(text.substr(0, colon));
     out = t;
     return true;
@@ -245,7 +366,7 @@ std::string sheet_map_json(MapLayout layout, const SheetMap& m) {
     if (layout == MapLayout::Mosaiko) return sheet_json(m.image, m.names, m.grid);
     std::string out = "{\n  \"frames\": " + frames(layout, m) + ",\n";
     if (!m.tags.empty() && layout == MapLayout::Hash) out += "  \"animations\": " + animations(m) + ",\n";
-    return out + "  \"meta\": " + meta(m) + "\n}\n";
+    return out + "  \"meta\": " + meta(layout, m) + "\n}\n";
 }
 
 bool read_sheet_map(const std::vector<uint8_t>& bytes, std::vector<MapCell>& out, std::string& why) {

@@ -1,7 +1,9 @@
 // A sheet's map, the JSON beside the PNG that names each cell and gives its
 // rectangle: written in the two layouts that sprite packers write and game
 // engines load (frames keyed by name, or an array of frames with their file
-// names), or in Mosaiko's own; and read back in any of the three.
+// names), in the layout Aseprite writes (an array of frames named by their
+// number, the sprites' names kept as named slices), or in Mosaiko's own;
+// and read back in any of them.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +16,23 @@
 
 namespace host::convert {
 
-enum class MapLayout { Hash, Array, Mosaiko };
+enum class MapLayout { Hash, Array, Aseprite, Mosaiko };
 
-// hash, array or mosaiko; false for any other name.
+// hash, array, aseprite or mosaiko; false for any other name.
 bool layout_named(std::string_view name, MapLayout& out);
 
-// NAME:FROM-TO, frames counted from 0; false with the reason.
+// NAME:FROM-TO[:forward|reverse|pingpong], frames counted from 0; false with the reason.
 bool parse_frame_tag(std::string_view text, FrameTag& out, std::string& why);
+
+// forward, reverse or pingpong, as Aseprite writes a tag's direction.
+const char* direction_name(TagDirection d);
+
+// The tag's frames in the order they play through one loop: a ping-pong
+// goes up and back down without showing either end twice.
+std::vector<int> played_frames(const FrameTag& t);
+
+// X,Y, each from 0 to 16; false with the reason.
+bool parse_pivot(std::string_view text, Pivot& out, std::string& why);
 
 // The names as given, the second of two equal ones and those after it
 // followed by _2, _3, ..., so that no two cells share a name.
@@ -32,7 +44,11 @@ struct SheetMap {
     SheetGrid grid;
     int frame_ms = kDefaultFrameMs;
     std::vector<FrameTag> tags;  // each within names
+    Pivot pivot;
 };
+
+// How long frame k of the map is shown, in milliseconds.
+int frame_duration(const SheetMap& map, std::size_t k);
 
 std::string sheet_map_json(MapLayout layout, const SheetMap& map);
 

@@ -1,6 +1,8 @@
 // Writing the Tiled tileset.
 #include "host/convert/tileset.h"
 
+#include <set>
+
 namespace host::convert {
 namespace {
 
@@ -44,17 +46,39 @@ std::string xml_text(const std::string& text) {
     return out;
 }
 
+std::vector<TileAnimation> tile_animations(const SheetMap& map) {
+    std::vector<TileAnimation> out;
+    std::set<int> animated;
+    for (const FrameTag& t : map.tags) {
+        if (!animated.insert(t.from).second) continue;
+        TileAnimation a;
+        a.tile = t.from;
+        for (int k : played_frames(t)) a.frames.push_back({k, frame_duration(map, static_cast<std::size_t>(k))});
+        out.push_back(a);
+    }
+    return out;
+}
+
 std::string tileset_tsx(const std::string& name, const std::string& image, const std::vector<std::string>& names,
-                        const SheetGrid& g) {
+                        const SheetGrid& g, const std::vector<TileAnimation>& animations) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"" + std::string(kTsxVersion) +
                       "\" name=\"" + xml_text(name) + "\"" + attribute("tilewidth", g.cell()) +
-                      attribute("tileheight", g.cell()) + attribute("spacing", g.gap) +
+                      attribute("tileheight", g.cell()) + attribute("spacing", g.gap) + attribute("margin", g.extrude) +
                       attribute("tilecount", g.columns * g.rows) + attribute("columns", g.columns) +
                       ">\n <image source=\"" + xml_text(image) + "\"" + attribute("width", g.width()) +
                       attribute("height", g.height()) + "/>\n";
-    for (std::size_t k = 0; k < names.size(); ++k)
+    for (std::size_t k = 0; k < names.size(); ++k) {
         out += " <tile id=\"" + std::to_string(k) + "\">\n  <properties>\n   <property name=\"name\" value=\"" +
-               xml_text(names[k]) + "\"/>\n  </properties>\n </tile>\n";
+               xml_text(names[k]) + "\"/>\n  </properties>\n";
+        for (const TileAnimation& a : animations) {
+            if (a.tile != static_cast<int>(k)) continue;
+            out += "  <animation>\n";
+            for (const TileAnimation::Frame& f : a.frames)
+                out += "   <frame" + attribute("tileid", f.tile) + attribute("duration", f.ms) + "/>\n";
+            out += "  </animation>\n";
+        }
+        out += " </tile>\n";
+    }
     return out + "</tileset>\n";
 }
 

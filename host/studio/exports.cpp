@@ -57,7 +57,7 @@ bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<
     for (const std::string& n : names) stems.push_back(convert::stem_of(n));
     json = convert::sheet_map_json(
         convert::MapLayout::Hash,
-        convert::SheetMap{image_name, convert::unique_names(stems), grid, frame_ms_at(how.fps), {}});
+        convert::SheetMap{image_name, convert::unique_names(stems), grid, frame_ms_at(how.fps), {}, {}});
     uint8_t background = static_cast<uint8_t>(how.transparent < 0 ? 0 : how.transparent);
     return convert::encode_png(convert::compose_sheet(frames, grid, background), convert::machine_palette(),
                                how.transparent, png, why);

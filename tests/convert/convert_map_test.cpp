@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/convert/palette.h"
@@ -149,33 +150,145 @@ TEST(SheetMap, ATagPastTheLastFrameWritesNothing) {
     EXPECT_FALSE(dir.exists("sheet.json"));
 }
 
+TEST(SheetMap, TheAsepriteLayoutNamesFramesByNumberAndKeepsEachSpritesNameAsASliceOfItsFrame) {
+    TempDir dir;
+    write_sprites(dir, {"idle.GRA", "run-1.GRA", "run-2.GRA"});
+    std::string err;
+    ASSERT_EQ(run_binary({"convert", "--sheet", "sheet.png", "--data",   "sheet.json", "--format", "aseprite",
+                          "--scale", "2",       "--gap",     "1",        "--fps",      "8",        "--pivot",
+                          "8,16",    "--tag",   "run:1-2",   "idle.GRA", "run-1.GRA",  "run-2.GRA"},
+                         &err),
+              0)
+        << err;
+    json map = read_json(dir, "sheet.json");
+    ASSERT_TRUE(map["frames"].is_array());
+    ASSERT_EQ(map["frames"].size(), 3u);
+    const char* names[] = {"idle", "run-1", "run-2"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(names[k]);
+        const json& frame = map["frames"][k];
+        EXPECT_EQ(frame["filename"], std::to_string(k)) << "Phaser looks a tag's frames up by these numbers";
+        EXPECT_EQ(frame["frame"], rect(k * 33, 0, 32, 32));
+        EXPECT_EQ(frame["duration"], 125);
+        EXPECT_EQ(frame["pivot"], json({{"x", 0.5}, {"y", 1}}));
+        const json& slice = map["meta"]["slices"][k];
+        EXPECT_EQ(slice["name"], names[k]);
+        EXPECT_EQ(slice["keys"], json::parse(R"([{"frame": )" + std::to_string(k) +
+                                             R"(, "bounds": {"x": 0, "y": 0, "w": 32, "h": 32},
+                                             "pivot": {"x": 16, "y": 32}}])"))
+            << "a slice's bounds and pivot are in the frame's own pixels";
+    }
+    EXPECT_EQ(map["meta"]["frameTags"],
+              json::parse(R"([{"name": "run", "from": 1, "to": 2, "direction": "forward"}])"));
+    EXPECT_FALSE(map.contains("animations"));
+}
+
+TEST(SheetMap, TagsPlayInTheDirectionGivenInEveryLayout) {
+    struct Case {
+        const char* tag;
+        const char* direction;
+        std::vector<std::string> played;
+    };
+    const Case cases[] = {
+        {"walk:1-3", "forward", {"a1", "a2", "a3"}},
+        {"walk:1-3:forward", "forward", {"a1", "a2", "a3"}},
+        {"walk:1-3:reverse", "reverse", {"a3", "a2", "a1"}},
+        {"walk:1-3:pingpong", "pingpong", {"a1", "a2", "a3", "a2"}},
+        {"walk:0-1:pingpong", "pingpong", {"a0", "a1"}},
+        {"walk:2-2:reverse", "reverse", {"a2"}},
+        {"a:b:0-1:reverse", "reverse", {"a1", "a0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        TempDir dir;
+        write_sprites(dir, {"a0.GRA", "a1.GRA", "a2.GRA", "a3.GRA"});
+        for (const char* layout : {"hash", "aseprite"}) {
+            std::string err;
+            ASSERT_EQ(run_binary({"convert", "--sheet", "s.png", "--data", "s.json", "--format", layout, "--tag", c.tag,
+                                  "a0.GRA", "a1.GRA", "a2.GRA", "a3.GRA"},
+                                 &err),
+                      0)
+                << err;
+            json map = read_json(dir, "s.json");
+            EXPECT_EQ(map["meta"]["frameTags"][0]["direction"], c.direction) << layout;
+            if (std::string(layout) == "hash") {
+                std::string name = map["meta"]["frameTags"][0]["name"];
+                EXPECT_EQ(map["animations"][name], json(c.played)) << "PixiJS plays the list as it is";
+            }
+        }
+    }
+}
+
+TEST(SheetMap, APivotGoesIntoEveryFrameAsTheFractionOfTheFrame) {
+    const std::tuple<const char*, double, double> cases[] = {
+        {"8,8", 0.5, 0.5},
+        {"0,16", 0, 1},
+        {"3,13", 0.1875, 0.8125},
+        {"1,15", 0.0625, 0.9375},
+    };
+    for (const auto& [pivot, x, y] : cases) {
+        SCOPED_TRACE(pivot);
+        TempDir dir;
+        write_sprites(dir, {"a.GRA", "b.GRA"});
+        for (const char* layout : {"hash", "array"}) {
+            std::string err;
+            ASSERT_EQ(run_binary({"convert", "--sheet", "s.png", "--data", "s.json", "--format", layout, "--scale", "3",
+                                  "--pivot", pivot, "a.GRA", "b.GRA"},
+                                 &err),
+                      0)
+                << err;
+            json map = read_json(dir, "s.json");
+            for (const auto& [key, frame] : map["frames"].items()) {
+                EXPECT_EQ(frame["pivot"], json({{"x", x}, {"y", y}})) << layout << " " << key;
+                EXPECT_EQ(frame["anchor"], frame["pivot"]) << "PixiJS reads the same point as its anchor";
+            }
+        }
+    }
+}
+
 TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--data", "m.json", "a.GRA", "a.png"}, "--data needs --sheet or --slice"},
         {{"--sheet", "s.png", "--format", "hash", "a.GRA"},
          "--format is the layout of the --data map a --sheet writes"},
         {{"--sheet", "s.png", "--data", "m.json", "--format", "xml", "a.GRA"},
-         "--format is hash, array or mosaiko, not xml"},
+         "--format is hash, array, aseprite or mosaiko, not xml"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "walk", "a.GRA"},
-         "--tag is NAME:FROM-TO with frames counted from 0, not walk"},
+         "--tag is NAME:FROM-TO[:forward|reverse|pingpong] with frames counted from 0, not walk"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", ":0-1", "a.GRA"},
-         "--tag is NAME:FROM-TO with frames counted from 0, not :0-1"},
+         "--tag is NAME:FROM-TO[:forward|reverse|pingpong] with frames counted from 0, not :0-1"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:1-x", "a.GRA"},
-         "--tag is NAME:FROM-TO with frames counted from 0, not w:1-x"},
+         "--tag is NAME:FROM-TO[:forward|reverse|pingpong] with frames counted from 0, not w:1-x"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:3-1", "a.GRA"},
          "--tag w:3-1: the first frame comes after the last"},
         {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:0-1", "--tag", "w:1-2", "a.GRA"},
          "--tag w:1-2: a second tag named w"},
+        {{"--sheet", "s.png", "--data", "m.json", "--tag", "w:0-1:sideways", "a.GRA"},
+         "--tag is NAME:FROM-TO[:forward|reverse|pingpong] with frames counted from 0, not w:0-1:sideways"},
         {{"--sheet", "s.png", "--tag", "w:0-1", "a.GRA"},
-         "--tag names frames in the hash or array map of --sheet --data"},
+         "--tag names frames of --sheet in its --data map (not mosaiko), --tileset, --tilemap or --godot"},
         {{"--sheet", "s.png", "--data", "m.json", "--format", "mosaiko", "--tag", "w:0-1", "a.GRA"},
-         "--tag names frames in the hash or array map of --sheet --data"},
+         "--tag names frames of --sheet in its --data map (not mosaiko), --tileset, --tilemap or --godot"},
+        {{"--sheet", "s.png", "--pivot", "8,8", "a.GRA"},
+         "--pivot goes into each frame of the hash, array or aseprite map of --sheet --data"},
+        {{"--sheet", "s.png", "--data", "m.json", "--pivot", "8", "a.GRA"},
+         "--pivot is X,Y in pixels of the 16 x 16 picture, each from 0 to 16, not 8"},
+        {{"--sheet", "s.png", "--data", "m.json", "--pivot", "8,17", "a.GRA"},
+         "--pivot is X,Y in pixels of the 16 x 16 picture, each from 0 to 16, not 8,17"},
+        {{"--sheet", "s.png", "--extrude", "2", "--gap", "3", "a.GRA"},
+         "--extrude 2 needs a --gap of at least 4, room for the edges of two cells"},
+        {{"--extrude", "1", "a.GRA", "a.png"}, "--extrude needs --sheet"},
+        {{"--godot", "f.tres", "a.GRA", "a.png"}, "--godot needs --sheet"},
+        {{"--sheet", "s.png", "--godot", "f.json", "a.GRA"}, "--godot writes a .tres file: f.json"},
+        {{"--sheet", "s.png", "--tilemap", "m.tmx", "a.GRA"}, "--tilemap writes a .tmj file: m.tmx"},
+        {{"--sheet", "s.png", "--data", "m.tmj", "--tilemap", "M.TMJ", "a.GRA"},
+         "--data and --tilemap name the same file: M.TMJ"},
         {{"--sheet", "s.png", "--fps", "10", "a.GRA"},
-         "--fps sets the frames' time in --gif and in the map of --sheet --data"},
+         "--fps sets the frames' time in --gif, and in the --data, --tileset, --tilemap or --godot of --sheet"},
         {{"--sheet", "s.png", "--data", "m.json", "--fps", "0", "a.GRA"},
          "option --fps takes a number from 1 to 100, not 0"},
         {{"--tileset", "t.tsx", "a.GRA", "a.png"}, "--tileset needs --sheet"},
-        {{"--sheet", "s.png", "--tileset", "t.xml", "a.GRA"}, "a tileset is a .tsx file: t.xml"},
+        {{"--sheet", "s.png", "--tileset", "t.xml", "a.GRA"}, "a tileset is a .tsx or .tsj file: t.xml"},
     };
     for (const auto& [options, message] : cases) {
         SCOPED_TRACE(message);
@@ -191,13 +304,24 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
 }
 
 TEST(SheetMap, SlicingByTheMapGivesEachCellBackItsFileAndName) {
-    for (const char* layout : {"hash", "array", "mosaiko"}) {
-        SCOPED_TRACE(layout);
+    // Aseprite's frames are named by number: the names come back from its slices.
+    // An extruded sheet's map still points at the cells, not at their edges.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"hash", {}},
+        {"array", {}},
+        {"aseprite", {}},
+        {"mosaiko", {}},
+        {"hash", {"--extrude", "1"}},
+        {"aseprite", {"--extrude", "1"}},
+    };
+    for (const auto& [layout, extra] : cases) {
+        SCOPED_TRACE(std::string(layout) + (extra.empty() ? "" : ", extruded"));
         TempDir dir;
         const std::vector<std::string> names = {"idle", "run-1", "run-2", "jump"};
         std::vector<std::string> args = {"convert", "--sheet",       "sheet.png", "--data", "sheet.json", "--format",
                                          layout,    "--scale",       "2",         "--gap",  "3",          "--columns",
                                          "3",       "--transparent", "4"};
+        args.insert(args.end(), extra.begin(), extra.end());
         for (const std::string& n : names) {
             write_sprites(dir, {"in/" + n + ".GRA"});
             args.push_back("in/" + n + ".GRA");

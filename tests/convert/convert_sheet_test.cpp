@@ -2,6 +2,7 @@
 // a sheet back into the very files it was made of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,52 @@ std::vector<std::string> three_sprites(const TempDir& dir) {
         names.push_back(gra);
     }
     return names;
+}
+
+TEST(Sheet, ExtrusionRepeatsEachCellsEdgeIntoTheGapAndTheMargin) {
+    struct Case {
+        int extrude, gap, scale;
+    };
+    const Case cases[] = {{1, 2, 1}, {2, 5, 2}, {3, 6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("--extrude " + std::to_string(c.extrude) + " --gap " + std::to_string(c.gap) + " --scale " +
+                     std::to_string(c.scale));
+        TempDir dir;
+        std::vector<std::string> in = three_sprites(dir);
+        std::vector<std::string> args = {"convert",
+                                         "--sheet",
+                                         "sheet.png",
+                                         "--columns",
+                                         "2",
+                                         "--gap",
+                                         std::to_string(c.gap),
+                                         "--extrude",
+                                         std::to_string(c.extrude),
+                                         "--scale",
+                                         std::to_string(c.scale),
+                                         "--transparent",
+                                         "3"};
+        args.insert(args.end(), in.begin(), in.end());
+        std::string err;
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        host::convert::Picture sheet = picture_of_png(dir.read("sheet.png"));
+        int side = 16 * c.scale, e = c.extrude, step = side + c.gap;
+        ASSERT_EQ(sheet.width, 2 * e + 2 * side + c.gap);
+        ASSERT_EQ(sheet.height, 2 * e + 2 * side + c.gap);
+        // Each pixel is the nearest pixel of the cell whose ring it lies in, or the gap's colour.
+        for (int y = 0; y < sheet.height; ++y) {
+            for (int x = 0; x < sheet.width; ++x) {
+                int want = 3;
+                for (int k = 0; k < 3; ++k) {
+                    int x0 = e + k % 2 * step, y0 = e + k / 2 * step;
+                    if (x < x0 - e || x >= x0 + side + e || y < y0 - e || y >= y0 + side + e) continue;
+                    int sx = std::clamp(x - x0, 0, side - 1) / c.scale, sy = std::clamp(y - y0, 0, side - 1) / c.scale;
+                    want = random_sprite(40 + static_cast<unsigned>(k)).at(sx, sy);
+                }
+                ASSERT_EQ(sheet.at(x, y), want) << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 TEST(Sheet, LaysCellsOutInOrderWithGapsAndAMap) {

@@ -117,6 +117,110 @@ TEST_F(TiledLevel, TiledReadsTheTilesetsGridAndEveryTilesName) {
     }
 }
 
+// A sheet of eight sprites with three tags, each on a tile of its own, its
+// edges extruded, drawn by Tiled's renderer with its animations advanced.
+struct TiledAnimations : ::testing::Test {
+    static constexpr int kSprites = 8, kColumns = 4, kRows = 2, kFrameMs = 125;
+    // Each tag's first tile, and the sprites it shows through one loop.
+    struct Animated {
+        int tile;
+        std::vector<int> played;
+    };
+    const std::vector<Animated> animated = {{0, {0, 1, 2}}, {3, {4, 3}}, {5, {5, 6, 7, 6}}};
+    TempDir dir;
+    std::vector<std::string> inputs;
+    void SetUp() override {
+        if (::access(kRasterizer, X_OK) != 0) GTEST_SKIP() << "Tiled is not installed (the install script lists it)";
+        for (int k = 0; k < kSprites; ++k) {
+            dir.write("made.png",
+                      rgb_png_of(random_sprite(140 + static_cast<unsigned>(k)), host::convert::machine_palette()));
+            inputs.push_back("s" + std::to_string(k) + ".GRA");
+            ASSERT_EQ(run_binary({"convert", "made.png", inputs.back()}), 0);
+        }
+    }
+    void convert(const std::vector<std::string>& outputs) {
+        std::vector<std::string> args = {"convert",
+                                         "--sheet",
+                                         "sheet.png",
+                                         "--columns",
+                                         std::to_string(kColumns),
+                                         "--gap",
+                                         "2",
+                                         "--extrude",
+                                         "1",
+                                         "--fps",
+                                         "8",
+                                         "--tag",
+                                         "walk:0-2",
+                                         "--tag",
+                                         "back:3-4:reverse",
+                                         "--tag",
+                                         "bounce:5-7:pingpong"};
+        args.insert(args.end(), outputs.begin(), outputs.end());
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        std::string err;
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+    }
+    // A map of the tiles as they lie on the sheet, its tileset in a file of its own.
+    void write_level(const std::string& tileset) {
+        std::string csv;
+        for (int k = 0; k < kColumns * kRows; ++k)
+            csv += std::to_string(k + 1) + (k + 1 < kColumns * kRows ? "," : "\n");
+        std::string tmx =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+            "renderorder=\"right-down\" width=\"4\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" "
+            "infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n <tileset firstgid=\"1\" source=\"" +
+            tileset + "\"/>\n <layer id=\"1\" name=\"sheet\" width=\"4\" height=\"2\">\n  <data encoding=\"csv\">\n" +
+            csv + "</data>\n </layer>\n</map>\n";
+        dir.write("level.tmx", {tmx.begin(), tmx.end()});
+    }
+    // Each cell of the rendered map against the sprite it must show at `ms`.
+    void expect_drawn_at(const std::string& map, int ms) {
+        SCOPED_TRACE(std::to_string(ms) + " ms in");
+        ASSERT_EQ(run_tiled(dir, std::string(kRasterizer) + " --advance-animations " + std::to_string(ms) + " " + map +
+                                     " drawn.png"),
+                  0);
+        host::convert::PngReading how;
+        how.palette = host::convert::machine_palette();
+        host::convert::Picture shown;
+        std::string why;
+        ASSERT_TRUE(host::convert::decode_png(dir.read("drawn.png"), how, shown, why)) << why;
+        ASSERT_EQ(shown.width, kColumns * 16);
+        ASSERT_EQ(shown.height, kRows * 16);
+        for (int k = 0; k < kSprites; ++k) {
+            int want = k;
+            for (const Animated& a : animated)
+                if (a.tile == k) want = a.played[static_cast<std::size_t>(ms / kFrameMs) % a.played.size()];
+            Sprite s = random_sprite(140 + static_cast<unsigned>(want));
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(shown.at(k % kColumns * 16 + x, k / kColumns * 16 + y), s.at(x, y))
+                        << "tile " << k << " is not sprite " << want << " at pixel (" << x << ", " << y << ")";
+        }
+    }
+};
+
+TEST_F(TiledAnimations, EachTagPlaysAsATileAnimationInEveryTiledFormat) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> outputs;
+        const char* tileset;  // the tileset a level names, or none for the map the converter writes
+        const char* map;
+    };
+    const Case cases[] = {
+        {"a .tsx tileset", {"--tileset", "sheet.tsx"}, "sheet.tsx", "level.tmx"},
+        {"a .tsj tileset", {"--tileset", "sheet.tsj"}, "sheet.tsj", "level.tmx"},
+        {"the .tmj map", {"--tilemap", "sheet.tmj"}, nullptr, "sheet.tmj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        convert(c.outputs);
+        if (c.tileset != nullptr) write_level(c.tileset);
+        // The middle of each frame through more than a loop of the longest tag.
+        for (int j = 0; j < 6; ++j) expect_drawn_at(c.map, j * kFrameMs + kFrameMs / 2);
+    }
+}
+
 TEST(TilesetText, NamesBecomeXmlThatHoldsOnlyWhatXmlCan) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},

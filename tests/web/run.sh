@@ -16,7 +16,7 @@ case ${MOSAIKO_BROWSER:-chromium} in
     firefox) [ -x "${FIREFOX:-/usr/bin/firefox-esr}" ] || skip "no Firefox ESR" ;;
     *) echo "MOSAIKO_BROWSER is chromium or firefox, not ${MOSAIKO_BROWSER}" >&2; exit 2 ;;
 esac
-for module in puppeteer-core pixi.js; do
+for module in puppeteer-core pixi.js pixi7 phaser phaser4; do
     [ -d "$here/node_modules/$module" ] || skip "no $module in tests/web"
 done
 exec node --test "$here/$1"
