@@ -293,15 +293,14 @@ var Module = (function () {
     return syncing;
   }
 
+  // A file's link, whose bytes it gets only once the user reaches for it.
   function listFiles(files) {
     fileUrls.forEach(url => URL.revokeObjectURL(url));
     fileUrls = [];
     fileList.replaceChildren(...files.map(f => {
       const item = document.createElement('li');
       const link = document.createElement('a');
-      const url = URL.createObjectURL(new Blob([Module.FS.readFile(diskPath + '/' + f.name)]));
-      fileUrls.push(url);
-      link.href = url;
+      link.href = '#' + encodeURIComponent(f.name);
       link.download = f.name;
       link.textContent = f.name;
       const size = document.createElement('span');
@@ -312,6 +311,19 @@ var Module = (function () {
     }));
     if (files.length === 0) fileList.innerHTML = '<li class="hint">No files yet.</li>';
   }
+
+  // A press, click or context menu on a file's link gives it the file's
+  // bytes first, as they are then: the list of a disk of many files is not
+  // kept a copy of every one each time it changes.
+  function armLink(e) {
+    const link = e.target instanceof Element ? e.target.closest('a[download]') : null;
+    if (!link || link.dataset.armed) return;
+    const url = URL.createObjectURL(new Blob([Module.FS.readFile(diskPath + '/' + link.download)]));
+    fileUrls.push(url);
+    link.href = url;
+    link.dataset.armed = 'yes';
+  }
+  for (const type of ['pointerdown', 'click', 'contextmenu']) fileList.addEventListener(type, armLink, true);
 
   // Shows the disk as it is now; `byProgram` when the command the program
   // just ran changed it. Gives whether it changed since it was last shown.
@@ -342,9 +354,23 @@ var Module = (function () {
     });
   }
 
+  // A name as the program's lookup compares names: ASCII letters in either case.
+  const foldedName = name => name.replace(/[A-Z]/g, c => c.toLowerCase());
+  const PATH_SIGNS = /[/\\:]/;
+
+  // The file on the disk that typing `name` reaches, as the program finds it,
+  // or ''. `names` holds the disk's names folded: a name none of them
+  // matches reaches nothing, and the program need not search the disk for
+  // every file of a large upload.
+  function fileFound(name, names) {
+    if (!PATH_SIGNS.test(name) && !names.has(foldedName(name))) return '';
+    return withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
+  }
+
   // Puts `file` on the disk (not yet in the browser's storage): gives the
   // report of it and, when it was put there, how to take it off again.
-  async function place(file) {
+  // `names` (the disk's names, folded) follows.
+  async function place(file, names) {
     const FS = Module.FS;
     // Larger than any picture file: refused before a byte of it is read.
     const limit = Module._mosaiko_upload_limit();
@@ -352,7 +378,7 @@ var Module = (function () {
       return { text: `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).` };
     }
     const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
-    const found = withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
+    const found = fileFound(name, names);
     const renamed = name !== file.name ? ` as ${name}` : '';
     if (found && !confirm(`The disk already has ${found}, which the name ${name} reaches. Replace it with ${file.name}?`)) {
       return { text: `Not uploaded: ${file.name} (the disk already has ${found}).` };
@@ -366,6 +392,7 @@ var Module = (function () {
     const old = found ? FS.readFile(found) : null;
     if (found) FS.unlink(found);
     FS.writeFile(name, bytes);
+    names.add(foldedName(name));
     return {
       text: `Uploaded ${file.name}${renamed}.`,
       name: file.name,
@@ -384,8 +411,9 @@ var Module = (function () {
     // A picture dropped or chosen is painted in, not put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
     if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
+    const names = new Set(Module.FS.readdir(diskPath).map(foldedName));
     const placed = [];
-    for (const file of files) placed.push(await place(file));
+    for (const file of files) placed.push(await place(file, names));
     const uploaded = placed.filter(p => p.undo);
     if (uploaded.length && !(await persist())) {
       uploaded.reverse().forEach(p => {

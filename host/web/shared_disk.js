@@ -64,32 +64,30 @@ window.mosaikoSharedDisk = (function () {
 
     // The file under `name` in this tab's copy: its time, size and node (a
     // file written anew under the same name is another node), or null.
-    function local(name) {
+    function local(name, dir = FS.lookupPath(folder).node) {
       let node;
       try {
-        node = FS.lookupPath(pathOf(name)).node;
+        node = FS.lookupNode(dir, name);
       } catch (e) {
         return null;
       }
       if (!FS.isFile(node.mode)) return null;
-      const stat = FS.stat(pathOf(name));
-      return { time: stat.mtime.getTime(), size: stat.size, node };
+      const attr = node.node_ops.getattr(node);
+      return { time: attr.mtime.getTime(), size: attr.size, node };
     }
 
     const same = (a, b) => a !== null && b !== undefined && a.time === b.time && a.size === b.size && a.node === b.node;
 
-    function localNames() {
-      return FS.readdir(folder).filter(name => name !== '.' && name !== '..' && local(name) !== null);
-    }
-
     // The names this tab changed or removed since the store last had them.
     function changes() {
-      const names = localNames();
-      const here = new Set(names);
-      return {
-        written: names.filter(name => !same(local(name), known.get(name))),
-        removed: [...known.keys()].filter(name => !here.has(name)),
-      };
+      const written = [], here = new Set(), dir = FS.lookupPath(folder).node;
+      for (const name of FS.readdir(folder)) {
+        const mine = name === '.' || name === '..' ? null : local(name, dir);
+        if (mine === null) continue;
+        here.add(name);
+        if (!same(mine, known.get(name))) written.push(name);
+      }
+      return { written, removed: [...known.keys()].filter(name => !here.has(name)) };
     }
 
     // Puts the stored `entry` (or its absence) into this tab's copy.
@@ -200,8 +198,9 @@ window.mosaikoSharedDisk = (function () {
       }
       const kept = [], gone = [], later = [];
       try {
+        const dir = FS.lookupPath(folder).node;
         written.forEach((name, i) => {
-          const entry = stored[i], mine = local(name);
+          const entry = stored[i], mine = local(name, dir);
           if (!mine) return;  // removed meanwhile: the next writing sees to it
           const storedTime = entry ? entry.timestamp.getTime() : null;
           const was = known.get(name);
