@@ -256,22 +256,28 @@ window.mosaikoSharedDisk = (function () {
         };
       }
       const prefix = `${folder}/`;
-      return locked(lockName, async () => {
-        const transaction = db.transaction(STORE, 'readwrite');
-        const done = committed(transaction);
-        const store = transaction.objectStore(STORE);
-        const [keys, entries] = await Promise.all([answer(store.getAllKeys()), answer(store.getAll())]);
-        keys.forEach((key, i) => {
-          const name = String(key).slice(prefix.length);
-          if (!String(key).startsWith(prefix) || name.includes('/') || !FS.isFile(entries[i].mode)) return;
-          if (temporary(name)) {
-            store.delete(key);
-            return;
-          }
-          take(name, entries[i]);
+      try {
+        await locked(lockName, async () => {
+          const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+          const [keys, entries] = await Promise.all([answer(store.getAllKeys()), answer(store.getAll())]);
+          const leftovers = [];
+          keys.forEach((key, i) => {
+            const name = String(key).slice(prefix.length);
+            if (!String(key).startsWith(prefix) || name.includes('/') || !FS.isFile(entries[i].mode)) return;
+            if (temporary(name)) leftovers.push(key);
+            else take(name, entries[i]);
+          });
+          if (leftovers.length === 0) return;
+          const cleaning = db.transaction(STORE, 'readwrite');
+          leftovers.forEach(key => cleaning.objectStore(STORE).delete(key));
+          await committed(cleaning);  // left for the next tab to try again when refused
         });
-        return done;
-      });
+      } catch (err) {
+        db = null;
+        channel?.close();
+        return false;
+      }
+      return true;
     }
 
     return {

@@ -208,7 +208,8 @@ const ZIP = 'import base64, json, sys, zipfile\n' +
 
 // A zip of members read from a JSON file, each its bytes (base64) or so many
 // zero bytes, with the size its directory gives patched in where the member
-// says: the local header's and the central directory's.
+// says (the local header's and the central directory's), and its deflated
+// data made undecodable from the first byte where it says "damaged".
 const ZIP_DECLARING = 'import base64, json, struct, sys, zipfile\n' +
   'members = json.load(open(sys.argv[2]))\n' +
   'with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:\n' +
@@ -218,10 +219,13 @@ const ZIP_DECLARING = 'import base64, json, struct, sys, zipfile\n' +
   'at = raw.find(b"PK\\x01\\x02")\n' +
   'while at >= 0:\n' +
   '    length = struct.unpack_from("<H", raw, at + 28)[0]\n' +
-  '    declared = members[raw[at + 46:at + 46 + length].decode()].get("declared")\n' +
-  '    if declared is not None:\n' +
-  '        struct.pack_into("<I", raw, at + 24, declared)\n' +
-  '        struct.pack_into("<I", raw, struct.unpack_from("<I", raw, at + 42)[0] + 22, declared)\n' +
+  '    member = members[raw[at + 46:at + 46 + length].decode()]\n' +
+  '    local = struct.unpack_from("<I", raw, at + 42)[0]\n' +
+  '    if "declared" in member:\n' +
+  '        struct.pack_into("<I", raw, at + 24, member["declared"])\n' +
+  '        struct.pack_into("<I", raw, local + 22, member["declared"])\n' +
+  '    if member.get("damaged"):\n' +
+  '        raw[local + 30 + sum(struct.unpack_from("<HH", raw, local + 26))] = 0xFF\n' +
   '    at = raw.find(b"PK\\x01\\x02", at + 46 + length)\n' +
   'open(sys.argv[1], "wb").write(raw)';
 
@@ -280,10 +284,12 @@ describe('the whole disk', () => {
   test('a zip\'s member over the largest picture is refused, by the size its directory gives (not inflated) or by what it holds', async () => {
     const desktop = await desktopDisk('<Up>6<Alt-R>ok<Enter>');
     const bytes = (await readFile(join(desktop, 'ok.GRA'))).toString('base64');
-    // BIG.GRA holds 1 MB, which would be taken, but its zip says 1 GiB;
-    // LIE.GRA says 140 bytes and holds 2 MB.
+    // BIG.GRA's zip says 1 GiB, and its data cannot be inflated at all: only
+    // a look at the directory gives its size. LIE.GRA says 140 bytes and
+    // holds 2 MB.
     await uploadZip(await zipOf({
-      'BIG.GRA': { zeros: 1 << 20, declared: 1 << 30 }, 'LIE.GRA': { zeros: 2 << 20, declared: 140 }, 'ok.GRA': { data: bytes },
+      'BIG.GRA': { zeros: 1 << 20, declared: 1 << 30, damaged: true }, 'LIE.GRA': { zeros: 2 << 20, declared: 140 },
+      'ok.GRA': { data: bytes },
     }), () => /Uploaded ok/.test(document.getElementById('status').textContent));
     assert.equal(await statusText(page), 'Not uploaded: BIG.GRA (1073741824 bytes; no picture file is over 1 MB). ' +
       'Not uploaded: LIE.GRA (it holds more than its zip says; no picture file is over 1 MB). Uploaded ok.GRA.');
