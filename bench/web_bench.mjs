@@ -1,5 +1,5 @@
 // The page's speed in headless Chromium: load to first frame, on a first visit and offline from the service worker's
-// cache, keystroke to frame, and the size of the page's files.
+// cache, keystroke to frame, a zip of many pictures put on the disk, and the size of the page's files.
 import { readdir, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
@@ -10,7 +10,8 @@ const LOADS = 20;
 const KEYSTROKES = 200;
 const IDLE_MS = 2000;
 const IDLE_SETTLE_MS = 500;
-const TARGETS = { firstFrameMs: 300, offlineFirstFrameMs: 300, keyToFrameMs: 16, pageBytes: 1 << 20 };
+const ZIP_PICTURES = 1000;
+const TARGETS = { firstFrameMs: 300, offlineFirstFrameMs: 300, keyToFrameMs: 16, zipMs: 1000, pageBytes: 1 << 20 };
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -90,6 +91,26 @@ try {
   const spent = name => ((now(name) - before(name)) * 1000).toFixed(2);
   console.log(`${'while waiting for a key'.padEnd(28)} script ${spent('ScriptDuration')} ms, ` +
     `all main-thread tasks ${spent('TaskDuration')} ms in ${IDLE_MS} ms`);
+
+  // A zip of numbered frames, each a picture the page saved, uploaded onto
+  // the disk: from the zip chosen to the disk listed, shown and stored.
+  await typeScript(page, '<Alt-B><Right>5<Down>A<Alt-R>seed<Enter>');
+  const zipMs = await page.evaluate(async count => {
+    const seed = Module.FS.readFile('/disk/seed.GRA');
+    const zip = new JSZip();
+    for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
+    const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');
+    const start = performance.now();
+    await window.mosaiko.disk.upload([file]);
+    await window.mosaiko.settled();
+    const took = performance.now() - start;
+    if (document.getElementById('status').textContent !== `Uploaded ${count} files.`) throw new Error('the zip did not land whole');
+    return took;
+  }, ZIP_PICTURES);
+  const zipMet = zipMs < TARGETS.zipMs;
+  console.log(`${`zip of ${ZIP_PICTURES} pictures`.padEnd(28)} ${zipMs.toFixed(1)} ms  ` +
+    `(goal under ${TARGETS.zipMs} ms: ${zipMet ? 'MET' : 'MISSED'})`);
+  ok = zipMet && ok;
 
   const bytes = await pageBytes();
   const within = bytes < TARGETS.pageBytes;

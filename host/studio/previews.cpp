@@ -64,12 +64,38 @@ std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) 
 }
 
 std::vector<std::vector<std::string>> numbered_runs(const Shelf& shelf) {
-    std::vector<std::vector<std::string>> runs;
-    for (const ShelfItem& item : shelf.items()) {
-        std::vector<std::string> run = sequence_of(shelf, item.name);
-        if (run.size() >= 2 && run.front() == item.name) runs.push_back(std::move(run));
+    // Each numbered file once, under its stem and extension: sorted by those,
+    // the files of one run lie together (a disk of a thousand frames is one
+    // sort, not a search of the shelf for every file).
+    struct Member {
+        std::string key;  // the stem, a NUL, the extension
+        long number;
+        std::size_t index;  // on the shelf
+    };
+    const auto& items = shelf.items();
+    std::vector<Member> members;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Numbered n = numbered(items[i].name);
+        if (n.number >= 0) members.push_back({n.stem + '\0' + n.ext, n.number, i});
     }
-    return runs;
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return name_less(a.key, b.key); });
+    // Each run by number, files of one number in their shelf order, and
+    // the runs in the shelf order of their first files.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> runs;
+    for (std::size_t from = 0, to = 0; from < members.size(); from = to) {
+        while (to < members.size() && same_name(members[to].key, members[from].key)) ++to;
+        if (to - from < 2) continue;
+        std::sort(members.begin() + from, members.begin() + to, [](const Member& a, const Member& b) {
+            return a.number != b.number ? a.number < b.number : a.index < b.index;
+        });
+        std::vector<std::string> run;
+        for (std::size_t k = from; k < to; ++k) run.push_back(items[members[k].index].name);
+        runs.emplace_back(members[from].index, std::move(run));
+    }
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<std::string>> out;
+    for (auto& [first, run] : runs) out.push_back(std::move(run));
+    return out;
 }
 
 std::vector<Sprite> frames_of(const Shelf& shelf, const std::vector<std::string>& sequence,

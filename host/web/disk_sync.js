@@ -1,7 +1,8 @@
-// fsync on the page's disk (an emscripten JS library): the browser's storage
-// answers it. emscripten's own fd_sync waits for the storage too, but reports
-// success whatever the answer; here a refused write (a full storage) is EIO,
-// as a full disk fails the program's write.
+// fsync on the page's disk (an emscripten JS library): the page writes the
+// disk's changes to the browser's storage (shared_disk.js) and the storage
+// answers it. emscripten's own fd_sync waits for the storage too, but writes
+// the whole disk and reports success whatever the answer; here a refused
+// write (a full storage) is EIO, as a full disk fails the program's write.
 mergeInto(LibraryManager.library, {
   fd_sync__sig: 'ii',
   fd_sync__deps: ['$SYSCALLS'],
@@ -17,10 +18,9 @@ mergeInto(LibraryManager.library, {
     // the storage itself once the call returns, and says when it could not.
     if (Module.pageCalling) return 0;
     return Asyncify.handleSleep(function (wakeUp) {
-      var mount = stream.node.mount;
-      if (!mount.type.syncfs) return wakeUp(0);
-      mount.type.syncfs(mount, false, function (err) {
-        wakeUp(err ? {{{ cDefine('EIO') }}} : 0);
+      if (!stream.node.mount.type.syncfs) return wakeUp(0);
+      Module.page.syncDisk().then(function (kept) {
+        wakeUp(kept ? 0 : {{{ cDefine('EIO') }}});
       });
     });
   },

@@ -29,14 +29,15 @@ configure_file(mosaiko.webmanifest.in ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest 
 list(APPEND PAGE_FILES mosaiko.webmanifest)
 
 # JSZip and what it needs from Debian's Node.js modules, as one script that
-# defines JSZip. Its streams are Node.js's, which the page has no use for.
+# defines JSZip and ZipInflate (zip_library.js). Its streams are Node.js's,
+# which the page has no use for.
 set(jszip ${MOSAIKO_WEB_OUTPUT}/jszip.js)
 add_custom_command(OUTPUT ${jszip}
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-    ${MOSAIKO_ESBUILD} ${MOSAIKO_JSZIP_DIR}/lib/index.js --bundle --minify --platform=browser --format=iife
-    --global-name=JSZip --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js --log-level=warning
-    --outfile=${jszip}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js VERBATIM)
+    ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js --bundle --minify --platform=browser --format=iife
+    --alias:jszip=${MOSAIKO_JSZIP_DIR}/lib/index.js --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
+    --log-level=warning --outfile=${jszip}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js VERBATIM)
 list(APPEND PAGE_OUTPUTS ${jszip})
 list(APPEND PAGE_FILES jszip.js)
 

@@ -22,6 +22,8 @@ var Module = (function () {
   const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
+  // The most files an upload's report names one by one.
+  const NAMED_UPLOADS = 10;
   const ENDINGS = {
     0: 'Mosaiko has ended (exit command).',
     1: 'Mosaiko could not start: the PC has no graphics driver.',
@@ -35,6 +37,8 @@ var Module = (function () {
   let shownFiles = '';
   let fileUrls = [];
   let syncing = Promise.resolve(true);
+  let sharedDisk = null;     // the disk in the browser's storage, shared with the page's other tabs
+  let programIdle = false;   // the program waits for input (or has ended): the disk may change under it
   let screenshots = 0;
   let copiedText = null;     // what this page last put on the system clipboard
   let pasting = null;        // a paste still reading the clipboard; keys wait behind it
@@ -99,6 +103,7 @@ var Module = (function () {
     inputAt = performance.now();
     const resume = wakeProgram;
     wakeProgram = null;
+    programIdle = false;
     setState('running');
     resume();
   }
@@ -281,24 +286,21 @@ var Module = (function () {
       .sort((a, b) => a.name.localeCompare(b.name));
   }
 
-  // Writes the disk to the browser's storage, one writing at a time; gives
-  // whether it was kept.
+  // Writes what changed on the disk to the browser's storage, one writing at
+  // a time; gives whether it was kept. Without storage nothing is kept.
   function persist() {
-    syncing = syncing.then(() => new Promise(done => {
-      Module.FS.syncfs(false, err => done(!err));
-    }));
+    syncing = syncing.then(() => (sharedDisk ? sharedDisk.sync() : true));
     return syncing;
   }
 
+  // A file's link, whose bytes it gets only once the user reaches for it.
   function listFiles(files) {
     fileUrls.forEach(url => URL.revokeObjectURL(url));
     fileUrls = [];
     fileList.replaceChildren(...files.map(f => {
       const item = document.createElement('li');
       const link = document.createElement('a');
-      const url = URL.createObjectURL(new Blob([Module.FS.readFile(diskPath + '/' + f.name)]));
-      fileUrls.push(url);
-      link.href = url;
+      link.href = '#' + encodeURIComponent(f.name);
       link.download = f.name;
       link.textContent = f.name;
       const size = document.createElement('span');
@@ -310,51 +312,120 @@ var Module = (function () {
     if (files.length === 0) fileList.innerHTML = '<li class="hint">No files yet.</li>';
   }
 
-  // What changed on the disk since the page last looked; `byProgram` when
-  // it was the command the program just ran.
-  function diskChanged(byProgram) {
+  // A press, click or context menu on a file's link gives it the file's
+  // bytes first, as they are then: the list of a disk of many files is not
+  // kept a copy of every one each time it changes.
+  function armLink(e) {
+    const link = e.target instanceof Element ? e.target.closest('a[download]') : null;
+    if (!link || link.dataset.armed) return;
+    const url = URL.createObjectURL(new Blob([Module.FS.readFile(diskPath + '/' + link.download)]));
+    fileUrls.push(url);
+    link.href = url;
+    link.dataset.armed = 'yes';
+  }
+  for (const type of ['pointerdown', 'click', 'contextmenu']) fileList.addEventListener(type, armLink, true);
+
+  // Shows the disk as it is now; `byProgram` when the command the program
+  // just ran changed it. Gives whether it changed since it was last shown.
+  function showDisk(byProgram) {
     const files = diskFiles();
     const signature = JSON.stringify(files);
-    if (signature === shownFiles) return;
+    if (signature === shownFiles) return false;
     if (byProgram && shownFiles !== '') Module._mosaiko_file_saved();
     shownFiles = signature;
     listFiles(files);
     document.dispatchEvent(new CustomEvent('mosaiko-disk', { detail: files }));
+    return true;
+  }
+
+  // Another tab changed the disk; `notes` say what this tab's user should know.
+  function changedElsewhere(notes) {
+    showDisk(false);
+    if (notes.length) say(notes.join(' '));
+  }
+
+  // What changed on the disk since the page last looked, kept in the
+  // browser's storage; `byProgram` when it was the command the program just
+  // ran.
+  function diskChanged(byProgram) {
+    if (!showDisk(byProgram)) return;
     persist().then(kept => {
       if (!kept) say('The browser did not keep the disk: its storage is full. Files last only until the page is closed.');
     });
   }
 
-  async function upload(file) {
+  // A name as the program's lookup compares names: ASCII letters in either case.
+  const foldedName = name => name.replace(/[A-Z]/g, c => c.toLowerCase());
+  const PATH_SIGNS = /[/\\:]/;
+
+  // The file on the disk that typing `name` reaches, as the program finds it,
+  // or ''. `names` holds the disk's names folded: a name none of them
+  // matches reaches nothing, and the program need not search the disk for
+  // every file of a large upload.
+  function fileFound(name, names) {
+    if (!PATH_SIGNS.test(name) && !names.has(foldedName(name))) return '';
+    return withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
+  }
+
+  // Puts `file` on the disk (not yet in the browser's storage): gives the
+  // report of it and, when it was put there, how to take it off again.
+  // `names` (the disk's names, folded) follows.
+  async function place(file, names) {
     const FS = Module.FS;
     // Larger than any picture file: refused before a byte of it is read.
     const limit = Module._mosaiko_upload_limit();
     if (file.size > limit) {
-      return `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).`;
+      return { text: `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).` };
     }
     const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
-    const found = withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
+    const found = fileFound(name, names);
     const renamed = name !== file.name ? ` as ${name}` : '';
     if (found && !confirm(`The disk already has ${found}, which the name ${name} reaches. Replace it with ${file.name}?`)) {
-      return `Not uploaded: ${file.name} (the disk already has ${found}).`;
+      return { text: `Not uploaded: ${file.name} (the disk already has ${found}).` };
     }
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (err) {
+      return { text: `Not uploaded: ${file.name} (${err.message}).` };
+    }
     const old = found ? FS.readFile(found) : null;
     if (found) FS.unlink(found);
     FS.writeFile(name, bytes);
-    if (await persist()) return `Uploaded ${file.name}${renamed}.`;
-    FS.unlink(name);
-    if (old) FS.writeFile(found, old);
-    return `Not uploaded: ${file.name} (the browser's storage is full).`;
+    names.add(foldedName(name));
+    return {
+      text: `Uploaded ${file.name}${renamed}.`,
+      name: file.name,
+      undo() {
+        FS.unlink(name);
+        if (old) FS.writeFile(found, old);
+      },
+    };
   }
 
+  // Puts files on the disk and keeps them in the browser's storage in one
+  // writing; when the storage refuses it, none of them stays.
   async function uploadAll(files) {
     if (!diskPath) return;
     const reports = [];
     // A picture dropped or chosen is painted in, not put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
     if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
-    for (const file of files) reports.push(await upload(file));
+    const names = new Set(Module.FS.readdir(diskPath).map(foldedName));
+    const placed = [];
+    for (const file of files) placed.push(await place(file, names));
+    const uploaded = placed.filter(p => p.undo);
+    if (uploaded.length && !(await persist())) {
+      uploaded.reverse().forEach(p => {
+        p.undo();
+        p.undo = null;
+        p.text = `Not uploaded: ${p.name} (the browser's storage is full).`;
+      });
+    }
+    // Many files uploaded at once are counted, not named.
+    const done = placed.filter(p => p.undo);
+    if (done.length > NAMED_UPLOADS) reports.push(`Uploaded ${done.length} files.`);
+    reports.push(...placed.filter(p => !p.undo || done.length <= NAMED_UPLOADS).map(p => p.text));
     say(reports.join(' '));
     diskChanged(false);
   }
@@ -415,73 +486,47 @@ var Module = (function () {
     download(Module.FS.readFile(Module.UTF8ToString(path)), `mosaiko-${String(screenshots).padStart(3, '0')}.png`, 'image/png');
   });
 
-  // emscripten's IndexedDB file system calls back when its transactions
-  // complete, and not at all when the browser aborts one (a full storage
-  // does): every sync gets its answer here, a failure as soon as any of its
-  // transactions fails. The program's own fsync waits for that answer.
-  function guardStorage(idbfs) {
-    const pending = new Set();
-    const failAll = error => [...pending].forEach(answer => answer(error || new Error('storage refused the write')));
-    const syncfs = idbfs.syncfs;
-    idbfs.syncfs = (mount, populate, callback) => {
-      let answered = false;
-      const answer = err => {
-        if (answered) return;
-        answered = true;
-        pending.delete(answer);
-        callback(err);
-      };
-      pending.add(answer);
-      syncfs.call(idbfs, mount, populate, answer);
-    };
-    const getDB = idbfs.getDB;
-    idbfs.getDB = (name, callback) => getDB.call(idbfs, name, (err, db) => {
-      if (db && !db.mosaikoGuarded) {
-        db.mosaikoGuarded = true;
-        const transaction = db.transaction.bind(db);
-        db.transaction = (...args) => {
-          const t = transaction(...args);
-          t.addEventListener('abort', () => failAll(t.error));
-          t.addEventListener('error', () => failAll(t.error));
-          return t;
-        };
-      }
-      callback(err, db);
-    });
-  }
-
   // --- What the host calls -----------------------------------------------
 
   const page = {
-    guardStorage,
-    // A save cut short by closing the page leaves its temporary file; the
-    // program never goes back to one.
-    diskMounted(path, kept) {
+    // Reads the disk kept in the browser's storage into `path`, which is
+    // mounted with emscripten's IndexedDB file system (`idbfs`), and keeps
+    // it in step with the page's other tabs from then on.
+    async mountDisk(path, idbfs) {
       diskPath = path;
-      if (!kept) say('The browser keeps no storage for this page: files last only until it is closed.');
-      const FS = Module.FS;
-      const leftovers = FS.readdir(path).filter(name => TEMPORARY.test(name));
-      leftovers.forEach(name => FS.unlink(path + '/' + name));
-      if (leftovers.length) persist();
+      const shared = window.mosaikoSharedDisk.create({
+        FS: Module.FS, IDBFS: idbfs, folder: path, temporary: name => TEMPORARY.test(name),
+        idle: () => programIdle, changed: changedElsewhere,
+      });
+      if (await shared.load()) sharedDisk = shared;
+      else say('The browser keeps no storage for this page: files last only until it is closed.');
     },
+    // The program's fsync: the disk's changes go to the storage now.
+    syncDisk: persist,
     show,
     notice: say,
     copied: copyToClipboard,
     waitForInput() {
       diskChanged(true);
       document.dispatchEvent(new CustomEvent('mosaiko-waiting'));
-      return new Promise(resolve => {
+      const waits = new Promise(resolve => {
         wakeProgram = resolve;
         setState('waiting');
       });
+      programIdle = true;
+      if (sharedDisk) sharedDisk.programWaits();
+      return waits;
     },
     ended(status) {
       say(ENDINGS[status] || `Mosaiko has ended with status ${status}.`);
       endedBox.hidden = false;
       diskChanged(true);
       setState('ended');
+      programIdle = true;
+      if (sharedDisk) sharedDisk.programWaits();
       return new Promise(resolve => {
         restartButton.onclick = () => {
+          programIdle = false;
           endedBox.hidden = true;
           say('Running.');
           giveBackFocus();

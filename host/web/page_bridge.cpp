@@ -9,15 +9,14 @@ namespace {
 // The page's JavaScript, kept as it is written: clang-format reads it as C++.
 // clang-format off
 
-// Without storage (a private window may have none) the disk still works, in
-// memory only.
+// The page reads the stored disk in and keeps it from then on. Without
+// storage (a private window may have none) the disk still works, in memory
+// only.
 EM_ASYNC_JS(void, mount_disk_js, (const char* path), {
     const dir = UTF8ToString(path);
-    Module.page.guardStorage(IDBFS);
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
-    const kept = await new Promise(done => FS.syncfs(true, err => done(!err)));
-    Module.page.diskMounted(dir, kept);
+    await Module.page.mountDisk(dir, IDBFS);
 });
 
 EM_JS(void, show_js, (const uint8_t* rgba, int width, int height), {

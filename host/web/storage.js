@@ -50,9 +50,58 @@
     showUsage();
   });
 
-  // The files of zips among `files` in their place, by their names without
-  // folders; other files as they are.
+  // How much of a member's compressed data is inflated at a time: a piece
+  // inflates to a thousand times its size at most.
+  const INFLATED_PIECE = 4096;
+  // How JSZip names a member's compression (the two it reads).
+  const STORED = '\x00\x00';
+
+  // A zip member's bytes, inflated at once and only up to `limit`: a member
+  // whose directory entry understates its size is cut off there and refused.
+  // JSZip keeps each member's compressed bytes and their compression on the
+  // member (`_data`, outside its documented interface); its own inflation
+  // takes many turns of the event loop for every member, which a zip of a
+  // thousand pictures feels.
+  function inflate(entry, limit) {
+    const tooLarge = () => new Error(`it holds more than its zip says; no picture file is over ${limit / 1048576} MB`);
+    const { compressedContent: packed, compression } = entry._data;
+    if (compression.magic === STORED) {
+      if (packed.length > limit) throw tooLarge();
+      return packed.slice();
+    }
+    const inflater = new ZipInflate({ raw: true });
+    const chunks = [];
+    inflater.onData = chunk => chunks.push(chunk);
+    for (let at = 0; at < packed.length && !inflater.ended; at += INFLATED_PIECE) {
+      inflater.push(packed.subarray(at, at + INFLATED_PIECE), at + INFLATED_PIECE >= packed.length);
+      if (inflater.strm.total_out > limit) throw tooLarge();
+    }
+    if (inflater.err || !inflater.ended) throw new Error(`its data in the zip is damaged (${inflater.msg || 'cut short'})`);
+    const bytes = new Uint8Array(inflater.strm.total_out);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
+  // A zip member as the upload takes a file: its name without folders and
+  // its size as the zip's directory gives it (JSZip keeps that on `_data`
+  // too), so that a member too large is refused before any of it is inflated.
+  function member(entry, limit) {
+    return {
+      name: entry.name.slice(entry.name.lastIndexOf('/') + 1),
+      size: entry._data.uncompressedSize,
+      lastModified: entry.date.getTime(),
+      arrayBuffer: async () => inflate(entry, limit).buffer,
+    };
+  }
+
+  // The files of zips among `files` in their place (to be read when the
+  // upload takes them); other files as they are.
   async function unpack(files) {
+    const limit = Module._mosaiko_upload_limit();
     const out = [];
     for (const file of files) {
       if (!ZIP.test(file.name)) {
@@ -67,9 +116,7 @@
         continue;
       }
       for (const entry of Object.values(zip.files)) {
-        if (entry.dir || NOT_A_FILE.test(entry.name)) continue;
-        const name = entry.name.slice(entry.name.lastIndexOf('/') + 1);
-        out.push(new File([await entry.async('uint8array')], name, { lastModified: entry.date.getTime() }));
+        if (!entry.dir && !NOT_A_FILE.test(entry.name)) out.push(member(entry, limit));
       }
     }
     return out;

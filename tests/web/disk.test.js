@@ -14,6 +14,7 @@ import {
 const run = promisify(execFile);
 
 const PICTURE = '<Right>5<Down>A<Right>c<Down><Down>E';
+const MANY_PICTURES = 1000;
 const SAVE = `${PICTURE}<Alt-R>pic<Enter>`;
 
 const fixture = pageFixture('mosaiko-web-disk-');
@@ -205,6 +206,44 @@ const ZIP = 'import base64, json, sys, zipfile\n' +
   '    for name, data in json.loads(sys.argv[2]).items():\n' +
   '        z.writestr(name, base64.b64decode(data))';
 
+// A zip of members read from a JSON file, each its bytes (base64) or so many
+// zero bytes, with the size its directory gives patched in where the member
+// says (the local header's and the central directory's), and its deflated
+// data made undecodable from the first byte where it says "damaged".
+const ZIP_DECLARING = 'import base64, json, struct, sys, zipfile\n' +
+  'members = json.load(open(sys.argv[2]))\n' +
+  'with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:\n' +
+  '    for name, m in members.items():\n' +
+  '        z.writestr(name, bytes(m["zeros"]) if "zeros" in m else base64.b64decode(m["data"]))\n' +
+  'raw = bytearray(open(sys.argv[1], "rb").read())\n' +
+  'at = raw.find(b"PK\\x01\\x02")\n' +
+  'while at >= 0:\n' +
+  '    length = struct.unpack_from("<H", raw, at + 28)[0]\n' +
+  '    member = members[raw[at + 46:at + 46 + length].decode()]\n' +
+  '    local = struct.unpack_from("<I", raw, at + 42)[0]\n' +
+  '    if "declared" in member:\n' +
+  '        struct.pack_into("<I", raw, at + 24, member["declared"])\n' +
+  '        struct.pack_into("<I", raw, local + 22, member["declared"])\n' +
+  '    if member.get("damaged"):\n' +
+  '        raw[local + 30 + sum(struct.unpack_from("<HH", raw, local + 26))] = 0xFF\n' +
+  '    at = raw.find(b"PK\\x01\\x02", at + 46 + length)\n' +
+  'open(sys.argv[1], "wb").write(raw)';
+
+async function zipOf(members) {
+  const dir = await tempDir('mosaiko-web-zip-');
+  await writeFile(join(dir, 'members.json'), JSON.stringify(members));
+  await run('python3', ['-c', ZIP_DECLARING, join(dir, 'upload.zip'), join(dir, 'members.json')]);
+  return join(dir, 'upload.zip');
+}
+
+async function uploadZip(path, done) {
+  await clearStatusLine();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#upload-zip')]);
+  await chooser.accept([path]);
+  await page.waitForFunction(done, { polling: 20 });
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
 async function diskBytes(page) {
   return page.evaluate(() => Object.fromEntries(window.mosaiko.disk.files()
     .map(f => [f.name, btoa(String.fromCharCode(...f.bytes))])));
@@ -240,6 +279,51 @@ describe('the whole disk', () => {
     assert.equal((await diskBytes(page))['up.GRA'], bytes);
     await typeScript(page, '<Alt-G>up<Enter>');
     await sameScreenAsDesktop('<Alt-G>up<Enter>', desktop);
+  });
+
+  test('a zip\'s member over the largest picture is refused, by the size its directory gives (not inflated) or by what it holds', async () => {
+    const desktop = await desktopDisk('<Up>6<Alt-R>ok<Enter>');
+    const bytes = (await readFile(join(desktop, 'ok.GRA'))).toString('base64');
+    // BIG.GRA's zip says 1 GiB, and its data cannot be inflated at all: only
+    // a look at the directory gives its size. LIE.GRA says 140 bytes and
+    // holds 2 MB.
+    await uploadZip(await zipOf({
+      'BIG.GRA': { zeros: 1 << 20, declared: 1 << 30, damaged: true }, 'LIE.GRA': { zeros: 2 << 20, declared: 140 },
+      'ok.GRA': { data: bytes },
+    }), () => /Uploaded ok/.test(document.getElementById('status').textContent));
+    assert.equal(await statusText(page), 'Not uploaded: BIG.GRA (1073741824 bytes; no picture file is over 1 MB). ' +
+      'Not uploaded: LIE.GRA (it holds more than its zip says; no picture file is over 1 MB). Uploaded ok.GRA.');
+    const files = await listedFiles(page);
+    assert.ok(files.includes('ok.GRA') && !files.includes('BIG.GRA') && !files.includes('LIE.GRA'), files.join(', '));
+    assert.equal((await diskBytes(page))['ok.GRA'], bytes);
+  });
+
+  test('a zip of many pictures lands whole, in one writing to the browser\'s storage', async () => {
+    const desktop = await desktopDisk('<Down>2<Right>8<Alt-R>frame<Enter>');
+    const picture = await readFile(join(desktop, 'frame.GRA'));
+    const members = {};
+    for (let i = 0; i < MANY_PICTURES; ++i) {
+      const bytes = Buffer.from(picture);
+      bytes[bytes.length - 1] = i & 0xFF;  // each file its own
+      members[`frames/walk${String(i).padStart(4, '0')}.GRA`] = { data: bytes.toString('base64') };
+    }
+    await page.evaluate(() => {
+      const transaction = IDBDatabase.prototype.transaction;
+      window.storageWritings = 0;
+      IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+        if (mode === 'readwrite') window.storageWritings += 1;
+        return transaction.call(this, stores, mode, ...rest);
+      };
+    });
+    await uploadZip(await zipOf(members), () => /Uploaded/.test(document.getElementById('status').textContent));
+    assert.equal(await statusText(page), `Uploaded ${MANY_PICTURES} files.`);
+    assert.equal(await page.evaluate(() => window.storageWritings), 1);
+    const want = Object.fromEntries(Object.entries(members).map(([name, m]) => [name.slice('frames/'.length), m.data]));
+    const has = async () => Object.fromEntries(Object.entries(await diskBytes(page)).filter(([name]) => name in want));
+    assert.deepEqual(await has(), want);
+    await reload(page);
+    assert.deepEqual(await has(), want);
+    assert.equal((await listedFiles(page)).filter(name => name in want).length, MANY_PICTURES);
   });
 
   test('the page asks the browser to keep the disk and says what it holds', async () => {
