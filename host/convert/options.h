@@ -37,6 +37,9 @@ struct ConvertOptions {
     std::string header;      // all inputs in one C header
     std::string asm_bundle;  // all inputs in one assembler file
     std::string from;        // the inputs' format, whatever their extension
+    std::string asm_syntax;  // nasm, gas or ca65: every assembler output's, whatever its extension
+    std::string frames;      // a file that lists inputs, each with its time
+    std::vector<int> durations;  // an input's time in ms by its place; 0 or none: the --fps time
     std::vector<FrameTag> tags;
     std::string palette;      // the colours of PNG pixels
     std::string palette_out;  // the palette in use, written out
@@ -55,6 +58,7 @@ struct ConvertOptions {
 };
 
 constexpr int kDefaultFrameMs = 100;
+constexpr int kMostFrameMs = 60000;  // --duration: a minute
 // How long a frame lasts in milliseconds, by --fps.
 int frame_ms(const ConvertOptions& o);
 

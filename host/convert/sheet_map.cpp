@@ -45,7 +45,7 @@ std::string frame_fields(const SheetMap& m, std::size_t k) {
     int x = g.x_of(static_cast<int>(k) % g.columns), y = g.y_of(static_cast<int>(k) / g.columns), side = g.cell();
     return "\"frame\": " + rect(x, y, side, side) +
            ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " + rect(0, 0, side, side) +
-           ", \"sourceSize\": " + size(side, side) + ", \"duration\": " + std::to_string(m.frame_ms);
+           ", \"sourceSize\": " + size(side, side) + ", \"duration\": " + std::to_string(frame_duration(m, k));
 }
 
 std::string frames(MapLayout layout, const SheetMap& m) {
@@ -199,6 +199,10 @@ private:
 };
 
 }  // namespace
+
+int frame_duration(const SheetMap& map, std::size_t k) {
+    return k < map.durations.size() ? map.durations[k] : map.frame_ms;
+}
 
 bool layout_named(std::string_view name, MapLayout& out) {
     for (const LayoutName& l : kLayouts) {

@@ -32,7 +32,11 @@ struct SheetMap {
     SheetGrid grid;
     int frame_ms = kDefaultFrameMs;
     std::vector<FrameTag> tags;  // each within names
+    std::vector<int> durations;  // each frame's time in ms by its place; a frame past them lasts frame_ms
 };
+
+// How long frame k of the map lasts, in milliseconds.
+int frame_duration(const SheetMap& map, std::size_t k);
 
 std::string sheet_map_json(MapLayout layout, const SheetMap& map);
 
