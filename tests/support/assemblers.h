@@ -22,12 +22,15 @@ struct AssemblerCommands {
     const char* programs;  // what must be installed
 };
 
+// Every warning an error, the linker's too (one about an executable stack, say).
+constexpr const char* kElfLink = "cc -std=c99 -Wall -Wextra -Werror -pedantic -Wl,--fatal-warnings -o";
+
 inline const AssemblerCommands& commands_of(Assembler a) {
     static const AssemblerCommands kCommands[] = {
-        {"nasm", "nasm -f elf64 -o", "cc -std=c99 -Wall -Wextra -Werror -pedantic -o", "./", "nasm cc objcopy"},
-        {"gas", "as -o", "cc -std=c99 -Wall -Wextra -Werror -pedantic -o", "./", "as cc objcopy"},
+        {"nasm", "nasm -f elf64 -o", kElfLink, "./", "nasm cc objcopy"},
+        {"gas", "as -o", kElfLink, "./", "as cc objcopy"},
         {"ca65", "ca65 -o", "cl65 -t sim6502 -o", "sim65 ", "ca65 cl65 ld65 sim65"},
-        {"gas through cc -c", "cc -c -o", "cc -std=c99 -Wall -Wextra -Werror -pedantic -o", "./", "as cc objcopy"},
+        {"gas through cc -c", "cc -c -o", kElfLink, "./", "as cc objcopy"},
     };
     return kCommands[static_cast<int>(a)];
 }
