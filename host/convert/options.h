@@ -37,9 +37,6 @@ struct ConvertOptions {
     std::string header;      // all inputs in one C header
     std::string asm_bundle;  // all inputs in one assembler file
     std::string from;        // the inputs' format, whatever their extension
-    std::string asm_syntax;  // nasm, gas or ca65: every assembler output's, whatever its extension
-    std::string frames;      // a file that lists inputs, each with its time
-    std::vector<int> durations;  // an input's time in ms by its place; 0 or none: the --fps time
     std::vector<FrameTag> tags;
     std::string palette;      // the colours of PNG pixels
     std::string palette_out;  // the palette in use, written out
@@ -55,6 +52,13 @@ struct ConvertOptions {
     bool skip_empty = false;
     bool keep_going = false;  // a sheet or slice is made though an input or cell failed
     bool watch = false;
+
+    // Every assembler output's syntax, whatever its extension: nasm, gas or ca65.
+    std::string asm_syntax;
+    // A file that lists more inputs, each with its own time if it has one.
+    std::string frames;
+    // Each input's time in milliseconds by its place; 0, or none: the --fps time.
+    std::vector<int> durations;
 };
 
 constexpr int kDefaultFrameMs = 100;
