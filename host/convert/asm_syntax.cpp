@@ -27,6 +27,8 @@ constexpr const char* kNasmReadOnly =
     "    section .note.GNU-stack noalloc noexec nowrite progbits\n"
     "%elifidn __OUTPUT_FORMAT__, elf32\n"
     "    section .note.GNU-stack noalloc noexec nowrite progbits\n"
+    "%elifidn __OUTPUT_FORMAT__, elf\n"
+    "    section .note.GNU-stack noalloc noexec nowrite progbits\n"
     "%elifidn __OUTPUT_FORMAT__, elfx32\n"
     "    section .note.GNU-stack noalloc noexec nowrite progbits\n"
     "%endif\n"

@@ -11,6 +11,7 @@
 // name and its time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

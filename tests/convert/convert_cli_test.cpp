@@ -215,7 +215,7 @@ TEST(ConvertCommandLine, SourceCodeIsRowMajorUnderTheOutputsName) {
         {"ship.asm", false,
          "\nglobal ship\nship:\n"
          "    db 00Ch, 005h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h\n",
-         "    db 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 00Fh\n", 28},
+         "    db 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 00Fh\n", 30},
         {"ship.S", true, "\nship:\n    .byte 0xC5, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00\n",
          "    .byte 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F\n", 24},
     };

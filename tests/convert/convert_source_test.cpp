@@ -153,6 +153,23 @@ TEST_F(Source, EachAssemblersSpriteLinksWithACProgramThatPrintsItBack) {
     }
 }
 
+// Each of NASM's ELF formats gets the note that keeps the stack from being
+// executable (ELF linkers assume it is without one), and the same data.
+TEST_F(Source, NasmsSpriteHasItsDataAndNoExecutableStackInEveryElfFormat) {
+    if (!assembler_installed(Assembler::Nasm)) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
+    convert("hero.asm", false);
+    for (const char* format : {"elf64", "elf32", "elf", "elfx32"}) {
+        SCOPED_TRACE(format);
+        std::string out;
+        ASSERT_EQ(run_shell(std::string("nasm -f ") + format + " -o hero.o hero.asm", out), 0) << out;
+        ASSERT_EQ(run_shell("readelf -SW hero.o", out), 0) << out;
+        EXPECT_NE(out.find(".note.GNU-stack"), std::string::npos) << out;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(read_only_bytes(Assembler::Nasm, "hero.o", dir, bytes, out), 0) << out;
+        EXPECT_EQ(bytes, std::vector<uint8_t>(sprite.pixels.begin(), sprite.pixels.end()));
+    }
+}
+
 TEST(SourceCommandLine, TheAssemblerSyntaxIsOneOfThreeForAnAssemblerOutput) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--asm-syntax", "masm", "a.GRA", "a.asm"}, "--asm-syntax is nasm, gas or ca65, not masm"},
