@@ -23,16 +23,18 @@ desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev
 # see the title as a desktop shows it; x11-utils: xprop, to read what it
 # shows. xclip: the window tests read and fill the system clipboard with it.
 # tiled, python3-pil, imagemagick, nasm: the programs that read the
-# converter's PNGs, tilesets, GIFs and assembler files back; clang beside g++
-# builds its C, binutils (GNU as) and cc65 (ca65, and sim65 to run what it
-# links) assemble its other assembler syntaxes. desktop-file-utils to zsh
-# check what `make install` and `make package` give (zsh parses its
+# converter's PNGs, tilesets, GIFs and assembler files back. desktop-file-utils
+# to zsh check what `make install` and `make package` give (zsh parses its
 # completion). clang-tidy runs the tidy test.
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip
-       tiled python3-pil imagemagick nasm clang binutils cc65
+       tiled python3-pil imagemagick nasm
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
+# The converter's C is built by clang beside g++, its other assembler
+# syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run
+# the 6502 programs it links).
+tests+=(clang binutils cc65)
 web_tests=tests/web
 
 check=false

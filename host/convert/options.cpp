@@ -259,6 +259,13 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
             only_inputs = true;
             continue;
         }
+        if (a == "--tag") {
+            if (i + 1 >= args.size()) return error = "option --tag needs a value", false;
+            FrameTag tag;
+            if (!parse_frame_tag(args[++i], tag, error)) return false;
+            o.tags.push_back(tag);
+            continue;
+        }
         if (a == "--duration") {
             if (i + 1 >= args.size()) return error = "option --duration needs a value", false;
             int ms = 0;
@@ -268,13 +275,6 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
                                text,
                        false;
             durations.push_back({o.inputs.size(), ms});
-            continue;
-        }
-        if (a == "--tag") {
-            if (i + 1 >= args.size()) return error = "option --tag needs a value", false;
-            FrameTag tag;
-            if (!parse_frame_tag(args[++i], tag, error)) return false;
-            o.tags.push_back(tag);
             continue;
         }
         bool known = false;
@@ -342,12 +342,7 @@ std::string convert_usage() {
            "  --format LAYOUT      the map's layout: hash (the default) or array, as sprite packers\n"
            "                       write and game engines load, or mosaiko\n"
            "  --tag NAME:FROM-TO   frames FROM to TO (from 0) are the animation NAME in the map\n"
-           "  --fps N              frames a second, in the GIF and the map (default: 100 ms a frame;\n"
-           "                       at most 50 in a GIF, as browsers slow shorter frames)\n"
-           "  --duration MS        the inputs after it last MS ms each in the GIF and the map, up to\n"
-           "                       the next --duration\n"
-           "  --frames FILE        inputs listed one a line after those given, NAME or NAME=MS for\n"
-           "                       its own time; a name is from FILE's folder\n"
+           "  --fps N              frames a second, in the GIF and the map (default: 100 ms a frame)\n"
            "  --tileset MAP.tsx    the sheet as a Tiled tileset, each tile named\n"
            "  --slice SHEET.png    one file per cell, named as --data says, or SHEET_rROW_cCOLUMN\n"
            "  --skip-empty         no file for a cell all of one colour\n"
@@ -356,6 +351,11 @@ std::string convert_usage() {
            "                       nothing is written)\n"
            "  --gif OUT.gif        the inputs as the frames of an animated GIF\n"
            "  --loop N             how many times the GIF plays (default: 0, for ever)\n"
+           "  --duration MS        the inputs after it last MS ms each in the GIF and the map, up to\n"
+           "                       the next --duration (a GIF takes at least 20 ms, or 50 fps, as\n"
+           "                       browsers slow shorter frames)\n"
+           "  --frames FILE        inputs listed one a line after those given, NAME or NAME=MS for\n"
+           "                       its own time; a name is from FILE's folder\n"
            "  --header OUT.h       all inputs in one C header: palette, sprites, their indexes by name\n"
            "  --asm-bundle OUT.asm the same as assembler source\n"
            "  --asm-syntax SYNTAX  assembler for nasm, gas (GNU as) or ca65 (cc65's), whatever the\n"

@@ -200,10 +200,6 @@ private:
 
 }  // namespace
 
-int frame_duration(const SheetMap& map, std::size_t k) {
-    return k < map.durations.size() ? map.durations[k] : map.frame_ms;
-}
-
 bool layout_named(std::string_view name, MapLayout& out) {
     for (const LayoutName& l : kLayouts) {
         if (name != l.name) continue;
@@ -211,6 +207,10 @@ bool layout_named(std::string_view name, MapLayout& out) {
         return true;
     }
     return false;
+}
+
+int frame_duration(const SheetMap& map, std::size_t k) {
+    return k < map.durations.size() ? map.durations[k] : map.frame_ms;
 }
 
 bool parse_frame_tag(std::string_view text, FrameTag& out, std::string& why) {

@@ -31,11 +31,11 @@ struct SheetMap {
     std::vector<std::string> names;  // one a cell, in the order the cells are laid out
     SheetGrid grid;
     int frame_ms = kDefaultFrameMs;
-    std::vector<FrameTag> tags;  // each within names
-    std::vector<int> durations;  // each frame's time in ms by its place; a frame past them lasts frame_ms
+    std::vector<FrameTag> tags;    // each within names
+    std::vector<int> durations{};  // each frame's time in ms by its place; a frame past them lasts frame_ms
 };
 
-// How long frame k of the map lasts, in milliseconds.
+// How long frame k of the map is shown, in milliseconds.
 int frame_duration(const SheetMap& map, std::size_t k);
 
 std::string sheet_map_json(MapLayout layout, const SheetMap& map);
