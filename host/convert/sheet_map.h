@@ -31,8 +31,9 @@ struct SheetMap {
     std::vector<std::string> names;  // one a cell, in the order the cells are laid out
     SheetGrid grid;
     int frame_ms = kDefaultFrameMs;
-    std::vector<FrameTag> tags;    // each within names
-    std::vector<int> durations{};  // each frame's time in ms by its place; a frame past them lasts frame_ms
+    std::vector<FrameTag> tags;  // each within names
+    // Each frame's time in ms by its place; a frame past them lasts frame_ms.
+    std::vector<int> durations{};
 };
 
 // How long frame k of the map is shown, in milliseconds.
