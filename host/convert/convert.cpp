@@ -100,12 +100,19 @@ private:
     void expand_inputs() {
         std::vector<std::string> all;
         std::vector<int> durations;
-        for (std::size_t k = 0; k < o_.inputs.size(); ++k) {
-            const std::string& in = o_.inputs[k];
-            std::vector<std::string> found = is_pattern(in) ? expand_pattern(in) : std::vector<std::string>{in};
+        std::size_t k = 0;
+        for (const std::string& in : o_.inputs) {
+            int ms = k < o_.durations.size() ? o_.durations[k] : 0;
+            ++k;
+            if (!is_pattern(in)) {
+                all.push_back(in);
+                durations.push_back(ms);
+                continue;
+            }
+            std::vector<std::string> found = expand_pattern(in);
             if (found.empty()) fail(in, "no file matches");
             all.insert(all.end(), found.begin(), found.end());
-            durations.resize(all.size(), k < o_.durations.size() ? o_.durations[k] : 0);
+            durations.resize(all.size(), ms);
         }
         o_.inputs = all;
         o_.durations = durations;

@@ -123,30 +123,6 @@ TEST_F(Bundle, AProgramThatUsesOneTableOfTheHeaderCompilesWithoutAWarning) {
     EXPECT_EQ(run_shell("cc -std=c99 -Wall -Wextra -Werror -c -o one.o one.c", out), 0) << out;
 }
 
-TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
-    if (::access("/usr/bin/nasm", X_OK) != 0) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
-    for (bool packed : {false, true}) {
-        SCOPED_TRACE(packed ? "packed" : "a byte a pixel");
-        std::vector<std::string> options = {"--asm-bundle", "my sprites.asm"};
-        if (packed) options.push_back("--packed");
-        std::string err, out;
-        ASSERT_EQ(run_binary(convert_args(options), &err), 0) << err;
-        std::string wrapper = "%include \"my sprites.asm\"\n%include \"my sprites.asm\"\n    db ";
-        for (const std::string& c : kConstants) wrapper += c + ", ";
-        wrapper += "MY_SPRITES_COUNT\n";
-        dir.write("all.asm", {wrapper.begin(), wrapper.end()});
-        ASSERT_EQ(run_shell("nasm -f bin -o all.bin all.asm", out), 0) << out;
-        std::vector<uint8_t> want;
-        for (const platform::Rgb& c : host::convert::machine_palette()) want.insert(want.end(), {c.r, c.g, c.b});
-        for (const Sprite& s : sprites)
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; x += packed ? 2 : 1)
-                    want.push_back(static_cast<uint8_t>(packed ? s.at(x, y) << 4 | s.at(x + 1, y) : s.at(x, y)));
-        for (std::size_t k = 0; k <= kConstants.size(); ++k) want.push_back(static_cast<uint8_t>(k));
-        EXPECT_EQ(dir.read("all.bin"), want);
-    }
-}
-
 // Includes the bundle twice and exports its constants in their order, the
 // count last, as `consts`.
 std::string constants_wrapper(Assembler a, const std::string& bundle) {
@@ -225,6 +201,30 @@ TEST_F(Bundle, EachAssemblersBundleLinksWithACProgramThatPrintsEverySpriteBackBy
         ASSERT_EQ(assemble(c.assembler, "all.s", "all.o", out), 0) << out;
         ASSERT_EQ(link_and_run(c.assembler, "main.c", "all.o", out), 0) << out;
         EXPECT_EQ(out, printed(sprites, c.packed));
+    }
+}
+
+TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {
+    if (::access("/usr/bin/nasm", X_OK) != 0) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "a byte a pixel");
+        std::vector<std::string> options = {"--asm-bundle", "my sprites.asm"};
+        if (packed) options.push_back("--packed");
+        std::string err, out;
+        ASSERT_EQ(run_binary(convert_args(options), &err), 0) << err;
+        std::string wrapper = "%include \"my sprites.asm\"\n%include \"my sprites.asm\"\n    db ";
+        for (const std::string& c : kConstants) wrapper += c + ", ";
+        wrapper += "MY_SPRITES_COUNT\n";
+        dir.write("all.asm", {wrapper.begin(), wrapper.end()});
+        ASSERT_EQ(run_shell("nasm -f bin -o all.bin all.asm", out), 0) << out;
+        std::vector<uint8_t> want;
+        for (const platform::Rgb& c : host::convert::machine_palette()) want.insert(want.end(), {c.r, c.g, c.b});
+        for (const Sprite& s : sprites)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; x += packed ? 2 : 1)
+                    want.push_back(static_cast<uint8_t>(packed ? s.at(x, y) << 4 | s.at(x + 1, y) : s.at(x, y)));
+        for (std::size_t k = 0; k <= kConstants.size(); ++k) want.push_back(static_cast<uint8_t>(k));
+        EXPECT_EQ(dir.read("all.bin"), want);
     }
 }
 
