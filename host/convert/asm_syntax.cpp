@@ -52,7 +52,8 @@ std::string gas_exported(std::string_view label, std::size_t bytes) {
 
 std::string ca65_exported(std::string_view label, std::size_t) {
     std::string l(label);
-    return ".export " + l + ", _" + l + "\n" + l + ":\n_" + l + ":\n";
+    return "; _" + l + " is " + l + " as cc65's C compiler names it.\n.export " + l + ", _" + l + "\n" + l + ":\n_" +
+           l + ":\n";
 }
 
 // Whether a label would be taken for one of the assembler's own words.
