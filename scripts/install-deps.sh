@@ -33,6 +33,10 @@ tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
 fuzz=(clang libclang-rt-14-dev)
+# The converter's C is built by clang beside g++, its other assembler
+# syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run
+# the 6502 programs it links).
+tests+=(clang binutils cc65)
 web_tests=tests/web
 
 check=false

@@ -11,6 +11,7 @@
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
+#include "host/convert/frame_times.h"
 #include "host/convert/gif_writer.h"
 #include "host/convert/godot_frames.h"
 #include "host/convert/header_bundle.h"
@@ -102,12 +103,18 @@ public:
     }
 
 private:
-    // Each pattern among the inputs becomes the files it matches.
+    // Each pattern among the inputs becomes the files it matches, each of
+    // them with the pattern's time.
     void expand_inputs() {
         std::vector<std::string> all;
+        std::vector<int> durations;
+        std::size_t k = 0;
         for (const std::string& in : o_.inputs) {
+            int ms = k < o_.durations.size() ? o_.durations[k] : 0;
+            ++k;
             if (!is_pattern(in)) {
                 all.push_back(in);
+                durations.push_back(ms);
                 continue;
             }
             std::vector<std::string> found = expand_pattern(in);
@@ -115,8 +122,10 @@ private:
             std::erase_if(found, [&](const std::string& f) { return session_.is_output(f); });
             if (found.empty()) fail(in, "no file matches");
             all.insert(all.end(), found.begin(), found.end());
+            durations.resize(all.size(), ms);
         }
         o_.inputs = all;
+        o_.durations = durations;
     }
 
     bool fail(const std::string& path, const std::string& why) {
@@ -165,7 +174,9 @@ private:
         std::string why;
         Format f = format_of_path(o_.palette_out);
         if (f != Format::C && f != Format::Asm) f = palette_format(o_.palette_out);
-        if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why)) fail(o_.palette_out, why);
+        if (!format_palette(f, reading_.palette, stem_of(o_.palette_out), bytes, why,
+                            source_style_of(o_.palette_out, o_.asm_syntax, false)))
+            fail(o_.palette_out, why);
         else if (write_output(o_.palette_out, bytes)) ++converted_;
     }
 
@@ -256,6 +267,7 @@ private:
 
     bool encode(const std::string& path, const Sprite& s, std::vector<uint8_t>& out) {
         Format f = format_of_path(path);
+        SourceStyle style = source_style_of(path, o_.asm_syntax, o_.packed);
         std::string why, text;
         switch (f) {
             case Format::Gra:
@@ -266,8 +278,8 @@ private:
                 if (!encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why))
                     return fail(path, why);
                 return true;
-            case Format::C: text = c_source(s, identifier_of(stem_of(path), f), o_.packed); break;
-            case Format::Asm: text = asm_source(s, identifier_of(stem_of(path), f), o_.packed); break;
+            case Format::C: text = c_source(s, identifier_of(stem_of(path), f), style); break;
+            case Format::Asm: text = asm_source(s, asm_label_of(stem_of(path), style.syntax), style); break;
             default: return fail(path, "cannot write pictures to this kind of file");
         }
         out.assign(text.begin(), text.end());
@@ -410,7 +422,7 @@ private:
             std::vector<Picture> frames;
             for (const Sprite& s : sprites) frames.push_back(enlarge(picture_of(s), o_.scale));
             GifTiming timing;
-            timing.delay_cs = (frame_ms(o_) + 5) / 10;
+            timing.delays_cs = gif_delays(frame_durations(o_, frames.size()));
             timing.plays = o_.loop;
             timing.transparent = o_.transparent;
             if (!encode_gif(frames, reading_.palette, timing, f.bytes, why)) return fail(f.path, why);
@@ -418,6 +430,7 @@ private:
         }
         if (option == "--header" || option == "--asm-bundle") {
             SpriteBundle bundle{stem_of(f.path), sprites, names, reading_.palette, o_.packed};
+            bundle.syntax = asm_syntax_of(f.path, o_.asm_syntax);
             text = option == "--header" ? c_header(bundle) : asm_bundle(bundle);
             f.bytes.assign(text.begin(), text.end());
             return true;
@@ -427,7 +440,8 @@ private:
             if (static_cast<std::size_t>(t.to) >= sprites.size())
                 return fail(f.path, "--tag " + t.name + ": frame " + std::to_string(t.to) + " is past the last, " +
                                         std::to_string(sprites.size() - 1));
-        SheetMap map{sheet_reference(f.path), names, g, frame_ms(o_), o_.tags, o_.pivot};
+        SheetMap map{sheet_reference(f.path),          names, g, frame_ms(o_), o_.tags, o_.pivot,
+                     frame_durations(o_, names.size())};
         TiledSheet tiled{stem_of(o_.output), map.image, &names, g, tile_animations(map)};
         if (option == "--data") {
             MapLayout layout = MapLayout::Hash;

@@ -13,9 +13,9 @@
 namespace host::convert {
 
 struct GifTiming {
-    int delay_cs = 10;     // each frame's time, in hundredths of a second
-    int plays = 0;         // how many times it plays, 0 for ever
-    int transparent = -1;  // the transparent colour number, or none below 0
+    std::vector<int> delays_cs;  // each frame's time in hundredths of a second, by its place
+    int plays = 0;               // how many times it plays, 0 for ever
+    int transparent = -1;        // the transparent colour number, or none below 0
 };
 
 // Frames of one size; false with the writer's reason.

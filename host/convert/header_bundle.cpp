@@ -92,20 +92,25 @@ std::string c_header(const SpriteBundle& b) {
 
 std::string asm_bundle(const SpriteBundle& b) {
     Names n = names_of(b);
-    std::string guard = upper(n.prefix) + "_ASM";
-    // clang-format off
-    std::string out = "; " + std::to_string(b.sprites.size()) + " sprites and their palette, from mosaiko convert.\n"
-                      "%ifndef " + guard + "\n%define " + guard + "\n\n"
-                      "; Each sprite's index in " + n.prefix + "_sprites.\n";
-    // clang-format on
-    for (std::size_t k = 0; k < n.sprites.size(); ++k) out += n.sprites[k] + " equ " + std::to_string(k) + "\n";
-    out += n.count + " equ " + std::to_string(b.sprites.size()) + "\n\n; The RGB of colour numbers 0 to 15.\n" +
-           n.prefix + "_palette:\n";
-    for (int k = 0; k < kColours; ++k) out += byte_list(b.palette[k], "    db 0%02Xh, 0%02Xh, 0%02Xh\n");
-    out += "\n; " + layout(b) + ".\n" + n.prefix + "_sprites:\n";
+    AsmSyntax syntax = b.syntax;
+    std::string palette = n.prefix + "_palette", sprites = n.prefix + "_sprites";
+    std::string out =
+        asm_comment(syntax, std::to_string(b.sprites.size()) + " sprites and their palette, from mosaiko convert.") +
+        asm_guard_start(syntax, upper(n.prefix) + "_ASM") + "\n" +
+        asm_comment(syntax, "Each sprite's index in " + sprites + ".");
+    for (std::size_t k = 0; k < n.sprites.size(); ++k) out += asm_constant(syntax, n.sprites[k], k);
+    out += asm_constant(syntax, n.count, b.sprites.size()) + "\n" + asm_read_only_data(syntax) + "\n" +
+           asm_comment(syntax, "The RGB of colour numbers 0 to 15.") +
+           asm_exported_label(syntax, palette, kPaletteBytes);
+    for (int k = 0; k < kColours; ++k) {
+        const unsigned char rgb[] = {b.palette[k].r, b.palette[k].g, b.palette[k].b};
+        out += asm_byte_line(syntax, rgb, sizeof rgb);
+    }
+    out += "\n" + asm_comment(syntax, layout(b) + ".") +
+           asm_exported_label(syntax, sprites, b.sprites.size() * sprite_bytes(b.packed));
     for (std::size_t k = 0; k < b.sprites.size(); ++k)
-        out += "; " + n.sprites[k] + "\n" + asm_rows(b.sprites[k], b.packed);
-    return out + "\n%endif\n";
+        out += asm_comment(syntax, n.sprites[k]) + asm_rows(b.sprites[k], b.packed, syntax);
+    return out + "\n" + asm_guard_end(syntax);
 }
 
 }  // namespace host::convert

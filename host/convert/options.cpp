@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/convert/asm_syntax.h"
 #include "host/convert/formats.h"
+#include "host/convert/frame_list.h"
+#include "host/convert/frame_times.h"
 #include "host/convert/output_file.h"
 #include "host/convert/sheet_map.h"
 
@@ -33,6 +36,8 @@ constexpr TextOption kTextOptions[] = {
     {"--header", &ConvertOptions::header},
     {"--asm-bundle", &ConvertOptions::asm_bundle},
     {"--from", &ConvertOptions::from},
+    {"--asm-syntax", &ConvertOptions::asm_syntax},
+    {"--frames", &ConvertOptions::frames},
 };
 
 struct NumberOption {
@@ -201,10 +206,73 @@ bool choose_mode(ConvertOptions& o, std::string& error) {
     return true;
 }
 
+// Where each --duration was given: the index of the first input after it,
+// and its time.
+struct DurationFrom {
+    std::size_t first_input;
+    int ms;
+};
+
+// Each input after a --duration has its time, until the next.
+bool apply_durations(const std::vector<DurationFrom>& given, ConvertOptions& o, std::string& error) {
+    if (given.empty()) return true;
+    if (given.back().first_input == o.inputs.size())
+        return error = "--duration sets the time of the inputs after it, and none follows the last", false;
+    if (o.gif.empty() && (o.data.empty() || o.output.empty()))
+        return error = "--duration sets frames' times in --gif and in the map of --sheet --data", false;
+    o.durations.assign(o.inputs.size(), 0);
+    for (const DurationFrom& d : given)
+        for (std::size_t k = d.first_input; k < o.inputs.size(); ++k) o.durations[k] = d.ms;
+    return true;
+}
+
+// The frames file's inputs after those of the command line.
+bool read_frames(ConvertOptions& o, std::string& error) {
+    if (o.frames.empty()) return true;
+    if (!collects(o)) return error = "--frames lists the inputs of --sheet, --gif, --header or --asm-bundle", false;
+    o.durations.resize(o.inputs.size());
+    std::string why;
+    if (!read_frame_list(o.frames, o.inputs, o.durations, why))
+        return error = "--frames " + shown(o.frames) + ": " + why, false;
+    return true;
+}
+
+// Browsers play a GIF frame shorter than two hundredths of a second as a
+// tenth, so no frame of a GIF may be shorter.
+bool check_gif_times(const ConvertOptions& o, std::string& error) {
+    if (o.gif.empty()) return true;
+    const std::string why = "browsers play a GIF frame of under " + std::to_string(kShortestGifFrameMs) +
+                            " ms (2 hundredths of a second) as 100 ms";
+    if (o.fps > kMostGifFps)
+        return error = "--fps " + std::to_string(o.fps) + " is too fast for --gif, which takes at most " +
+                       std::to_string(kMostGifFps) + ": " + why,
+               false;
+    std::vector<int> times = frame_durations(o, o.inputs.size());
+    for (std::size_t k = 0; k < times.size(); ++k)
+        if (times[k] < kShortestGifFrameMs)
+            return error = "--gif: " + shown(o.inputs[k]) + " lasts " + std::to_string(times[k]) + " ms, and " + why,
+                   false;
+    return true;
+}
+
+// --asm-syntax names a syntax, for an assembler output the run writes.
+bool check_asm_syntax(const ConvertOptions& o, std::string& error) {
+    if (o.asm_syntax.empty()) return true;
+    AsmSyntax syntax = AsmSyntax::Nasm;
+    if (!asm_syntax_named(o.asm_syntax, syntax))
+        return error = "--asm-syntax is nasm, gas or ca65, not " + shown(o.asm_syntax), false;
+    bool one = o.mode == Mode::OneFile && format_of_path(o.output) == Format::Asm;
+    bool each = (o.mode == Mode::Batch || o.mode == Mode::Slice) && format_of_extension(o.to) == Format::Asm;
+    if (!one && !each && o.asm_bundle.empty() && format_of_path(o.palette_out) != Format::Asm)
+        return error = "--asm-syntax is the syntax of an assembler output (.asm, .s), and there is none", false;
+    return true;
+}
+
 }  // namespace
 
 bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions& o, std::string& error) {
     bool only_inputs = false;
+    std::vector<DurationFrom> durations;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (only_inputs || a.empty() || a[0] != '-' || a == "-") {
@@ -229,6 +297,17 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
                     return error = "--tag " + args[i + 1] + ": a second tag named " + shown(tag.name), false;
             o.tags.push_back(tag);
             ++i;
+            continue;
+        }
+        if (a == "--duration") {
+            if (i + 1 >= args.size()) return error = "option --duration needs a value", false;
+            int ms = 0;
+            const std::string& text = args[++i];
+            if (!parse_option_number(text, ms) || ms < 1 || ms > kMostFrameMs)
+                return error = "option --duration takes a number from 1 to " + std::to_string(kMostFrameMs) + ", not " +
+                               text,
+                       false;
+            durations.push_back({o.inputs.size(), ms});
             continue;
         }
         bool known = false;
@@ -263,10 +342,11 @@ bool parse_convert_options(const std::vector<std::string>& args, ConvertOptions&
         if (!known) return error = "unknown option " + shown(a), false;
     }
     if (o.help) return true;
+    if (!apply_durations(durations, o, error) || !read_frames(o, error) || !check_gif_times(o, error)) return false;
     if (!o.palette_out.empty() && info(format_of_path(o.palette_out)).picture_in)
         return error = "--palette-out writes a palette or source code, not a picture: " + o.palette_out, false;
     if (!o.to.empty() && o.to[0] == '.') o.to.erase(0, 1);
-    return choose_mode(o, error);
+    return choose_mode(o, error) && check_asm_syntax(o, error);
 }
 
 int frame_ms(const ConvertOptions& o) { return o.fps == 0 ? kDefaultFrameMs : (1000 + o.fps / 2) / o.fps; }
@@ -280,8 +360,9 @@ std::string convert_usage() {
            "                       [--tilemap MAP.tmj] [--godot FRAMES.tres] [--keep-going] INPUT...\n"
            "       mosaiko convert [options] --slice SHEET.png [--data MAP.json] --to FORMAT [-o DIR] [--skip-empty]\n"
            "                       [--keep-going]\n"
-           "       mosaiko convert [options] --header OUT.h | --asm-bundle OUT.asm [--packed] INPUT...\n"
-           "       mosaiko convert [options] --gif OUT.gif [--fps N] [--loop N] INPUT...\n"
+           "       mosaiko convert [options] --header OUT.h | --asm-bundle OUT.asm [--packed] [--asm-syntax SYNTAX]\n"
+           "                       INPUT...\n"
+           "       mosaiko convert [options] --gif OUT.gif [--fps N] [--loop N] [--duration MS] INPUT...\n"
            "       mosaiko convert --palette-out FILE [--palette FILE]\n"
            "\n"
            "Formats by extension: .gra .gfx .asc .inc .png (read and write), .c .h .asm .s\n"
@@ -315,8 +396,15 @@ std::string convert_usage() {
            "                       nothing is written)\n"
            "  --gif OUT.gif        the inputs as the frames of an animated GIF\n"
            "  --loop N             how many times the GIF plays (default: 0, for ever)\n"
+           "  --duration MS        the inputs after it last MS ms each in the GIF and the map, up to\n"
+           "                       the next --duration (a GIF takes at least 20 ms, or 50 fps, as\n"
+           "                       browsers slow shorter frames)\n"
+           "  --frames FILE        inputs listed one a line after those given, NAME or NAME=MS for\n"
+           "                       its own time; a name is from FILE's folder\n"
            "  --header OUT.h       all inputs in one C header: palette, sprites, their indexes by name\n"
-           "  --asm-bundle OUT.asm the same as NASM source\n"
+           "  --asm-bundle OUT.asm the same as assembler source\n"
+           "  --asm-syntax SYNTAX  assembler for nasm, gas (GNU as) or ca65 (cc65's), whatever the\n"
+           "                       extension (default: .s for GNU as, .asm for NASM)\n"
            "  --scale N            PNG pixels per picture pixel, out and in\n"
            "  --palette FILE       the colours of colour numbers 0 to 15 in PNGs\n"
            "  --palette-out FILE   the palette in use, in the format of FILE's extension (.c, .asm: a table)\n"

@@ -67,9 +67,17 @@ struct ConvertOptions {
     bool skip_empty = false;
     bool keep_going = false;  // a sheet or slice is made though an input or cell failed
     bool watch = false;
+
+    // Every assembler output's syntax, whatever its extension: nasm, gas or ca65.
+    std::string asm_syntax;
+    // A file that lists more inputs, each with its own time if it has one.
+    std::string frames;
+    // Each input's time in milliseconds by its place; 0, or none: the --fps time.
+    std::vector<int> durations;
 };
 
 constexpr int kDefaultFrameMs = 100;
+constexpr int kMostFrameMs = 60000;  // --duration: a minute
 // How long a frame lasts in milliseconds, by --fps.
 int frame_ms(const ConvertOptions& o);
 

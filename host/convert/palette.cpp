@@ -194,7 +194,8 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
     return ok;
 }
 
-bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out, std::string& why) {
+bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out, std::string& why,
+                    const SourceStyle& style) {
     // Built as a plain string: the page links this too, and a string stream
     // would bring the whole of the C++ locale machinery with it.
     std::string s;
@@ -218,8 +219,8 @@ bool format_palette(Format f, const Palette& p, std::string_view name, std::vect
                 s += line;
             }
             break;
-        case Format::C: s += c_palette(p, identifier_of(name, f)); break;
-        case Format::Asm: s += asm_palette(p, identifier_of(name, f)); break;
+        case Format::C: s += c_palette(p, identifier_of(name, f), style); break;
+        case Format::Asm: s += asm_palette(p, asm_label_of(name, style.syntax), style); break;
         default:
             out.clear();
             for (std::size_t k = 0; k < p.size(); ++k) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/convert/formats.h"
+#include "host/convert/source_style.h"
 #include "platform/display.h"
 
 namespace host::convert {
@@ -28,6 +29,7 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
 // The palette in the format: a palette file, a C or assembler table named
 // after `name`, or for Unknown the register dump, possible only when every
 // colour is one the registers can show. False with the reason.
-bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out, std::string& why);
+bool format_palette(Format f, const Palette& p, std::string_view name, std::vector<uint8_t>& out, std::string& why,
+                    const SourceStyle& style = {});
 
 }  // namespace host::convert

@@ -318,7 +318,9 @@ bool parse_pivot(std::string_view text, Pivot& out, std::string& why) {
     return true;
 }
 
-int frame_duration(const SheetMap& map, std::size_t /*k*/) { return map.frame_ms; }
+int frame_duration(const SheetMap& map, std::size_t k) {
+    return k < map.durations.size() ? map.durations[k] : map.frame_ms;
+}
 
 bool parse_frame_tag(std::string_view text, FrameTag& out, std::string& why) {
     FrameTag t;

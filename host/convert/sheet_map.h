@@ -45,6 +45,8 @@ struct SheetMap {
     int frame_ms = kDefaultFrameMs;
     std::vector<FrameTag> tags;  // each within names
     Pivot pivot;
+    // Each frame's time in ms by its place; a frame past them lasts frame_ms.
+    std::vector<int> durations{};
 };
 
 // How long frame k of the map is shown, in milliseconds.

@@ -117,32 +117,30 @@ bool reserved(const std::string& id, Format language) {
     return numbered_register(lowered);
 }
 
-// How a language writes the rows: each row's opening, what comes before and
-// after each byte in hex, and what closes the row, the last row apart.
-struct RowStyle {
-    const char* open;
-    const char* before;
-    const char* after;
-    const char* close;
-    const char* last_close;
-};
-constexpr RowStyle kCRows = {"    {", "0x", "", "},\n", "}\n"};
-constexpr RowStyle kAsmRows = {"    db ", "0", "h", "\n", "\n"};
+// C's rows: each in braces, the bytes in hex, a comma after every row but the last.
+constexpr const char* kRowOpen = "    {";
+constexpr const char* kRowClose = "},\n";
+constexpr const char* kLastRowClose = "}\n";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string rows(const std::vector<std::vector<uint8_t>>& bytes, const RowStyle& style) {
+std::string rows(const std::vector<std::vector<uint8_t>>& bytes) {
     std::string text;
     for (std::size_t y = 0; y < bytes.size(); ++y) {
-        text += style.open;
+        text += kRowOpen;
         for (std::size_t k = 0; k < bytes[y].size(); ++k) {
             if (k != 0) text += ", ";
-            text += style.before;
+            text += "0x";
             text += kHexDigits[bytes[y][k] >> 4];
             text += kHexDigits[bytes[y][k] & 0xF];
-            text += style.after;
         }
-        text += y + 1 < bytes.size() ? style.close : style.last_close;
+        text += y + 1 < bytes.size() ? kRowClose : kLastRowClose;
     }
+    return text;
+}
+
+std::string asm_lines(const std::vector<std::vector<uint8_t>>& bytes, AsmSyntax syntax) {
+    std::string text;
+    for (const std::vector<uint8_t>& row : bytes) text += asm_byte_line(syntax, row.data(), row.size());
     return text;
 }
 
@@ -165,14 +163,43 @@ std::string layout(bool packed) {
 
 constexpr const char* kPaletteLayout = "The colours of colour numbers 0 to 15: red, green and blue, 0 to 255.";
 
-std::string c_array(std::string_view comment, std::string_view name, int row_length,
-                    const std::vector<std::vector<uint8_t>>& bytes) {
-    return "/* " + std::string(comment) + " */\nstatic const unsigned char " + std::string(name) + "[" +
-           std::to_string(bytes.size()) + "][" + std::to_string(row_length) + "] = {\n" + rows(bytes, kCRows) + "};\n";
+std::string upper(std::string_view s) {
+    std::string out;
+    for (char c : s) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return out;
 }
 
-std::string asm_data(std::string_view comment, std::string_view name, const std::vector<std::vector<uint8_t>>& bytes) {
-    return "; " + std::string(comment) + "\n" + std::string(name) + ":\n" + rows(bytes, kAsmRows);
+// A header's table is each including file's own, inside a guard; a source
+// file's is one definition for the program, declared first so that it has
+// external linkage in C++ too, where a const table would otherwise have
+// none, and with C's linkage there, so that either language's program
+// links with it.
+std::string c_array(std::string_view comment, std::string_view name, int row_length,
+                    const std::vector<std::vector<uint8_t>>& bytes, bool header) {
+    std::string id(name);
+    std::string type =
+        "const unsigned char " + id + "[" + std::to_string(bytes.size()) + "][" + std::to_string(row_length) + "]";
+    std::string table = " = {\n" + rows(bytes) + "};\n";
+    std::string top = "/* " + std::string(comment) + " */\n";
+    if (!header)
+        return top + "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n/* Declare it where it is used: extern " + type +
+               ";\n   in C++, extern \"C\" " + type + "; */\nextern " + type + ";\n" + type + table +
+               "\n#ifdef __cplusplus\n}\n#endif\n";
+    std::string guard = upper(id) + "_H", unused = upper(id) + "_UNUSED";
+    // clang-format off
+    return top + "#ifndef " + guard + "\n#define " + guard + "\n\n"
+           "/* Each file that includes this has its own copy, which it need not use. */\n"
+           "#if defined(__GNUC__)\n#define " + unused + " __attribute__((unused))\n#else\n#define " + unused +
+           "\n#endif\n\nstatic " + type + " " + unused + table + "\n#endif /* " + guard + " */\n";
+    // clang-format on
+}
+
+std::string asm_data(std::string_view comment, std::string_view name, const std::vector<std::vector<uint8_t>>& bytes,
+                     AsmSyntax syntax) {
+    std::size_t size = 0;
+    for (const std::vector<uint8_t>& row : bytes) size += row.size();
+    return asm_comment(syntax, comment) + asm_read_only_data(syntax) + asm_exported_label(syntax, name, size) +
+           asm_lines(bytes, syntax);
 }
 
 }  // namespace
@@ -199,24 +226,42 @@ std::string identifier_of(std::string_view stem, Format language) {
     return id;
 }
 
-std::string c_source(const Sprite& s, std::string_view name, bool packed) {
-    return c_array(layout(packed), name, packed ? kPackedRow : kSpriteSide, sprite_rows(s, packed));
+bool reserved_word(const std::string& id, Format language) { return reserved(id, language); }
+
+SourceStyle source_style_of(std::string_view path, std::string_view asm_syntax, bool packed) {
+    SourceStyle style;
+    std::string ext = extension_of(path);
+    style.c_header = ext == ".h" || ext == ".H";
+    style.syntax = asm_syntax_of(path, asm_syntax);
+    style.packed = packed;
+    return style;
 }
 
-std::string asm_source(const Sprite& s, std::string_view name, bool packed) {
-    return asm_data(layout(packed), name, sprite_rows(s, packed));
+std::size_t sprite_bytes(bool packed) {
+    return static_cast<std::size_t>(kSpriteSide) * (packed ? kPackedRow : kSpriteSide);
 }
 
-std::string c_palette(const Palette& p, std::string_view name) {
-    return c_array(kPaletteLayout, name, kRgbBytes, palette_rows(p));
+std::string c_source(const Sprite& s, std::string_view name, const SourceStyle& style) {
+    return c_array(layout(style.packed), name, style.packed ? kPackedRow : kSpriteSide, sprite_rows(s, style.packed),
+                   style.c_header);
 }
 
-std::string asm_palette(const Palette& p, std::string_view name) {
-    return asm_data(kPaletteLayout, name, palette_rows(p));
+std::string asm_source(const Sprite& s, std::string_view name, const SourceStyle& style) {
+    return asm_data(layout(style.packed), name, sprite_rows(s, style.packed), style.syntax);
 }
 
-std::string c_rows(const Sprite& s, bool packed) { return rows(sprite_rows(s, packed), kCRows); }
+std::string c_palette(const Palette& p, std::string_view name, const SourceStyle& style) {
+    return c_array(kPaletteLayout, name, kRgbBytes, palette_rows(p), style.c_header);
+}
 
-std::string asm_rows(const Sprite& s, bool packed) { return rows(sprite_rows(s, packed), kAsmRows); }
+std::string asm_palette(const Palette& p, std::string_view name, const SourceStyle& style) {
+    return asm_data(kPaletteLayout, name, palette_rows(p), style.syntax);
+}
+
+std::string c_rows(const Sprite& s, bool packed) { return rows(sprite_rows(s, packed)); }
+
+std::string asm_rows(const Sprite& s, bool packed, AsmSyntax syntax) {
+    return asm_lines(sprite_rows(s, packed), syntax);
+}
 
 }  // namespace host::convert

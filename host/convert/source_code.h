@@ -10,6 +10,7 @@
 #include "host/convert/formats.h"
 #include "host/convert/palette.h"
 #include "host/convert/picture.h"
+#include "host/convert/source_style.h"
 
 namespace host::convert {
 
@@ -22,13 +23,22 @@ namespace host::convert {
 // after it.
 std::string identifier_of(std::string_view stem, Format language);
 
-std::string c_source(const Sprite& s, std::string_view name, bool packed);
-std::string asm_source(const Sprite& s, std::string_view name, bool packed);
+// Whether an identifier is one of the language's keywords (C or C++), or in
+// assembler one of NASM's registers and reserved words.
+bool reserved_word(const std::string& id, Format language);
 
-std::string c_palette(const Palette& p, std::string_view name);
-std::string asm_palette(const Palette& p, std::string_view name);
-// The rows alone: C initialisers, one a line, and assembler db lines.
+std::string c_source(const Sprite& s, std::string_view name, const SourceStyle& style);
+std::string asm_source(const Sprite& s, std::string_view name, const SourceStyle& style);
+
+std::string c_palette(const Palette& p, std::string_view name, const SourceStyle& style);
+std::string asm_palette(const Palette& p, std::string_view name, const SourceStyle& style);
+
+// The rows alone: C initialisers, one a line, and assembler lines of bytes.
 std::string c_rows(const Sprite& s, bool packed);
-std::string asm_rows(const Sprite& s, bool packed);
+std::string asm_rows(const Sprite& s, bool packed, AsmSyntax syntax);
+
+// Bytes a sprite takes, and a palette.
+std::size_t sprite_bytes(bool packed);
+constexpr std::size_t kPaletteBytes = 3 * kColours;
 
 }  // namespace host::convert

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/convert/formats.h"
+#include "host/convert/frame_times.h"
 #include "host/convert/gif_writer.h"
 #include "host/convert/options.h"
 #include "host/convert/palette.h"
@@ -69,7 +70,7 @@ bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport
     std::vector<convert::Picture> pictures;
     for (const convert::Sprite& s : frames) pictures.push_back(convert::enlarge(convert::picture_of(s), how.scale));
     convert::GifTiming timing;
-    timing.delay_cs = (frame_ms_at(how.fps) + 5) / 10;
+    timing.delays_cs = convert::gif_delays(std::vector<int>(frames.size(), frame_ms_at(how.fps)));
     timing.transparent = how.transparent;
     return convert::encode_gif(pictures, convert::machine_palette(), timing, gif, why);
 }

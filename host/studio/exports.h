@@ -31,7 +31,7 @@ bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<
                   std::string& json, std::string& why);
 
 // The same frames as `mosaiko convert --gif`: looping for ever, each frame
-// as long as the speed says, to the hundredth of a second.
+// starting at the hundredth of a second nearest to its time at that speed.
 bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport& how, std::vector<uint8_t>& gif,
                 std::string& why);
 

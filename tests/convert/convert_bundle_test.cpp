@@ -1,6 +1,7 @@
 // All inputs in one C header or one assembler file, built as a game would:
 // compiled with every warning an error in a program that prints sprites back
-// by their names, and assembled by NASM into the bytes of palette and sprites.
+// by their names, assembled by NASM into the bytes of palette and sprites,
+// and assembled by NASM, GNU as and ca65 into objects a C program links with.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/convert/palette.h"
+#include "support/assemblers.h"
 #include "support/machine.h"
 #include "support/shell.h"
 #include "support/sprites.h"
@@ -98,7 +100,8 @@ TEST_F(Bundle, TheHeaderCompilesWithoutAWarningAndPrintsEverySpriteBackByName) {
         bool packed;
     };
     for (const Case& c : {Case{"cc -std=c99 -pedantic", false}, Case{"cc -std=c99 -pedantic", true},
-                          Case{"c++ -x c++ -std=c++17", false}}) {
+                          Case{"c++ -x c++ -std=c++17", false}, Case{"clang -std=c99 -pedantic", true},
+                          Case{"clang++ -x c++ -std=c++17 -pedantic", false}}) {
         SCOPED_TRACE(std::string(c.compiler) + (c.packed ? ", packed" : ""));
         std::vector<std::string> options = {"--header", "my sprites.h"};
         if (c.packed) options.push_back("--packed");
@@ -120,6 +123,87 @@ TEST_F(Bundle, AProgramThatUsesOneTableOfTheHeaderCompilesWithoutAWarning) {
         "#include \"my sprites.h\"\nint main(void) { return my_sprites_sprites[MY_SPRITES_IF][0][0] > 15; }\n";
     dir.write("one.c", {program.begin(), program.end()});
     EXPECT_EQ(run_shell("cc -std=c99 -Wall -Wextra -Werror -c -o one.o one.c", out), 0) << out;
+}
+
+// Includes the bundle twice and exports its constants in their order, the
+// count last, as `consts`.
+std::string constants_wrapper(Assembler a, const std::string& bundle) {
+    std::string list;
+    for (const std::string& c : kConstants) list += c + ", ";
+    list += "MY_SPRITES_COUNT\n";
+    switch (a) {
+        case Assembler::Nasm:
+            return "%include \"" + bundle + "\"\n%include \"" + bundle + "\"\nglobal consts\nconsts:\n    db " + list;
+        case Assembler::Ca65:
+            return ".include \"" + bundle + "\"\n.include \"" + bundle + "\"\n.export _consts\n_consts:\n    .byte " +
+                   list;
+        default:
+            return ".include \"" + bundle + "\"\n.include \"" + bundle + "\"\n    .globl consts\nconsts:\n    .byte " +
+                   list;
+    }
+}
+
+// Prints every sprite by the index its constant holds, then the palette.
+std::string linked_program(bool packed) {
+    std::string side = packed ? "8" : "16";
+    std::string count = std::to_string(kConstants.size());
+    return "#include <stdio.h>\n"
+           "extern const unsigned char my_sprites_palette[16][3];\n"
+           "extern const unsigned char my_sprites_sprites[" +
+           count + "][16][" + side +
+           "];\n"
+           "extern const unsigned char consts[" +
+           count +
+           " + 1];\n"
+           "int main(void) {\n"
+           "    unsigned k, y, x;\n"
+           "    if (consts[" +
+           count + "] != " + count +
+           ") return 1;\n"
+           "    for (k = 0; k < " +
+           count +
+           "; ++k)\n"
+           "        for (y = 0; y < 16; ++y) {\n"
+           "            for (x = 0; x < " +
+           side +
+           "; ++x) printf(\"%02x\", my_sprites_sprites[consts[k]][y][x]);\n"
+           "            printf(\"\\n\");\n"
+           "        }\n"
+           "    for (k = 0; k < 16; ++k)\n"
+           "        printf(\"%02x%02x%02x\\n\", my_sprites_palette[k][0], my_sprites_palette[k][1], "
+           "my_sprites_palette[k][2]);\n"
+           "    return 0;\n"
+           "}\n";
+}
+
+TEST_F(Bundle, EachAssemblersBundleLinksWithACProgramThatPrintsEverySpriteBackByItsConstant) {
+    struct Case {
+        const char* output;
+        const char* syntax;  // --asm-syntax, or "" for the extension's
+        Assembler assembler;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"my sprites.asm", "", Assembler::Nasm, false},   {"my sprites.asm", "", Assembler::Nasm, true},
+        {"my sprites.s", "", Assembler::Gas, false},      {"my sprites.s", "", Assembler::Gas, true},
+        {"my sprites.s", "ca65", Assembler::Ca65, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(commands_of(c.assembler).name) + (c.packed ? ", packed" : ""));
+        if (!assembler_installed(c.assembler))
+            GTEST_SKIP() << commands_of(c.assembler).programs << " not installed (the install script lists them)";
+        std::vector<std::string> options = {"--asm-bundle", c.output};
+        if (c.packed) options.push_back("--packed");
+        if (*c.syntax != '\0') options.insert(options.end(), {"--asm-syntax", c.syntax});
+        std::string err, out;
+        ASSERT_EQ(run_binary(convert_args(options), &err), 0) << err;
+        std::string wrapper = constants_wrapper(c.assembler, c.output), program = linked_program(c.packed);
+        dir.write("all.s", {wrapper.begin(), wrapper.end()});
+        dir.write("main.c", {program.begin(), program.end()});
+        ASSERT_EQ(assemble(c.assembler, "all.s", "all.o", out), 0) << out;
+        ASSERT_EQ(link_and_run(c.assembler, "main.c", "all.o", out), 0) << out;
+        EXPECT_EQ(out, printed(sprites, c.packed));
+    }
 }
 
 TEST_F(Bundle, NasmAssemblesThePaletteTheSpritesAndTheirIndexes) {

@@ -197,30 +197,27 @@ TEST(ConvertCommandLine, SourceCodeIsRowMajorUnderTheOutputsName) {
     struct Case {
         const char* output;
         bool packed;
-        const char* head;  // the text up to the end of the first row
-        const char* tail;  // the last row and what follows it
-        int lines;         // a comment, the name, 16 rows and for C the closing brace
+        const char* first;  // the table's name and its first row
+        const char* last;   // its last row and what follows it
+        int lines;
     };
     const Case cases[] = {
         {"3 my-sprite.c", false,
-         "/* A 16 x 16 sprite of colour numbers, rows top to bottom, one pixel a byte. */\n"
-         "static const unsigned char n3_my_sprite[16][16] = {\n"
+         "\nconst unsigned char n3_my_sprite[16][16] = {\n"
          "    {0x0C, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},\n",
-         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n",
-         19},
+         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n\n"
+         "#ifdef __cplusplus\n}\n#endif\n",
+         30},
         {"ship.h", true,
-         "/* A 16 x 16 sprite of colour numbers, rows top to bottom, two pixels a byte, the left one in the high "
-         "nibble. */\nstatic const unsigned char ship[16][8] = {\n"
+         "\nstatic const unsigned char ship[16][8] SHIP_UNUSED = {\n"
          "    {0xC5, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},\n",
-         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n", 19},
+         "    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}\n};\n\n#endif /* SHIP_H */\n", 31},
         {"ship.asm", false,
-         "; A 16 x 16 sprite of colour numbers, rows top to bottom, one pixel a byte.\nship:\n"
+         "\nglobal ship\nship:\n"
          "    db 00Ch, 005h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h\n",
-         "    db 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 00Fh\n", 18},
-        {"ship.S", true,
-         "; A 16 x 16 sprite of colour numbers, rows top to bottom, two pixels a byte, the left one in the high "
-         "nibble.\nship:\n    db 0C5h, 000h, 000h, 000h, 000h, 000h, 000h, 000h\n",
-         "    db 000h, 000h, 000h, 000h, 000h, 000h, 000h, 00Fh\n", 18},
+         "    db 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 000h, 00Fh\n", 30},
+        {"ship.S", true, "\nship:\n    .byte 0xC5, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00\n",
+         "    .byte 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F\n", 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -229,9 +226,9 @@ TEST(ConvertCommandLine, SourceCodeIsRowMajorUnderTheOutputsName) {
         std::string err;
         ASSERT_EQ(run_binary(args, &err), 0) << err;
         std::string text = text_of(dir.read(c.output));
-        EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
-        ASSERT_GE(text.size(), std::string(c.tail).size());
-        EXPECT_EQ(text.substr(text.size() - std::string(c.tail).size()), c.tail) << text;
+        EXPECT_NE(text.find(c.first), std::string::npos) << text;
+        ASSERT_GE(text.size(), std::string(c.last).size());
+        EXPECT_EQ(text.substr(text.size() - std::string(c.last).size()), c.last) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines);
     }
 }

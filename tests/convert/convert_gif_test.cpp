@@ -1,10 +1,11 @@
 // The inputs as an animated GIF, read back frame for frame by Pillow and by
 // ImageMagick: each frame's colours and transparency, its delay, and how
-// many times the animation plays.
+// many times the animation plays; and the delays against the map's times.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,77 @@ TEST_F(Gif, ImageMagickReadsEveryFrameWithItsColoursDelayAndTheLoopCount) {
         for (const Sprite& f : frames) want_pixels += pixels_text(f, c.scale, c.transparent);
         EXPECT_EQ(got, want_pixels);
     }
+}
+
+// Pillow's delays of the GIF's frames on one line, then the map's durations
+// of its frames in their order.
+constexpr const char* kDelaysAndDurations = R"(import json, sys
+from PIL import Image, ImageSequence
+print(' '.join(str(f.info['duration']) for f in ImageSequence.Iterator(Image.open(sys.argv[1]))))
+print(' '.join(str(f['duration']) for f in json.load(open(sys.argv[2]))['frames'].values()))
+)";
+
+std::vector<int> numbers(const std::string& line) {
+    std::vector<int> out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        std::size_t end = line.find(' ', at);
+        if (end == std::string::npos) end = line.size();
+        out.push_back(std::stoi(line.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+// Times that are no whole number of hundredths: each GIF frame must start
+// within half a hundredth of where the map starts it, so that no drift
+// builds up, and none may be shorter than browsers play as given.
+TEST_F(Gif, EachFrameStartsAtTheHundredthNearestToItsTimeInTheMap) {
+    dir.write("times.py",
+              {kDelaysAndDurations, kDelaysAndDurations + std::char_traits<char>::length(kDelaysAndDurations)});
+    std::vector<std::string> eight = inputs;
+    eight.insert(eight.end(), inputs.begin(), inputs.end());
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fps", "8"},
+        {"--fps", "24"},
+        {"--fps", "30"},
+        {"--fps", "7"},
+        {"--fps", "50"},
+        {"--fps", "33", "--duration", "25", eight[0], eight[1], eight[2], "--duration", "999", eight[3]},
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(testing::PrintToString(options));
+        std::vector<std::string> args = {"convert", "--gif", "walk.gif", "--sheet", "walk.png", "--data", "walk.json"};
+        args.insert(args.end(), options.begin(), options.end());
+        if (options.size() == 2) args.insert(args.end(), eight.begin(), eight.end());
+        std::string err, out;
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        ASSERT_EQ(run_shell(std::string(kPython) + " times.py walk.gif walk.json", out), 0) << out;
+        std::size_t line = out.find('\n');
+        std::vector<int> delays = numbers(out.substr(0, line)), durations = numbers(out.substr(line + 1));
+        ASSERT_EQ(delays.size(), durations.size());
+        ASSERT_FALSE(delays.empty());
+        int gif_start = 0, map_start = 0;
+        for (std::size_t k = 0; k < delays.size(); ++k) {
+            EXPECT_GE(delays[k], 20) << "frame " << k;
+            gif_start += delays[k];
+            map_start += durations[k];
+            EXPECT_LE(std::abs(gif_start - map_start), 5) << "the end of frame " << k;
+        }
+        EXPECT_LE(std::abs(gif_start - map_start), 10) << "a whole loop";
+    }
+}
+
+TEST(GifCommandLine, FramesThatBrowsersWouldSlowAreRefusedWithTheReason) {
+    const std::string slowed = "browsers play a GIF frame of under 20 ms (2 hundredths of a second) as 100 ms";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--gif", "w.gif", "--fps", "51", "a.GRA"},
+         "--fps 51 is too fast for --gif, which takes at most 50: " + slowed},
+        {{"--gif", "w.gif", "--fps", "100", "--sheet", "s.png", "--data", "s.json", "a.GRA"},
+         "--fps 100 is too fast for --gif, which takes at most 50: " + slowed},
+        {{"--gif", "w.gif", "a.GRA", "--duration", "19", "b.GRA"}, "--gif: b.GRA lasts 19 ms, and " + slowed},
+    };
+    for (const auto& [options, message] : cases) expect_convert_usage_error(options, message);
 }
 
 TEST(GifCommandLine, LoopAndTheGifsNameAreChecked) {

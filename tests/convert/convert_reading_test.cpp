@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/convert/palette.h"
+#include "support/assemblers.h"
 #include "support/machine.h"
 #include "support/sprites.h"
 
@@ -184,17 +185,36 @@ TEST(ConvertReading, SourceCodeNamedAfterAKeywordCompilesAndAssembles) {
         ASSERT_EQ(run_program("cc", {"-Wall", "-Werror", "-o", "main", "main.c"}, &err), 0) << err;
         EXPECT_EQ(run_program("./main", {}), 0) << "the value at row 3, column 5";
     }
-    if (!installed("nasm")) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
-    const SourceCase asm_cases[] = {
-        {"ax.asm", "ax_"},     {"EAX.s", "EAX_"},     {"r15d.asm", "r15d_"}, {"xmm31.asm", "xmm31_"},
-        {"byte.asm", "byte_"}, {"times.s", "times_"}, {"int.asm", "int"},    {"ship.asm", "ship"},
+    // A label is also never a C keyword: C programs link with it.
+    struct AsmCase {
+        const char* output;
+        const char* syntax;  // --asm-syntax, or "" for the extension's
+        Assembler assembler;
+        const char* label;
     };
-    for (const SourceCase& c : asm_cases) {
-        SCOPED_TRACE(c.output);
-        ASSERT_EQ(run_binary({"convert", "pic.png", c.output}, &err), 0) << err;
-        EXPECT_NE(text_of(dir.read(c.output)).find("\n" + std::string(c.identifier) + ":\n"), std::string::npos);
-        ASSERT_EQ(run_program("nasm", {"-f", "bin", "-o", "sprite.bin", c.output}, &err), 0) << err;
-        std::vector<uint8_t> bytes = dir.read("sprite.bin");
+    const AsmCase asm_cases[] = {
+        {"ax.asm", "", Assembler::Nasm, "ax_"},       {"EAX.asm", "", Assembler::Nasm, "EAX_"},
+        {"r15d.asm", "", Assembler::Nasm, "r15d_"},   {"xmm31.asm", "", Assembler::Nasm, "xmm31_"},
+        {"byte.asm", "", Assembler::Nasm, "byte_"},   {"times.s", "nasm", Assembler::Nasm, "times_"},
+        {"int.asm", "", Assembler::Nasm, "int_"},     {"ship.asm", "", Assembler::Nasm, "ship"},
+        {"EAX.s", "", Assembler::Gas, "EAX"},         {"times.s", "", Assembler::Gas, "times"},
+        {"int.s", "", Assembler::Gas, "int_"},        {"ship.asm", "gas", Assembler::Gas, "ship"},
+        {"lda.s", "ca65", Assembler::Ca65, "lda_"},   {"X.s", "ca65", Assembler::Ca65, "X_"},
+        {"rmb7.s", "ca65", Assembler::Ca65, "rmb7_"}, {"rmb8.s", "ca65", Assembler::Ca65, "rmb8"},
+        {"ax.s", "ca65", Assembler::Ca65, "ax"},
+    };
+    for (const AsmCase& c : asm_cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.syntax);
+        if (!assembler_installed(c.assembler))
+            GTEST_SKIP() << commands_of(c.assembler).programs << " not installed (the install script lists them)";
+        std::vector<std::string> args = {"convert", "pic.png", c.output};
+        if (*c.syntax != '\0') args.insert(args.end(), {"--asm-syntax", c.syntax});
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        EXPECT_NE(text_of(dir.read(c.output)).find("\n" + std::string(c.label) + ":\n"), std::string::npos);
+        std::string out;
+        ASSERT_EQ(assemble(c.assembler, c.output, "sprite.o", out), 0) << out;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(read_only_bytes(c.assembler, "sprite.o", dir, bytes, out), 0) << out;
         EXPECT_EQ(bytes, std::vector<uint8_t>(s.pixels.begin(), s.pixels.end()));
     }
 }
@@ -208,7 +228,7 @@ TEST(ConvertReading, APaletteOutAsSourceCodeIsATableOfItsColours) {
     ASSERT_EQ(run_binary({"convert", "--palette-out", "colours.c"}, &err, &out), 0) << err;
     EXPECT_EQ(out, "mosaiko convert: 1 file converted, 0 failed\n");
     std::string c = text_of(dir.read("colours.c"));
-    EXPECT_NE(c.find("static const unsigned char colours[16][3] = {\n"
+    EXPECT_NE(c.find("\nconst unsigned char colours[16][3] = {\n"
                      "    {0x00, 0x00, 0x00},\n    {0x00, 0x00, 0xAA},\n"),
               std::string::npos)
         << c;
@@ -222,13 +242,29 @@ TEST(ConvertReading, APaletteOutAsSourceCodeIsATableOfItsColours) {
     ASSERT_EQ(run_binary({"convert", "--palette-out", "int.h"}, &err), 0) << err;
     EXPECT_NE(text_of(dir.read("int.h")).find("unsigned char int_[16][3]"), std::string::npos);
 
-    if (!installed("nasm")) GTEST_SKIP() << "nasm is not installed (the install script lists it)";
-    for (const char* name : {"colours.asm", "colours.s"}) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(run_binary({"convert", "--palette-out", name}, &err), 0) << err;
-        EXPECT_NE(text_of(dir.read(name)).find("\ncolours:\n    db 000h, 000h, 000h\n"), std::string::npos);
-        ASSERT_EQ(run_program("nasm", {"-f", "bin", "-o", "palette.bin", name}, &err), 0) << err;
-        EXPECT_EQ(dir.read("palette.bin"), rgb);
+    struct AsmCase {
+        const char* output;
+        const char* syntax;  // --asm-syntax, or "" for the extension's
+        Assembler assembler;
+        const char* first_colour;  // the label and the first line of bytes
+    };
+    const AsmCase asm_cases[] = {
+        {"colours.asm", "", Assembler::Nasm, "\ncolours:\n    db 000h, 000h, 000h\n"},
+        {"colours.s", "", Assembler::Gas, "\ncolours:\n    .byte 0x00, 0x00, 0x00\n"},
+        {"colours.s", "ca65", Assembler::Ca65, "\ncolours:\n_colours:\n    .byte $00, $00, $00\n"},
+    };
+    for (const AsmCase& c : asm_cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.syntax);
+        if (!assembler_installed(c.assembler))
+            GTEST_SKIP() << commands_of(c.assembler).programs << " not installed (the install script lists them)";
+        std::vector<std::string> args = {"convert", "--palette-out", c.output};
+        if (*c.syntax != '\0') args.insert(args.end(), {"--asm-syntax", c.syntax});
+        ASSERT_EQ(run_binary(args, &err), 0) << err;
+        EXPECT_NE(text_of(dir.read(c.output)).find(c.first_colour), std::string::npos);
+        ASSERT_EQ(assemble(c.assembler, c.output, "palette.o", out), 0) << out;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(read_only_bytes(c.assembler, "palette.o", dir, bytes, out), 0) << out;
+        EXPECT_EQ(bytes, rgb);
     }
 }
 

@@ -1,5 +1,5 @@
 // The page writes its GIFs without giflib: Pillow reads back every frame's
-// pixels, delay, transparency and the loop count, for frames long enough to
+// pixels, its own delay, transparency and the loop count, for frames long enough to
 // pass many of the writer's clear codes and sizes that are no multiple of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,10 +46,10 @@ TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop)
     fs::create_directories(dir);
     std::ofstream(dir / "read.py") << kPillowGifReader;
     const Case kCases[] = {
-        {16, 16, 3, {10, 0, -1}, "0"},
-        {17, 3, 1, {25, 1, -1}, "once"},
-        {32, 48, 2, {4, 3, 5}, "2"},
-        {1, 1, 2, {100, 0, 0}, "0"},
+        {16, 16, 3, {{10, 13, 7}, 0, -1}, "0"},
+        {17, 3, 1, {{25}, 1, -1}, "once"},
+        {32, 48, 2, {{4, 3}, 3, 5}, "2"},
+        {1, 1, 2, {{100, 100}, 0, 0}, "0"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -66,9 +66,10 @@ TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop)
                   0)
             << out;
         std::string want = std::string(c.loop) + "\n";
-        for (const Picture& f : frames) {
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            const Picture& f = frames[k];
             want += std::to_string(c.width) + " " + std::to_string(c.height) + " " +
-                    std::to_string(c.timing.delay_cs * 10) + "\n";
+                    std::to_string(c.timing.delays_cs[k] * 10) + "\n";
             for (uint8_t p : f.pixels) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "%02x%02x%02x", palette()[p].r, palette()[p].g, palette()[p].b);
@@ -81,13 +82,15 @@ TEST(PageGifWriter, PillowReadsEveryFrameWithItsColoursDelayTransparencyAndLoop)
     fs::remove_all(dir);
 }
 
-TEST(PageGifWriter, RefusesNoFramesAndFramesOfDifferentSizes) {
+TEST(PageGifWriter, RefusesNoFramesFramesOfDifferentSizesAndFramesWithoutADelay) {
     std::vector<uint8_t> gif;
     std::string why;
     EXPECT_FALSE(host::convert::encode_gif({}, palette(), {}, gif, why));
     EXPECT_NE(why.find("no frames"), std::string::npos) << why;
-    EXPECT_FALSE(host::convert::encode_gif({Picture(2, 2), Picture(2, 3)}, palette(), {}, gif, why));
+    EXPECT_FALSE(host::convert::encode_gif({Picture(2, 2), Picture(2, 3)}, palette(), {{10, 10}}, gif, why));
     EXPECT_NE(why.find("differ in size"), std::string::npos) << why;
+    EXPECT_FALSE(host::convert::encode_gif({Picture(2, 2), Picture(2, 2)}, palette(), {{10}}, gif, why));
+    EXPECT_NE(why.find("not one delay a frame"), std::string::npos) << why;
 }
 
 }  // namespace

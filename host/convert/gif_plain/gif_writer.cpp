@@ -56,11 +56,11 @@ private:
     int count_ = 0;
 };
 
-void put_frame(std::vector<uint8_t>& out, const Picture& p, const GifTiming& t) {
+void put_frame(std::vector<uint8_t>& out, const Picture& p, const GifTiming& t, int delay_cs) {
     bool clear = t.transparent >= 0;
     out.insert(out.end(), {kExtension, kGraphicControl, 4});
     out.push_back(static_cast<uint8_t>((clear ? kDisposeBackground : kDisposeNone) | (clear ? kHasTransparent : 0)));
-    word(out, t.delay_cs);
+    word(out, delay_cs);
     out.push_back(static_cast<uint8_t>(clear ? t.transparent : 0));
     out.push_back(0);
     out.push_back(kImage);
@@ -95,16 +95,17 @@ void put_loop(std::vector<uint8_t>& out, int plays) {
 bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, const GifTiming& timing,
                 std::vector<uint8_t>& out, std::string& why) {
     if (frames.empty()) return why = "cannot write the GIF: no frames", false;
+    if (timing.delays_cs.size() != frames.size()) return why = "cannot write the GIF: not one delay a frame", false;
     std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
     word(bytes, frames[0].width);
     word(bytes, frames[0].height);
     bytes.insert(bytes.end(), {kScreenFlags, 0, 0});
     for (const platform::Rgb& c : palette) bytes.insert(bytes.end(), {c.r, c.g, c.b});
     put_loop(bytes, timing.plays);
-    for (const Picture& frame : frames) {
-        if (frame.width != frames[0].width || frame.height != frames[0].height)
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        if (frames[k].width != frames[0].width || frames[k].height != frames[0].height)
             return why = "cannot write the GIF: the frames differ in size", false;
-        put_frame(bytes, frame, timing);
+        put_frame(bytes, frames[k], timing, timing.delays_cs[k]);
     }
     bytes.push_back(kTrailer);
     out = std::move(bytes);

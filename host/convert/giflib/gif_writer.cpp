@@ -26,11 +26,11 @@ struct MapFree {
 
 // Each frame whole: with a transparent colour a frame is cleared before the
 // next, so that nothing of it shows through the next one's transparent pixels.
-bool put_frame(GifFileType* gif, const Picture& p, const GifTiming& t) {
+bool put_frame(GifFileType* gif, const Picture& p, const GifTiming& t, int delay_cs) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = t.transparent >= 0 ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
-    gcb.DelayTime = t.delay_cs;
+    gcb.DelayTime = delay_cs;
     gcb.TransparentColor = t.transparent >= 0 ? t.transparent : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     std::size_t n = EGifGCBToExtension(&gcb, extension);
@@ -60,6 +60,7 @@ bool put_loop(GifFileType* gif, int plays) {
 
 bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, const GifTiming& timing,
                 std::vector<uint8_t>& out, std::string& why) {
+    if (timing.delays_cs.size() != frames.size()) return why = "cannot write the GIF: not one delay a frame", false;
     std::vector<uint8_t> bytes;
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, append, &error);
@@ -71,7 +72,7 @@ bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, cons
     bool ok = map != nullptr && !frames.empty() &&
               EGifPutScreenDesc(gif, frames[0].width, frames[0].height, kColourBits, 0, map.get()) != GIF_ERROR &&
               put_loop(gif, timing.plays);
-    for (std::size_t k = 0; ok && k < frames.size(); ++k) ok = put_frame(gif, frames[k], timing);
+    for (std::size_t k = 0; ok && k < frames.size(); ++k) ok = put_frame(gif, frames[k], timing, timing.delays_cs[k]);
     int failure = gif->Error;
     if (EGifCloseFile(gif, &error) == GIF_ERROR && ok) {
         ok = false;
