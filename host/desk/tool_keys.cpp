@@ -6,6 +6,8 @@
 #include <cctype>
 #include <string>
 
+#include "host/output/ascii.h"
+
 namespace host {
 namespace {
 
@@ -43,14 +45,6 @@ constexpr ToolBinding kBindings[] = {
     {"B", false, ToolKey::MirrorNext, "Mirror mode", "mirror mode: off, left-right, top-bottom, both"},
 };
 
-bool same_key(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::toupper(static_cast<unsigned char>(a[k])) != std::toupper(static_cast<unsigned char>(b[k])))
-            return false;
-    return true;
-}
-
 std::string binding_text(const ToolBinding& b) { return std::string("Ctrl+") + (b.shift ? "Shift+" : "") + b.key; }
 
 }  // namespace
@@ -59,7 +53,7 @@ std::span<const ToolBinding> tool_bindings() { return kBindings; }
 
 std::optional<ToolKey> tool_key_for(std::string_view key, bool shift) {
     for (const ToolBinding& b : kBindings)
-        if (b.shift == shift && same_key(b.key, key)) return b.what;
+        if (b.shift == shift && ascii::same_ignoring_case(b.key, key)) return b.what;
     return std::nullopt;
 }
 

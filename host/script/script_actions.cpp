@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/desk/tool_cells.h"
+#include "host/output/ascii.h"
 #include "host/script/file_action_names.h"
 
 namespace host {
@@ -89,13 +90,6 @@ constexpr std::string_view kClipName = "Clip";
 
 constexpr int kLastColour = 15;
 
-constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
 // "-3-4" into {3, 4}; false when it is not `count` decimal numbers (with
 // `more_cells`, at least `count` and a whole number of cells).
 bool parse_numbers(std::string_view text, int count, bool more_cells, std::vector<int>& out) {
@@ -138,13 +132,13 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
         case FileActionName::Bad: return ActionName::Bad;
         case FileActionName::NotFileAction: break;
     }
-    if (name.size() > kClipName.size() && same_word(name.substr(0, kClipName.size()), kClipName) &&
+    if (name.size() > kClipName.size() && ascii::same_ignoring_case(name.substr(0, kClipName.size()), kClipName) &&
         name[kClipName.size()] == '-')
         return parse_clip(name.substr(kClipName.size()), out, why);
     for (const NamedAction& a : kActions) {
         std::string_view word = a.name;
-        if (name.size() < word.size() || fold(name[0]) != fold(word[0]) ||
-            !same_word(name.substr(0, word.size()), word))
+        if (name.size() < word.size() || ascii::lower(name[0]) != ascii::lower(word[0]) ||
+            !ascii::same_ignoring_case(name.substr(0, word.size()), word))
             continue;
         std::string_view rest = name.substr(word.size());
         if (!rest.empty() && rest[0] != '-') continue;
