@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/desk/tool_cells.h"
+#include "host/desk/tool_table.h"
 #include "host/output/ascii.h"
 #include "host/script/file_action_names.h"
 
@@ -27,62 +28,72 @@ enum class Numbers : uint8_t {
 };
 
 struct NamedAction {
-    std::string_view name;  // as the documentation spells it
+    std::string name;  // as the documentation spells it
     Action action;
     int numbers;        // how many follow, each after a '-'
     bool more_cells;    // further cells may follow, two numbers each
     const char* shape;  // what to say when they do not
     Numbers kind = Numbers::Cells;
-    uint8_t variant = 0;  // for Mirror and Turn
+    uint8_t variant = 0;                   // for the Mirror tool: its mode
+    desk::Tool tool = desk::Tool::Pencil;  // for Tool
 };
 
 constexpr const char* kOneCell = "wants a cell, -I-J";
 constexpr const char* kTwoCells = "wants two cells, -I1-J1-I2-J2";
 constexpr const char* kNoNumbers = "takes no numbers";
 
-template <class E>
-constexpr uint8_t v(E e) {
-    return static_cast<uint8_t>(e);
-}
-
-// A name that is the start of another (Select, SelectAll) still finds its
-// own row: a name's word must be followed by its end or a '-'.
-constexpr NamedAction kActions[] = {
-    {"Click", Action::Click, 2, false, kOneCell},
-    {"RightClick", Action::RightClick, 2, false, kOneCell},
-    {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
-    {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N", Numbers::Colour},
-    {"Undo", Action::Undo, 0, false, kNoNumbers},
-    {"Redo", Action::Redo, 0, false, kNoNumbers},
-    {"Fill", Action::Fill, 2, false, kOneCell},
-    {"Line", Action::Line, 4, false, kTwoCells},
-    {"Rect", Action::Rect, 4, false, kTwoCells},
-    {"FilledRect", Action::FilledRect, 4, false, kTwoCells},
-    {"Ellipse", Action::Ellipse, 4, false, kTwoCells},
-    {"FilledEllipse", Action::FilledEllipse, 4, false, kTwoCells},
-    {"Mirror-Off", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::Off)},
-    {"Mirror-X", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::X)},
-    {"Mirror-Y", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::Y)},
-    {"Mirror-XY", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::XY)},
-    {"FlipH", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::FlipH)},
-    {"FlipV", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::FlipV)},
-    {"RotateCW", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::RotateCW)},
-    {"RotateCCW", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::RotateCCW)},
-    {"Rotate180", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::Rotate180)},
-    {"Shift-Left", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftLeft)},
-    {"Shift-Right", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftRight)},
-    {"Shift-Up", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftUp)},
-    {"Shift-Down", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftDown)},
-    {"Replace", Action::Replace, 2, false, "wants two colours, -A-B", Numbers::Colours},
-    {"Select", Action::Select, 4, false, kTwoCells},
-    {"SelectAll", Action::SelectAll, 0, false, kNoNumbers},
-    {"SelectNone", Action::SelectNone, 0, false, kNoNumbers},
-    {"Copy", Action::Copy, 0, false, kNoNumbers},
-    {"Cut", Action::Cut, 0, false, kNoNumbers},
-    {"Paste", Action::Paste, 2, false, kOneCell},
-    {"PasteTransparent", Action::PasteTransparent, 3, false, "wants a cell and a colour, -I-J-N",
-     Numbers::CellAndColour},
+// The numbers that follow a tool's name, and what to say when they are wrong.
+struct ToolNumbers {
+    desk::ToolArgs args;
+    int numbers;
+    const char* shape;
+    Numbers kind;
 };
+constexpr ToolNumbers kToolNumbers[] = {
+    {desk::ToolArgs::None, 0, kNoNumbers, Numbers::Cells},
+    {desk::ToolArgs::Cell, 2, kOneCell, Numbers::Cells},
+    {desk::ToolArgs::TwoCells, 4, kTwoCells, Numbers::Cells},
+    {desk::ToolArgs::Colours, 2, "wants two colours, -A-B", Numbers::Colours},
+    {desk::ToolArgs::CellAndColour, 3, "wants a cell and a colour, -I-J-N", Numbers::CellAndColour},
+    {desk::ToolArgs::MirrorMode, 0, kNoNumbers, Numbers::Cells},
+};
+
+// Every named action: the pointer's, then one for each tool that has a name
+// (the mirror tool has one for each of its modes, such as <Mirror-X>). A
+// name that is the start of another (Select, SelectAll) still finds its own
+// row, because a name's word must be followed by its end or by a '-'.
+const std::vector<NamedAction>& named_actions() {
+    static const std::vector<NamedAction> all = [] {  // the tables never change, so the list is made once
+        // The pointer's actions, undo and redo.
+        std::vector<NamedAction> out = {
+            {"Click", Action::Click, 2, false, kOneCell},
+            {"RightClick", Action::RightClick, 2, false, kOneCell},
+            {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
+            {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N", Numbers::Colour},
+            {"Undo", Action::Undo, 0, false, kNoNumbers},
+            {"Redo", Action::Redo, 0, false, kNoNumbers},
+        };
+        // The drawing tools' names, from the tool table.
+        for (const desk::ToolEntry& e : desk::tool_table()) {
+            if (*e.script == '\0') continue;
+            for (const ToolNumbers& n : kToolNumbers) {
+                if (n.args != e.args) continue;
+                NamedAction a{e.script, Action::Tool, n.numbers, false, n.shape, n.kind, 0, e.tool};
+                if (e.args != desk::ToolArgs::MirrorMode) {
+                    out.push_back(a);
+                    continue;
+                }
+                for (const desk::MirrorMode& m : desk::mirror_modes()) {
+                    a.name = std::string(e.script) + "-" + m.script;
+                    a.variant = static_cast<uint8_t>(m.mode);
+                    out.push_back(a);
+                }
+            }
+        }
+        return out;
+    }();
+    return all;
+}
 
 // The cells a system clipboard's paste brought, rows of hexadecimal digits
 // after the name, a '-' before each: <Clip-0AF-12C>.
@@ -135,7 +146,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
     if (name.size() > kClipName.size() && ascii::same_ignoring_case(name.substr(0, kClipName.size()), kClipName) &&
         name[kClipName.size()] == '-')
         return parse_clip(name.substr(kClipName.size()), out, why);
-    for (const NamedAction& a : kActions) {
+    for (const NamedAction& a : named_actions()) {
         std::string_view word = a.name;
         if (name.size() < word.size() || ascii::lower(name[0]) != ascii::lower(word[0]) ||
             !ascii::same_ignoring_case(name.substr(0, word.size()), word))
@@ -149,6 +160,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
         }
         desk::Input input{a.action};
         input.variant = a.variant;
+        input.tool = a.tool;
         switch (a.kind) {
             case Numbers::Colour:
             case Numbers::Colours:
@@ -211,8 +223,8 @@ std::string action_text(const desk::Input& input) {
         }
         return text + ">";
     }
-    for (const NamedAction& a : kActions) {
-        if (a.action != input.action || a.variant != input.variant) continue;
+    for (const NamedAction& a : named_actions()) {
+        if (a.action != input.action || a.tool != input.tool || a.variant != input.variant) continue;
         std::string text = "<" + std::string(a.name);
         switch (a.kind) {
             case Numbers::Colour: return text + "-" + std::to_string(input.colour) + ">";

@@ -68,7 +68,7 @@ std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifier
 }
 
 // The tools' table names letters in capitals and arrows by their direction.
-std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m) {
+std::optional<desk::Tool> map_dom_tool(std::string_view key, pc_keys::Modifiers m) {
     if (!m.ctrl || m.alt) return std::nullopt;
     constexpr std::string_view kArrow = "Arrow";
     if (key.starts_with(kArrow)) key.remove_prefix(kArrow.size());

@@ -27,6 +27,6 @@ std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifier
 // The drawing tool's key of Ctrl (and Shift) with a letter the layout types
 // or an arrow (tool_keys.h); nullopt for every other key, which goes on to
 // the PC as before.
-std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m);
+std::optional<desk::Tool> map_dom_tool(std::string_view key, pc_keys::Modifiers m);
 
 }  // namespace host::web
