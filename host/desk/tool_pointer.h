@@ -20,8 +20,8 @@ public:
     desk::Tool tool() const { return tool_; }
 
     // A press of the main button on a cell. True when a tool other than the
-    // pencil takes it (with Shift, a line, whatever the tool); the release
-    // then gives the action.
+    // pencil takes it (with Shift it is a line, whatever the tool); the
+    // release then gives the action.
     bool press(desk::Cell cell, bool shift);
     // The pointer, with the button held, on a cell.
     void move(desk::Cell cell);

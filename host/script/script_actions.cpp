@@ -95,14 +95,16 @@ const std::vector<NamedAction>& named_actions() {
     return all;
 }
 
-// The cells a system clipboard's paste brought, rows of hexadecimal digits
-// after the name, a '-' before each: <Clip-0AF-12C>.
+// The cells that a paste from the system clipboard brought: rows of
+// hexadecimal digits after the name, with a '-' before each row, as in
+// <Clip-0AF-12C>.
 constexpr std::string_view kClipName = "Clip";
 
 constexpr int kLastColour = 15;
 
-// "-3-4" into {3, 4}; false when it is not `count` decimal numbers (with
-// `more_cells`, at least `count` and a whole number of cells).
+// Reads "-3-4" as {3, 4}. False when the text is not `count` decimal
+// numbers (with `more_cells`: at least `count` numbers, and a whole number
+// of cells).
 bool parse_numbers(std::string_view text, int count, bool more_cells, std::vector<int>& out) {
     for (int k = 0; k < count || (more_cells && !text.empty()); ++k) {
         if (text.empty() || text[0] != '-') return false;
@@ -118,7 +120,7 @@ bool parse_numbers(std::string_view text, int count, bool more_cells, std::vecto
 
 bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 && j <= desk::kGridCells; }
 
-// <Clip-ROW-ROW...>: the rows as clip text, one a line.
+// <Clip-ROW-ROW...>: the rows as clip text, one row per line.
 ActionName parse_clip(std::string_view rest, std::vector<desk::Input>& out, std::string& why) {
     std::string rows;
     while (!rest.empty() && rest[0] == '-') {
@@ -187,7 +189,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
             cells.push_back({n[k], n[k + 1]});
         }
         if (cells.size() > 2) {
-            // A drag the window followed through more cells: one stroke, as it was.
+            // A drag that the window followed through more cells: one stroke, as it was.
             out.push_back({Action::DragStart, {}, cells[0]});
             for (std::size_t k = 1; k < cells.size(); ++k) out.push_back({Action::DragTo, {}, {}, cells[k]});
             out.push_back({Action::DragEnd});
@@ -213,7 +215,7 @@ std::string action_text(const desk::Input& input) {
     auto cell = [](Cell c) { return "-" + std::to_string(c.i) + "-" + std::to_string(c.j); };
     if (std::string text = file_action_text(input); !text.empty()) return text;
     if (input.action == Action::Clip) {
-        // Each line of the clip text after a '-'.
+        // Each line of the clip text, with a '-' before it.
         std::string text = "<" + std::string(kClipName);
         const std::string& rows = input.text();
         for (std::size_t at = 0; at < rows.size();) {
