@@ -2,7 +2,7 @@
 # Fails when a source file includes a header of a layer above its own. The
 # program's subsystems stack as platform <- gfxservice, packpic <-
 # editor/screen <- files <- editor/command; the host's rooms stand on them as
-# output, keyboard <- display <- desk <- script, with the help reference on
+# output <- keyboard <- display <- desk <- script, with the help reference on
 # nothing (the desk and the script take the largest file they carry from
 # it), the converter on output and display, the studio's core on those, and
 # the desktop process, the window and the page on top (the window beside
@@ -23,7 +23,7 @@ declare -A allowed=(
   [files]="platform gfxservice packpic editor/screen"
   [editor/command]="platform gfxservice packpic editor/screen files"
   [host/output]="$program"
-  [host/keyboard]="$program"
+  [host/keyboard]="$program host/output"
   [host/display]="$program host/output"
   [host/desk]="$program host/output host/keyboard host/display host/help"
   [host/script]="$program host/output host/keyboard host/display host/desk host/help"

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "host/output/ascii.h"
+
 namespace host::convert {
 namespace {
 
@@ -27,15 +29,6 @@ constexpr FormatInfo kInfo[] = {
     {Format::Tmj, false, false, false},     {Format::Tres, false, false, false},
 };
 
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        char x = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
-        if (x != b[k]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string extension_of(std::string_view path) {
@@ -47,7 +40,7 @@ std::string stem_of(std::string_view path) { return std::filesystem::path(std::s
 Format format_of_extension(std::string_view ext) {
     std::string dotted = ext.empty() || ext[0] == '.' ? std::string(ext) : "." + std::string(ext);
     for (const Extension& e : kExtensions)
-        if (same_letters(dotted, e.ext)) return e.format;
+        if (ascii::same_ignoring_case(dotted, e.ext)) return e.format;
     return Format::Unknown;
 }
 

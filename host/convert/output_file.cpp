@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/output/ascii.h"
 #include "platform/dos/replace.h"
 
 namespace host::convert {
@@ -59,10 +60,7 @@ bool InputFiles::contains(const std::string& path) const {
 std::string clash_key(const std::string& path) {
     std::error_code ec;
     std::filesystem::path whole = std::filesystem::absolute(path, ec);
-    std::string key = (ec ? std::filesystem::path(path) : whole).lexically_normal().string();
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return ascii::lowered((ec ? std::filesystem::path(path) : whole).lexically_normal().string());
 }
 
 bool same_file(const std::string& a, const std::string& b) {

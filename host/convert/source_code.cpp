@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/convert/sheet.h"
+#include "host/output/ascii.h"
 
 namespace host::convert {
 namespace {
@@ -38,7 +39,6 @@ unsigned code_point(const std::string& text, std::size_t k, std::size_t n) {
 
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The keywords of C up to C23 (with GNU C's asm), and those of C++, where a
 // header may be included.
@@ -111,7 +111,7 @@ bool reserved(const std::string& id, Format language) {
         return false;
     }
     std::string lowered;
-    for (char c : id) lowered += lower(c);
+    for (char c : id) lowered += ascii::lower(c);
     for (std::string_view w : kAsmWords)
         if (lowered == w) return true;
     return numbered_register(lowered);

@@ -79,7 +79,7 @@ public:
     void swatch(int colour) { add({Action::Swatch, {}, {}, {}, colour}); }
     void undo() { add({Action::Undo, kUndoKey}); }
     void redo() { add({Action::Redo, kRedoKey}); }
-    // A drawing tool; input.action is one of the tools.
+    // A drawing tool: input.action is Tool, or the Clip that comes before a paste.
     void tool(const Input& input) { add(input); }
 
     // A request of the host's own (a screenshot, a close) that must see the

@@ -1,6 +1,7 @@
 // What the desk is given to do, in the order the user gave it: a key for the
-// keyboard buffer, or a host action (mouse, drawing tool, undo, redo) that
-// becomes keys or a restored state when the program waits for a command.
+// keyboard buffer, or a host action (the mouse, a drawing tool, undo, redo)
+// that becomes keys, or a restored state, when the program waits for a
+// command.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,19 @@
 #include "platform/keyboard.h"
 
 namespace host::desk {
+
+// The drawing tools, each named once here. Everything else about a tool (its
+// key-script name, its key, its buttons, its help line and what it does to
+// the picture) is its entry in the tool table, tool_table.h. Nothing depends
+// on the order of this list.
+// clang-format off
+enum class Tool : uint8_t {
+    Pencil, Line, Rect, FilledRect, Ellipse, FilledEllipse, Fill, Select,
+    SelectAll, SelectNone, Copy, Cut, Paste, PasteTransparent,
+    FlipH, FlipV, RotateCW, RotateCCW, Rotate180, ShiftLeft, ShiftRight, ShiftUp, ShiftDown,
+    Replace, Mirror,
+};
+// clang-format on
 
 enum class Action : uint8_t {
     Key,         // `key` goes to the keyboard buffer as it is
@@ -31,34 +45,21 @@ enum class Action : uint8_t {
     RenameFile,     // to `second()`
     DuplicateFile,  // as `second()`
     DropFile,       // a file brought in, its bytes `second()`
-    // The drawing tools (tools.h), each one undo step; the shapes paint with
-    // the brush in the box of `from` and `to`.
-    Fill,  // flood fill from `from`
-    Line,
-    Rect,
-    FilledRect,
-    Ellipse,
-    FilledEllipse,
-    Mirror,   // the mirror mode becomes `variant` (a Mirror)
-    Turn,     // flip, rotate or shift by `variant` (a Turn)
-    Replace,  // colour `colour` becomes `other`
-    Select,   // the selection becomes the box of `from` and `to`
-    SelectAll,
-    SelectNone,
-    Copy,
-    Cut,
-    Paste,             // the copied cells with their top-left at `from`
-    PasteTransparent,  // the same, cells of colour `colour` left out
-    Clip,              // the copied cells become the rows of `text()` (the system clipboard's)
+    // A drawing tool, `tool`, one undo step; its entry in the tool table
+    // (tool_table.h) says what it takes: the shapes paint with the brush in
+    // the box of `from` and `to`.
+    Tool,
+    Clip,  // the copied cells become the rows of `text()` (the system clipboard's)
 };
 
 struct Input {
     Action action = Action::Key;
     platform::keyboard::Key key{};  // for Key
     Cell from{}, to{};              // for the mouse actions
-    int colour = 0;                 // for Swatch, Replace and PasteTransparent
-    int other = 0;                  // for Replace
-    uint8_t variant = 0;            // for Mirror and Turn
+    int colour = 0;                 // for Swatch, and the Replace and PasteTransparent tools
+    int other = 0;                  // for the Replace tool
+    uint8_t variant = 0;            // for the Mirror tool: the mode it sets (a Mirror)
+    Tool tool = Tool::Pencil;       // for Tool
     // For Clip: its rows; for the file actions: the file's name and the
     // second name or the bytes. Shared by every copy of the input, so that
     // inputs of the other kinds (keys above all, by the million in a key
@@ -78,7 +79,7 @@ struct Input {
     }
 };
 
-// A Clip of this text: rows of hexadecimal colour digits, one a line.
+// A Clip of this text: rows of hexadecimal colour digits, one row per line.
 inline Input clip_input(std::string text) {
     Input in{Action::Clip};
     in.words = std::make_shared<const Input::Words>(Input::Words{std::move(text), {}});
@@ -92,8 +93,9 @@ inline Input file_input(Action action, std::string name, std::string second = {}
     return in;
 }
 
-// The most cells one drag passes through; the pointer gives a longer stroke
-// as strokes of this many cells, one after another, as a journal holds it.
+// The most cells one drag passes through. The pointer gives a longer stroke
+// as several strokes of this many cells, one after another, and a journal
+// holds it so.
 constexpr std::size_t kMostDragCells = 1024;
 
 // The PC keys that stand for undo and redo; the program ignores both at the

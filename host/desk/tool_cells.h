@@ -49,12 +49,13 @@ std::vector<Cell> fill_cells(const Picture& picture, Cell start);
 // Painting a mirror image as well: about the picture's vertical middle (X),
 // its horizontal middle (Y), or both.
 enum class Mirror : uint8_t { Off, X, Y, XY };
-// The cells with their mirror images added after them, each cell once.
+// The cells with their mirror images added after them, each cell only once.
 std::vector<Cell> mirrored(const std::vector<Cell>& cells, Mirror mode);
 
 // Whole-picture (or box) changes; each returns the new picture.
 enum class Turn : uint8_t { FlipH, FlipV, RotateCW, RotateCCW, Rotate180, ShiftLeft, ShiftRight, ShiftUp, ShiftDown };
-// The cells of the box turned; a rotation wants a square box (nullopt else).
+// The cells of the box turned. A rotation wants a square box and gives
+// nullopt for any other.
 std::optional<Picture> turned(const Picture& picture, Box box, Turn turn);
 Picture replaced(const Picture& picture, Box box, int from, int to);
 
@@ -71,7 +72,7 @@ Clip copied(const Picture& picture, Box box);
 // colour `transparent` (when 0 to 15) leave the picture as it was.
 Picture pasted(const Picture& picture, const Clip& clip, Cell at, int transparent = -1);
 
-// A clip as text: one line a row, a hexadecimal digit a cell.
+// A clip as text: one line per row, one hexadecimal digit per cell.
 std::string clip_text(const Clip& clip);
 // Text of that kind read back: rows of equal length of hexadecimal digits
 // (either case), blank lines and surrounding space ignored; nullopt for any

@@ -2,8 +2,9 @@
 #include "host/desk/tools.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
+
+#include "host/desk/tool_table.h"
 
 namespace host::desk {
 namespace {
@@ -15,25 +16,9 @@ int axis_steps(int from, int to) {
 }
 int steps_between(Cell a, Cell b) { return axis_steps(a.i, b.i) + axis_steps(a.j, b.j); }
 
-Picture painted(const Picture& now, const std::vector<Cell>& cells, int colour) {
-    Picture out = now;
-    for (Cell c : cells) out.at(c) = static_cast<uint8_t>(colour);
-    return out;
-}
-
-// The box the picture changes act on: the selection, or all of it.
-Box working_box(const ToolState& state) { return state.selection.value_or(Box::whole()); }
-
-Picture cleared(const Picture& now, Box box) {
-    Picture out = now;
-    for (int j = box.first.j; j <= box.last.j; ++j)
-        for (int i = box.first.i; i <= box.last.i; ++i) out.at({i, j}) = 0;
-    return out;
-}
-
 }  // namespace
 
-bool is_tool(Action action) { return action >= Action::Fill; }
+bool is_tool(Action action) { return action == Action::Tool || action == Action::Clip; }
 
 Picture shown_picture() {
     Picture p;
@@ -43,46 +28,17 @@ Picture shown_picture() {
 }
 
 ToolOutcome apply_tool(const Input& in, const Picture& now, int brush, ToolState& state) {
-    auto shape = [&](std::vector<Cell> cells) {
-        return ToolOutcome{painted(now, mirrored(cells, state.mirror), brush)};
-    };
-    switch (in.action) {
-        case Action::Fill: return {painted(now, fill_cells(now, in.from), brush)};
-        case Action::Line: return shape(line_cells(in.from, in.to));
-        case Action::Rect: return shape(rect_cells(in.from, in.to, false));
-        case Action::FilledRect: return shape(rect_cells(in.from, in.to, true));
-        case Action::Ellipse: return shape(ellipse_cells(in.from, in.to, false));
-        case Action::FilledEllipse: return shape(ellipse_cells(in.from, in.to, true));
-        case Action::Mirror: state.mirror = static_cast<Mirror>(in.variant); return {};
-        case Action::Turn: {
-            std::optional<Picture> out = turned(now, working_box(state), static_cast<Turn>(in.variant));
-            if (!out) return {std::nullopt, kRotationWantsSquare};
-            return {out};
+    if (in.action == Action::Clip) {
+        if (std::optional<Clip> clip = clip_from_text(in.text())) {
+            state.clip = *clip;
+            return {};
         }
-        case Action::Replace: return {replaced(now, working_box(state), in.colour, in.other)};
-        case Action::Select: state.selection = Box::of(in.from, in.to); return {};
-        case Action::SelectAll: state.selection = Box::whole(); return {};
-        case Action::SelectNone: state.selection.reset(); return {};
-        case Action::Copy:
-        case Action::Cut: {
-            state.clip = copied(now, working_box(state));
-            ToolOutcome out;
-            out.copied = clip_text(state.clip);
-            if (in.action == Action::Cut) out.picture = cleared(now, working_box(state));
-            return out;
-        }
-        case Action::Paste:
-        case Action::PasteTransparent:
-            if (state.clip.empty()) return {std::nullopt, kNothingCopied};
-            return {pasted(now, state.clip, in.from, in.action == Action::PasteTransparent ? in.colour : -1)};
-        case Action::Clip:
-            if (std::optional<Clip> clip = clip_from_text(in.text())) {
-                state.clip = *clip;
-                return {};
-            }
-            return {std::nullopt, kClipboardNotCells};
-        default: return {};
+        return {std::nullopt, kClipboardNotCells};
     }
+    if (in.action != Action::Tool) return {};
+    const ToolEntry& entry = tool_entry(in.tool);
+    if (!entry.act) return {};
+    return entry.act({in, now, brush, state});
 }
 
 // Nearest first: from where the cursor is, the changed cell fewest cursor

@@ -1,6 +1,7 @@
 // The drawing tools as keystrokes: what a tool makes of the picture the
-// program shows, and the cursor and colour keys that paint that picture,
-// starting and ending where the program's cursor stands.
+// program shows (its entry in tool_table.h says), and the cursor and colour
+// keys that paint that picture, starting and ending where the program's
+// cursor stands.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@
 namespace host::desk {
 
 // What the title says when a tool is given away from the command loop, and
-// when one cannot act.
+// when a tool cannot act.
 constexpr const char* kToolsAtCommandLoop = "the tools work only at the command loop";
 constexpr const char* kRotationWantsSquare = "a rotation wants a square selection";
 constexpr const char* kNothingCopied = "nothing copied to paste";
@@ -26,13 +27,15 @@ struct ToolState {
     Clip clip;
 };
 
+// Whether the action is a drawing tool's: a Tool, or the Clip that a paste
+// from the system clipboard gives first.
 bool is_tool(Action action);
 
 // The picture as the program's preview shows it (screen memory).
 Picture shown_picture();
 
 // What a tool did: the picture it wants, or why it does nothing, and for a
-// copy the cells as clipboard text.
+// copy, the cells as clipboard text.
 struct ToolOutcome {
     std::optional<Picture> picture;
     const char* refusal = nullptr;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/output/write_all.h"
 #include "host/script/keyscript.h"
 
 namespace host {
@@ -40,11 +41,6 @@ std::string new_journal_name(int again) {
 }
 
 constexpr int kNameTries = 100;
-
-bool is_journal_name(const std::string& name) {
-    return name.size() > kJournalPrefix.size() + kJournalSuffix.size() && name.starts_with(kJournalPrefix) &&
-           name.ends_with(kJournalSuffix);
-}
 
 std::string temporary_picture_path(const std::string& journal) { return picture_path_of(journal) + ".new"; }
 
@@ -95,19 +91,6 @@ void remove_oldest(const fs::path& folder, const fs::path& own) {
     for (std::size_t i = kJournalsKept; i < ended.size(); ++i) remove_session(ended[i].path);
 }
 
-bool write_all(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Replacing a file by rename makes ext4 write the new file's data out at
 // once (its guard for programs that replace files without fsync), which
 // costs more than the rest of a keystroke in the window. Exchanging the two
@@ -133,6 +116,11 @@ struct flock whole_file(short type) {
 }
 
 }  // namespace
+
+bool is_journal_name(std::string_view name) {
+    return name.size() > kJournalPrefix.size() + kJournalSuffix.size() && name.starts_with(kJournalPrefix) &&
+           name.ends_with(kJournalSuffix);
+}
 
 std::string journal_folder() {
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -219,25 +207,19 @@ void Journal::record(const platform::keyboard::Key& key) { record_script(key_scr
 // journal still reads as a key script.
 void Journal::record_script(std::string_view script) {
     if (fd_ < 0 || stopped_) return;
-    long at = whole_;
-    while (!script.empty()) {
-        std::size_t size = script.size();
-        if (write_limit_ >= 0)
-            size = static_cast<std::size_t>(std::clamp(write_limit_ - at, 0L, static_cast<long>(size)));
-        ssize_t n = size == 0 ? 0 : ::write(fd_, script.data(), size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int why = n < 0 ? errno : ENOSPC;
-            stopped_ = true;
-            bool cut = ::ftruncate(fd_, whole_) == 0;
-            failure_ = std::string("the journal stopped: ") + std::strerror(why) +
-                       (cut ? "" : " (and its last input could not be taken out)");
-            return;
-        }
-        at += n;
-        script.remove_prefix(static_cast<std::size_t>(n));
+    std::size_t size = script.size();
+    if (write_limit_ >= 0)
+        size = static_cast<std::size_t>(std::clamp(write_limit_ - whole_, 0L, static_cast<long>(size)));
+    int why = write_all(fd_, script.data(), size);
+    if (why == 0 && size < script.size()) why = ENOSPC;  // the seam's limit stands for a full disk
+    if (why != 0) {
+        stopped_ = true;
+        bool cut = ::ftruncate(fd_, whole_) == 0;
+        failure_ = std::string("the journal stopped: ") + std::strerror(why) +
+                   (cut ? "" : " (and its last input could not be taken out)");
+        return;
     }
-    whole_ = at;
+    whole_ += static_cast<long>(size);
 }
 
 void Journal::keep_picture(std::span<const uint8_t> bytes) {
@@ -245,8 +227,8 @@ void Journal::keep_picture(std::span<const uint8_t> bytes) {
     const std::string final_path = picture_path_of(path_), temporary = temporary_picture_path(path_);
     // O_NONBLOCK: a FIFO put in its place is refused instead of waited on.
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && write_all(fd, bytes);
-    int why = errno;
+    int why = fd >= 0 ? write_all(fd, bytes.data(), bytes.size()) : errno;
+    bool ok = why == 0;
     if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, why = errno;
     if (ok && !replace_by_exchange(temporary, final_path) && ::rename(temporary.c_str(), final_path.c_str()) != 0)
         ok = false, why = errno;

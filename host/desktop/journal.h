@@ -25,6 +25,10 @@ constexpr std::size_t kJournalsKept = 20;
 // and, of the same name, .picture (session_picture.h).
 constexpr std::string_view kJournalPrefix = "session-";
 constexpr std::string_view kJournalSuffix = ".keys";
+
+// Whether a file's name is that of a journal: the prefix, something, the
+// suffix.
+bool is_journal_name(std::string_view name);
 constexpr std::string_view kPictureSuffix = ".picture";
 
 // $XDG_STATE_HOME/mosaiko, else ~/.local/state/mosaiko; empty when neither

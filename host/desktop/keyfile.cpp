@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/desktop/file_check.h"
+#include "host/output/write_all.h"
 #include "platform/halt.h"
 
 namespace host {
@@ -22,17 +23,6 @@ ssize_t read_some(int fd, char* buf, std::size_t size) {
         ssize_t n = ::read(fd, buf, size);
         if (n >= 0 || errno != EINTR) return n;
     }
-}
-
-bool write_all(int fd, const char* buf, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, buf, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buf += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // An unnamed file to hold a copy of a script that cannot be read twice.
@@ -90,8 +80,7 @@ bool KeyFile::open(const std::string& path, std::string& error) {
             break;
         }
         if (!reader.check({buf, static_cast<std::size_t>(n)}, kept)) break;
-        if (copy >= 0 && !write_all(copy, buf, static_cast<std::size_t>(n))) {
-            int why = errno;
+        if (int why = copy >= 0 ? write_all(copy, buf, static_cast<std::size_t>(n)) : 0; why != 0) {
             ::close(copy);
             return fail(std::string("no copy of it can be made: ") + std::strerror(why), error);
         }

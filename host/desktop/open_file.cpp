@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "editor/screen/pstring.h"
+#include "host/output/ascii.h"
+#include "host/output/typed_name.h"
 #include "host/script/script_reader.h"
 
 namespace host {
@@ -27,13 +28,8 @@ constexpr LoadCommand kLoadCommands[] = {
 // The folder made in the home folder for --home-disk.
 constexpr const char* kHomeDiskName = "Mosaiko";
 
-// The file prompt keeps this many characters of what is typed.
-constexpr std::size_t kPromptLength = editor::STR14::kCapacity;
-
 const LoadCommand* load_command(std::string_view path) {
-    std::string ext = fs::path(path).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string ext = ascii::lowered(fs::path(path).extension().string());
     for (const LoadCommand& l : kLoadCommands)
         if (ext == l.extension) return &l;
     return nullptr;
@@ -62,8 +58,8 @@ bool typed_name(const fs::path& file, const fs::path& disk, std::string& name, s
             }
         name += (name.empty() ? "" : "\\") + part.string();
     }
-    if (name.size() > kPromptLength) {
-        error = file.string() + ": the editor's file prompt takes at most " + std::to_string(kPromptLength) +
+    if (name.size() > kTypedNameMax) {
+        error = file.string() + ": the editor's file prompt takes at most " + std::to_string(kTypedNameMax) +
                 " characters, and " + name + " has " + std::to_string(name.size()) + " (rename the file)";
         return false;
     }

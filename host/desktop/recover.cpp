@@ -18,6 +18,8 @@
 
 #include "host/desktop/journal.h"
 #include "host/desktop/session_picture.h"
+#include "host/output/ascii.h"
+#include "host/output/write_all.h"
 
 namespace host {
 
@@ -44,8 +46,7 @@ std::vector<Session> known_sessions(const std::string& folder) {
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
         std::string name = e.path().filename().string();
         std::error_code entry_ec;
-        if (!name.starts_with(kJournalPrefix) || !name.ends_with(kJournalSuffix) || !e.is_regular_file(entry_ec))
-            continue;
+        if (!is_journal_name(name) || !e.is_regular_file(entry_ec)) continue;
         fs::file_time_type written = e.last_write_time(entry_ec);
         if (!entry_ec) found.push_back({e.path(), written, false, {}});
     }
@@ -71,11 +72,6 @@ std::string local_time(const fs::path& journal) {
     return text;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // Creates the first rescueNN.GRA that nothing in `dir` is called, in any
 // case (the editor finds names in any case), exclusively and following no
 // link. The descriptor, or -1 with errno set.
@@ -83,7 +79,7 @@ int create_rescue_file(const fs::path& dir, std::string& name) {
     std::set<std::string> taken;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        taken.insert(lower(e.path().filename().string()));
+        taken.insert(ascii::lowered(e.path().filename().string()));
     if (ec) {
         errno = ec.value();
         return -1;
@@ -91,7 +87,7 @@ int create_rescue_file(const fs::path& dir, std::string& name) {
     for (int n = 1; n <= kMostRescues; ++n) {
         char candidate[16];
         std::snprintf(candidate, sizeof candidate, "rescue%02d.GRA", n);
-        if (taken.count(lower(candidate)) != 0) continue;
+        if (taken.count(ascii::lowered(candidate)) != 0) continue;
         int fd = ::open((dir / candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             name = candidate;
@@ -168,21 +164,8 @@ int recover(const Session& session, std::size_t number, const std::string& dir_g
     std::string name;
     int fd = create_rescue_file(dir, name);
     if (fd < 0) return fail("cannot write a picture in " + dir.string() + ": " + std::strerror(errno));
-    bool ok = true;
-    std::size_t left = kGraBytes;
-    const uint8_t* at = picture.data();
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ok = false;
-            break;
-        }
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    int why = errno;
+    int why = write_all(fd, picture.data(), kGraBytes);
+    bool ok = why == 0;
     if (::close(fd) != 0 && ok) ok = false, why = errno;
     fs::path written = dir_given.empty() ? fs::path(name) : dir / name;
     if (!ok) {

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "host/output/ascii.h"
 #include "platform/scancode.h"
 
 namespace host::pc_keys {
@@ -87,8 +88,6 @@ Key in_column(const KeyRow& row, Column column) {
     return row.*kColumns[column];
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 Key key_for_char(unsigned char ch) {
@@ -98,7 +97,7 @@ Key key_for_char(unsigned char ch) {
 }
 
 uint8_t alt_scan_code(char letter) {
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    char c = ascii::lower(letter);
     if (c < 'a' || c > 'z') return 0;
     return key_for_char(static_cast<unsigned char>(c)).scan;
 }
@@ -115,7 +114,7 @@ std::optional<Key> named_key(Named key, Modifiers m) {
 }
 
 std::optional<Key> chord_key(char layout_char, Modifiers m) {
-    char c = lower(layout_char);
+    char c = ascii::lower(layout_char);
     bool letter = c >= 'a' && c <= 'z';
     Column column = column_of(m);
     if (column == kCtrl && letter && !m.alt) return Key{static_cast<uint8_t>(c - 'a' + 1), alt_scan_code(c)};

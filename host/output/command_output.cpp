@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/output/write_all.h"
 #include "platform/dos/replace.h"
 
 namespace host {
@@ -19,17 +20,9 @@ bool is_stream(const std::string& path) {
 int write_stream(const std::string& path, const void* bytes, std::size_t n) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    const auto* p = static_cast<const char*>(bytes);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            int e = w < 0 ? errno : EIO;
-            ::close(fd);
-            return e;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
+    if (int e = write_all(fd, bytes, n); e != 0) {
+        ::close(fd);
+        return e;
     }
     return ::close(fd) == 0 ? 0 : errno;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/desk/disk_files.h"
+#include "host/output/ascii.h"
 
 namespace host {
 namespace {
@@ -30,16 +31,9 @@ constexpr NamedFileAction kFileActions[] = {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = fold(c);
+    c = ascii::lower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
@@ -126,7 +120,7 @@ bool unescape_file_name(std::string_view text, std::string& name) {
 
 FileActionName parse_file_action_name(std::string_view name, std::vector<desk::Input>& out, std::string& why) {
     for (const NamedFileAction& a : kFileActions) {
-        if (name.size() < a.word.size() || !same_word(name.substr(0, a.word.size()), a.word)) continue;
+        if (name.size() < a.word.size() || !ascii::same_ignoring_case(name.substr(0, a.word.size()), a.word)) continue;
         std::string_view rest = name.substr(a.word.size());
         if (!rest.empty() && rest[0] != '-') continue;
         // The parts, each after its '-'.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/keyboard/pc_keys.h"
+#include "host/output/ascii.h"
 #include "host/script/script_reader.h"
 #include "platform/scancode.h"
 
@@ -46,13 +47,11 @@ bool parse_hex_byte(std::string_view digits, uint8_t& value) {
     for (char c : digits) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
         v = v * 16 +
-            static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+            static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : ascii::lower(c) - 'a' + 10);
     }
     value = static_cast<uint8_t>(v);
     return true;
 }
-
-constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Longer than any name of one key: a longer name is none of them.
 constexpr std::size_t kLongestFixedName = kLongestFixedKeyName;
@@ -174,7 +173,7 @@ const FixedNames& fixed_names() {
 bool starts_with_word(std::string_view name, std::string_view lower_prefix) {
     if (name.size() < lower_prefix.size()) return false;
     for (std::size_t k = 0; k < lower_prefix.size(); ++k)
-        if (fold(name[k]) != lower_prefix[k]) return false;
+        if (ascii::lower(name[k]) != lower_prefix[k]) return false;
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/desk/tool_cells.h"
+#include "host/desk/tool_table.h"
+#include "host/output/ascii.h"
 #include "host/script/file_action_names.h"
 
 namespace host {
@@ -26,78 +28,83 @@ enum class Numbers : uint8_t {
 };
 
 struct NamedAction {
-    std::string_view name;  // as the documentation spells it
+    std::string name;  // as the documentation spells it
     Action action;
     int numbers;        // how many follow, each after a '-'
     bool more_cells;    // further cells may follow, two numbers each
     const char* shape;  // what to say when they do not
     Numbers kind = Numbers::Cells;
-    uint8_t variant = 0;  // for Mirror and Turn
+    uint8_t variant = 0;                   // for the Mirror tool: its mode
+    desk::Tool tool = desk::Tool::Pencil;  // for Tool
 };
 
 constexpr const char* kOneCell = "wants a cell, -I-J";
 constexpr const char* kTwoCells = "wants two cells, -I1-J1-I2-J2";
 constexpr const char* kNoNumbers = "takes no numbers";
 
-template <class E>
-constexpr uint8_t v(E e) {
-    return static_cast<uint8_t>(e);
-}
-
-// A name that is the start of another (Select, SelectAll) still finds its
-// own row: a name's word must be followed by its end or a '-'.
-constexpr NamedAction kActions[] = {
-    {"Click", Action::Click, 2, false, kOneCell},
-    {"RightClick", Action::RightClick, 2, false, kOneCell},
-    {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
-    {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N", Numbers::Colour},
-    {"Undo", Action::Undo, 0, false, kNoNumbers},
-    {"Redo", Action::Redo, 0, false, kNoNumbers},
-    {"Fill", Action::Fill, 2, false, kOneCell},
-    {"Line", Action::Line, 4, false, kTwoCells},
-    {"Rect", Action::Rect, 4, false, kTwoCells},
-    {"FilledRect", Action::FilledRect, 4, false, kTwoCells},
-    {"Ellipse", Action::Ellipse, 4, false, kTwoCells},
-    {"FilledEllipse", Action::FilledEllipse, 4, false, kTwoCells},
-    {"Mirror-Off", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::Off)},
-    {"Mirror-X", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::X)},
-    {"Mirror-Y", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::Y)},
-    {"Mirror-XY", Action::Mirror, 0, false, kNoNumbers, Numbers::Cells, v(desk::Mirror::XY)},
-    {"FlipH", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::FlipH)},
-    {"FlipV", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::FlipV)},
-    {"RotateCW", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::RotateCW)},
-    {"RotateCCW", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::RotateCCW)},
-    {"Rotate180", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::Rotate180)},
-    {"Shift-Left", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftLeft)},
-    {"Shift-Right", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftRight)},
-    {"Shift-Up", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftUp)},
-    {"Shift-Down", Action::Turn, 0, false, kNoNumbers, Numbers::Cells, v(desk::Turn::ShiftDown)},
-    {"Replace", Action::Replace, 2, false, "wants two colours, -A-B", Numbers::Colours},
-    {"Select", Action::Select, 4, false, kTwoCells},
-    {"SelectAll", Action::SelectAll, 0, false, kNoNumbers},
-    {"SelectNone", Action::SelectNone, 0, false, kNoNumbers},
-    {"Copy", Action::Copy, 0, false, kNoNumbers},
-    {"Cut", Action::Cut, 0, false, kNoNumbers},
-    {"Paste", Action::Paste, 2, false, kOneCell},
-    {"PasteTransparent", Action::PasteTransparent, 3, false, "wants a cell and a colour, -I-J-N",
-     Numbers::CellAndColour},
+// The numbers that follow a tool's name, and what to say when they are wrong.
+struct ToolNumbers {
+    desk::ToolArgs args;
+    int numbers;
+    const char* shape;
+    Numbers kind;
+};
+constexpr ToolNumbers kToolNumbers[] = {
+    {desk::ToolArgs::None, 0, kNoNumbers, Numbers::Cells},
+    {desk::ToolArgs::Cell, 2, kOneCell, Numbers::Cells},
+    {desk::ToolArgs::TwoCells, 4, kTwoCells, Numbers::Cells},
+    {desk::ToolArgs::Colours, 2, "wants two colours, -A-B", Numbers::Colours},
+    {desk::ToolArgs::CellAndColour, 3, "wants a cell and a colour, -I-J-N", Numbers::CellAndColour},
+    {desk::ToolArgs::MirrorMode, 0, kNoNumbers, Numbers::Cells},
 };
 
-// The cells a system clipboard's paste brought, rows of hexadecimal digits
-// after the name, a '-' before each: <Clip-0AF-12C>.
+// Every named action: the pointer's, then one for each tool that has a name
+// (the mirror tool has one for each of its modes, such as <Mirror-X>). A
+// name that is the start of another (Select, SelectAll) still finds its own
+// row, because a name's word must be followed by its end or by a '-'.
+const std::vector<NamedAction>& named_actions() {
+    static const std::vector<NamedAction> all = [] {  // the tables never change, so the list is made once
+        // The pointer's actions, undo and redo.
+        std::vector<NamedAction> out = {
+            {"Click", Action::Click, 2, false, kOneCell},
+            {"RightClick", Action::RightClick, 2, false, kOneCell},
+            {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
+            {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N", Numbers::Colour},
+            {"Undo", Action::Undo, 0, false, kNoNumbers},
+            {"Redo", Action::Redo, 0, false, kNoNumbers},
+        };
+        // The drawing tools' names, from the tool table.
+        for (const desk::ToolEntry& e : desk::tool_table()) {
+            if (*e.script == '\0') continue;
+            for (const ToolNumbers& n : kToolNumbers) {
+                if (n.args != e.args) continue;
+                NamedAction a{e.script, Action::Tool, n.numbers, false, n.shape, n.kind, 0, e.tool};
+                if (e.args != desk::ToolArgs::MirrorMode) {
+                    out.push_back(a);
+                    continue;
+                }
+                for (const desk::MirrorMode& m : desk::mirror_modes()) {
+                    a.name = std::string(e.script) + "-" + m.script;
+                    a.variant = static_cast<uint8_t>(m.mode);
+                    out.push_back(a);
+                }
+            }
+        }
+        return out;
+    }();
+    return all;
+}
+
+// The cells that a paste from the system clipboard brought: rows of
+// hexadecimal digits after the name, with a '-' before each row, as in
+// <Clip-0AF-12C>.
 constexpr std::string_view kClipName = "Clip";
 
 constexpr int kLastColour = 15;
 
-constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
-// "-3-4" into {3, 4}; false when it is not `count` decimal numbers (with
-// `more_cells`, at least `count` and a whole number of cells).
+// Reads "-3-4" as {3, 4}. False when the text is not `count` decimal
+// numbers (with `more_cells`: at least `count` numbers, and a whole number
+// of cells).
 bool parse_numbers(std::string_view text, int count, bool more_cells, std::vector<int>& out) {
     for (int k = 0; k < count || (more_cells && !text.empty()); ++k) {
         if (text.empty() || text[0] != '-') return false;
@@ -113,7 +120,7 @@ bool parse_numbers(std::string_view text, int count, bool more_cells, std::vecto
 
 bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 && j <= desk::kGridCells; }
 
-// <Clip-ROW-ROW...>: the rows as clip text, one a line.
+// <Clip-ROW-ROW...>: the rows as clip text, one row per line.
 ActionName parse_clip(std::string_view rest, std::vector<desk::Input>& out, std::string& why) {
     std::string rows;
     while (!rest.empty() && rest[0] == '-') {
@@ -138,13 +145,13 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
         case FileActionName::Bad: return ActionName::Bad;
         case FileActionName::NotFileAction: break;
     }
-    if (name.size() > kClipName.size() && same_word(name.substr(0, kClipName.size()), kClipName) &&
+    if (name.size() > kClipName.size() && ascii::same_ignoring_case(name.substr(0, kClipName.size()), kClipName) &&
         name[kClipName.size()] == '-')
         return parse_clip(name.substr(kClipName.size()), out, why);
-    for (const NamedAction& a : kActions) {
+    for (const NamedAction& a : named_actions()) {
         std::string_view word = a.name;
-        if (name.size() < word.size() || fold(name[0]) != fold(word[0]) ||
-            !same_word(name.substr(0, word.size()), word))
+        if (name.size() < word.size() || ascii::lower(name[0]) != ascii::lower(word[0]) ||
+            !ascii::same_ignoring_case(name.substr(0, word.size()), word))
             continue;
         std::string_view rest = name.substr(word.size());
         if (!rest.empty() && rest[0] != '-') continue;
@@ -155,6 +162,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
         }
         desk::Input input{a.action};
         input.variant = a.variant;
+        input.tool = a.tool;
         switch (a.kind) {
             case Numbers::Colour:
             case Numbers::Colours:
@@ -181,7 +189,7 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
             cells.push_back({n[k], n[k + 1]});
         }
         if (cells.size() > 2) {
-            // A drag the window followed through more cells: one stroke, as it was.
+            // A drag that the window followed through more cells: one stroke, as it was.
             out.push_back({Action::DragStart, {}, cells[0]});
             for (std::size_t k = 1; k < cells.size(); ++k) out.push_back({Action::DragTo, {}, {}, cells[k]});
             out.push_back({Action::DragEnd});
@@ -207,7 +215,7 @@ std::string action_text(const desk::Input& input) {
     auto cell = [](Cell c) { return "-" + std::to_string(c.i) + "-" + std::to_string(c.j); };
     if (std::string text = file_action_text(input); !text.empty()) return text;
     if (input.action == Action::Clip) {
-        // Each line of the clip text after a '-'.
+        // Each line of the clip text, with a '-' before it.
         std::string text = "<" + std::string(kClipName);
         const std::string& rows = input.text();
         for (std::size_t at = 0; at < rows.size();) {
@@ -217,8 +225,8 @@ std::string action_text(const desk::Input& input) {
         }
         return text + ">";
     }
-    for (const NamedAction& a : kActions) {
-        if (a.action != input.action || a.variant != input.variant) continue;
+    for (const NamedAction& a : named_actions()) {
+        if (a.action != input.action || a.tool != input.tool || a.variant != input.variant) continue;
         std::string text = "<" + std::string(a.name);
         switch (a.kind) {
             case Numbers::Colour: return text + "-" + std::to_string(input.colour) + ">";

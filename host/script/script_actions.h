@@ -5,9 +5,10 @@
 // <Mirror-Off|X|Y|XY>, <FlipH>, <FlipV>, <RotateCW>, <RotateCCW>,
 // <Rotate180>, <Shift-Left|Right|Up|Down>, <Replace-A-B>, <Select-…>,
 // <SelectAll>, <SelectNone>, <Copy>, <Cut>, <Paste-I-J>,
-// <PasteTransparent-I-J-N> and <Clip-ROW-ROW…> (cells the system clipboard
-// gave, a hexadecimal digit each), and the file actions of
-// file_action_names.h.
+// <PasteTransparent-I-J-N> (each tool's name and what follows it come from
+// its entry in host/desk/tool_table.h), <Clip-ROW-ROW…> (the cells the
+// system clipboard gave, one hexadecimal digit for each), and the file
+// actions of file_action_names.h.
 #pragma once
 
 #include <cstddef>

@@ -78,7 +78,8 @@ NameCheck check_save_name(std::string_view typed, Format f) {
     check.used = used;
     if (typed.empty()) check.problem = "no name";
     else if (std::string why = untypable_reason(used); !why.empty()) check.problem = why;
-    else if (typed.size() > kTypedNameMax) check.problem = "the editor keeps the first 14 characters: " + used;
+    else if (typed.size() > kTypedNameMax)
+        check.problem = "the editor keeps the first " + std::to_string(kTypedNameMax) + " characters: " + used;
     else if (convert::format_of_path(used) != f)
         check.problem = "the editor would save it as " + used + ", which is not a " + std::string(c->ext) + " name";
     return check;

@@ -10,12 +10,11 @@
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
+#include "host/output/ascii.h"
 #include "host/studio/machine_aside.h"
 
 namespace host::studio {
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The largest PNG of one sprite: the converter's largest scale.
 constexpr std::size_t kMostPngSide = std::size_t{convert::kSpriteSide} * convert::kMostScale;
@@ -58,13 +57,10 @@ Reading read_png(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
+bool same_name(std::string_view a, std::string_view b) { return ascii::same_ignoring_case(a, b); }
 
 bool name_less(std::string_view a, std::string_view b) {
-    auto by_letters = [](char x, char y) { return lower(x) < lower(y); };
+    auto by_letters = [](char x, char y) { return ascii::lower(x) < ascii::lower(y); };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), by_letters)) return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), by_letters)) return false;
     return a < b;

@@ -14,14 +14,12 @@
 #include "host/convert/formats.h"
 #include "host/convert/picture.h"
 #include "host/help/file_limits.h"
+#include "host/output/typed_name.h"
 
 namespace host::studio {
 
 using convert::Format;
 using convert::Sprite;
-
-// The longest name the file prompt keeps.
-constexpr std::size_t kTypedNameMax = 14;
 
 // .GRA, .GFX, .ASC or .PNG, in any case.
 bool is_picture_name(std::string_view name);

@@ -1,61 +1,57 @@
-// The tool buttons' rows, labels and tips, from the tool keys' one table.
+// The tool buttons' rows, labels and tips, read from the tool table.
 #include "host/studio/tool_buttons.h"
+
+#include <vector>
+
+#include "host/desk/tool_keys.h"
+#include "host/desk/tool_table.h"
 
 namespace host::studio {
 namespace {
 
-using enum ToolKey;
+using desk::ToolRow;
 
-constexpr ToolKey kMouse[] = {Pencil, Line, Rect, FilledRect, Ellipse, FilledEllipse, Fill, Select};
-constexpr ToolKey kSelection[] = {SelectAll, SelectNone, Copy, Cut, Paste, PasteTransparent};
-constexpr ToolKey kTurns[] = {FlipH, FlipV, RotateCW, RotateCCW, Rotate180};
-constexpr ToolKey kShifts[] = {ShiftLeft, ShiftRight, ShiftUp, ShiftDown, Replace, MirrorNext};
-
-constexpr ToolButtonRow kRows[] = {{"Mouse", kMouse}, {"Selection", kSelection}, {"Turn", kTurns}, {"Shift", kShifts}};
-
-// The labels fit a row of the panel's narrow strip; the tip has the words.
-struct Short {
-    ToolKey what;
-    const char* label;
+struct RowTitle {
+    ToolRow row;
+    const char* title;
 };
-constexpr Short kShort[] = {
-    {Pencil, "Pen"},        {Line, "Line"},
-    {Rect, "Box"},          {FilledRect, "Box#"},
-    {Ellipse, "Oval"},      {FilledEllipse, "Oval#"},
-    {Fill, "Fill"},         {Select, "Sel"},
-    {SelectAll, "All"},     {SelectNone, "None"},
-    {Copy, "Copy"},         {Cut, "Cut"},
-    {Paste, "Paste"},       {PasteTransparent, "Paste over"},
-    {FlipH, "Flip H"},      {FlipV, "Flip V"},
-    {RotateCW, "Rot R"},    {RotateCCW, "Rot L"},
-    {Rotate180, "Rot 180"}, {ShiftLeft, "<"},
-    {ShiftRight, ">"},      {ShiftUp, "^"},
-    {ShiftDown, "v"},       {Replace, "Replace"},
-    {MirrorNext, "Mirror"},
+constexpr RowTitle kRowTitles[] = {
+    {ToolRow::Mouse, "Mouse"},
+    {ToolRow::Selection, "Selection"},
+    {ToolRow::Turn, "Turn"},
+    {ToolRow::Shift, "Shift"},
 };
-
-constexpr const char* kMirrorLabels[] = {"Mirror: off", "Mirror: X", "Mirror: Y", "Mirror: XY"};
 
 }  // namespace
 
-std::span<const ToolButtonRow> tool_button_rows() { return kRows; }
-
-std::string tool_button_label(ToolKey what, desk::Mirror mirror) {
-    if (what == MirrorNext) return kMirrorLabels[static_cast<int>(mirror) & 3];
-    for (const Short& s : kShort)
-        if (s.what == what) return s.label;
-    return "?";
+std::span<const ToolButtonRow> tool_button_rows() {
+    static const std::vector<ToolButtonRow> rows = [] {  // the table never changes, so the rows are made once
+        std::vector<ToolButtonRow> out;
+        for (const RowTitle& r : kRowTitles) {
+            ToolButtonRow row{r.title, {}};
+            for (const desk::ToolEntry& e : desk::tool_table())
+                if (e.row == r.row) row.tools.push_back(e.tool);
+            out.push_back(std::move(row));
+        }
+        return out;
+    }();
+    return rows;
 }
 
-std::string tool_button_tip(ToolKey what) {
-    for (const ToolBinding& b : tool_bindings())
-        if (b.what == what) return std::string(b.does) + " (" + std::string(tool_key_text(what)) + ")";
-    return {};
+std::string tool_button_label(desk::Tool tool, desk::Mirror mirror) {
+    const desk::ToolEntry& e = desk::tool_entry(tool);
+    if (e.key_use == desk::ToolKeyUse::NextMirror) return desk::mirror_mode(mirror).button;
+    return e.button;
 }
 
-bool tool_button_lit(ToolKey what, ToolKey tool, desk::Mirror mirror) {
-    if (what == MirrorNext) return mirror != desk::Mirror::Off;
-    return what <= Select && what == tool;
+std::string tool_button_tip(desk::Tool tool) {
+    return std::string(desk::tool_entry(tool).does) + " (" + std::string(tool_key_text(tool)) + ")";
+}
+
+bool tool_button_lit(desk::Tool tool, desk::Tool chosen, desk::Mirror mirror) {
+    const desk::ToolEntry& e = desk::tool_entry(tool);
+    if (e.key_use == desk::ToolKeyUse::NextMirror) return mirror != desk::Mirror::Off;
+    return e.key_use == desk::ToolKeyUse::Pick && tool == chosen;
 }
 
 }  // namespace host::studio

@@ -1,32 +1,33 @@
-// The drawing tools' buttons in the panel: one for every tool key, in rows,
-// each with a short label and a tip saying what it does and its key. A click
-// does what the key does with the pointer off the grid, so the desk journals
-// it as the same named host action.
+// The drawing tools' buttons in the panel: one for every tool, in the rows
+// the tool table gives, each with a short label and a tip that says what it
+// does and names its key. A click does what the key does with the pointer
+// off the grid, so the desk journals it as the same named host action.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
+#include "host/desk/input.h"
 #include "host/desk/tool_cells.h"
-#include "host/desk/tool_keys.h"
 
 namespace host::studio {
 
 struct ToolButtonRow {
     const char* title;
-    std::span<const ToolKey> keys;
+    std::vector<desk::Tool> tools;  // in the tool table's order
 };
 
 std::span<const ToolButtonRow> tool_button_rows();
 
-// A button's few characters; the mirror mode's says the mode it is in.
-std::string tool_button_label(ToolKey what, desk::Mirror mirror);
+// A button's few characters; the mirror mode's button says the mode it is in.
+std::string tool_button_label(desk::Tool tool, desk::Mirror mirror);
 
 // "flip left to right (Ctrl+G)" and the like.
-std::string tool_button_tip(ToolKey what);
+std::string tool_button_tip(desk::Tool tool);
 
-// Whether the button shows as chosen: the mouse's tool now, or the mirror
-// mode when it is on.
-bool tool_button_lit(ToolKey what, ToolKey tool, desk::Mirror mirror);
+// Whether the button shows as chosen: the tool the mouse uses now, or the
+// mirror mode when it is on.
+bool tool_button_lit(desk::Tool tool, desk::Tool chosen, desk::Mirror mirror);
 
 }  // namespace host::studio

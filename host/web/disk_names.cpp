@@ -32,13 +32,13 @@ std::string disk_name_for(std::string_view uploaded) {
     name = std::string(trimmed(name));
     if (name.empty()) name = kUnnamed;
     if (name.front() == '.') name.front() = kStandIn;
-    if (name.size() <= kTypableNameLength) return name;
+    if (name.size() <= kTypedNameMax) return name;
     std::size_t dot = name.rfind('.');
     std::size_t ext_len = dot == std::string::npos ? 0 : name.size() - dot;
-    if (ext_len >= kTypableNameLength / 2) ext_len = 0;  // more extension than name: cut it as a whole
+    if (ext_len >= kTypedNameMax / 2) ext_len = 0;  // more extension than name: cut it as a whole
     std::string base = name.substr(0, name.size() - ext_len);
     std::string ext = name.substr(name.size() - ext_len);
-    base = std::string(trimmed(base.substr(0, kTypableNameLength - ext_len)));
+    base = std::string(trimmed(base.substr(0, kTypedNameMax - ext_len)));
     if (base.empty()) base = std::string(1, kStandIn);
     return base + ext;
 }

@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/screen/pstring.h"
+#include "host/output/typed_name.h"
 
 namespace host::web {
-
-// The prompt keeps this many characters of a name.
-constexpr std::size_t kTypableNameLength = sizeof(editor::STR14::ch) - 1;
 
 // The name an uploaded file gets: printable ASCII only, no directory or
 // drive separators, not hidden, and short enough to type, keeping its

@@ -2,6 +2,7 @@
 #include "host/web/dom_keys.h"
 
 #include "host/keyboard/pc_keys.h"
+#include "host/output/ascii.h"
 
 namespace host::web {
 namespace {
@@ -33,8 +34,7 @@ bool is_printable_ascii(std::string_view key) { return key.size() == 1 && key[0]
 
 // The unshifted character of a physical letter or top-row key.
 std::optional<char> char_of_code(std::string_view code) {
-    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
-        return static_cast<char>(code[3] - 'A' + 'a');
+    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') return ascii::lower(code[3]);
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') return code[5];
     if (code == "Minus") return '-';
     if (code == "Equal") return '=';
@@ -68,7 +68,7 @@ std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifier
 }
 
 // The tools' table names letters in capitals and arrows by their direction.
-std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m) {
+std::optional<desk::Tool> map_dom_tool(std::string_view key, pc_keys::Modifiers m) {
     if (!m.ctrl || m.alt) return std::nullopt;
     constexpr std::string_view kArrow = "Arrow";
     if (key.starts_with(kArrow)) key.remove_prefix(kArrow.size());

@@ -24,9 +24,9 @@ std::optional<platform::keyboard::Key> map_dom_key(std::string_view key, std::st
 // other key.
 std::optional<desk::Action> map_dom_undo(std::string_view key, pc_keys::Modifiers m);
 
-// The drawing tool's key of Ctrl (and Shift) with a letter the layout types
-// or an arrow (tool_keys.h); nullopt for every other key, which goes on to
-// the PC as before.
-std::optional<ToolKey> map_dom_tool(std::string_view key, pc_keys::Modifiers m);
+// The drawing tool whose key is Ctrl (and Shift) with the letter the layout
+// types, or with an arrow (tool_keys.h); nullopt for every other key, which
+// goes on to the PC as before.
+std::optional<desk::Tool> map_dom_tool(std::string_view key, pc_keys::Modifiers m);
 
 }  // namespace host::web

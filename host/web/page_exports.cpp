@@ -9,6 +9,7 @@
 #include "host/desk/tool_cells.h"
 #include "host/desk/tool_keys.h"
 #include "host/desk/tool_pointer.h"
+#include "host/desk/tool_table.h"
 #include "host/display/png_writer.h"
 #include "host/display/render.h"
 #include "host/help/file_limits.h"
@@ -34,7 +35,7 @@ enum PointerEvent { kPress = 0, kMove = 1, kRelease = 2, kPressOther = 3, kHover
 host::web::PagePointer& pointer = host::web::page_pointer();
 
 // A tool's key or button; the preview may have changed with it.
-int use_tool(host::ToolKey what) {
+int use_tool(host::desk::Tool what) {
     host::desk::Desk* desk = host::web::PageDesk::current();
     if (!desk) return 0;
     int given = pointer.tool_key(*desk, what);
@@ -99,16 +100,16 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_pointer(int event, int x, int y, int modifiers)
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_tool_buttons() {
     static std::string text;  // the page reads the text after the call returns
     text.clear();
-    for (const host::ToolBinding& b : host::tool_bindings())
-        text.append(b.label).append("\t").append(host::tool_key_text(b.what)).append("\t").append(b.does).append("\n");
+    for (const host::desk::ToolEntry& b : host::desk::tool_table())
+        text.append(b.label).append("\t").append(host::tool_key_text(b.tool)).append("\t").append(b.does).append("\n");
     return text.c_str();
 }
 
 // The button of the table's row `index`: 1 when the desk got an action.
 EMSCRIPTEN_KEEPALIVE int mosaiko_tool_button(int index) {
-    auto bindings = host::tool_bindings();
+    auto bindings = host::desk::tool_table();
     if (index < 0 || static_cast<std::size_t>(index) >= bindings.size()) return 0;
-    return use_tool(bindings[static_cast<std::size_t>(index)].what);
+    return use_tool(bindings[static_cast<std::size_t>(index)].tool);
 }
 
 // The system clipboard's text, before a paste: when it is rows of colour

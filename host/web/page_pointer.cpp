@@ -39,7 +39,7 @@ bool PagePointer::press_other(desk::Desk& desk, int x, int y) {
 // With no button held the pointer gives nothing; it is where a paste goes.
 void PagePointer::hover(int x, int y) { pointer_.move(place_at(x, y)); }
 
-bool PagePointer::tool_key(desk::Desk& desk, ToolKey what) {
+bool PagePointer::tool_key(desk::Desk& desk, desk::Tool what) {
     std::optional<desk::Cell> over = pointer_.over();
     std::optional<desk::Input> input =
         pointer_.tools().key(what, over, over ? desk::cell_colour(*over) : 0, desk.brush(), desk.tools());

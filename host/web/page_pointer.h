@@ -23,7 +23,7 @@ public:
 
     // A tool's key or button: true when the desk got an action; picking a
     // tool says so on the status line instead.
-    bool tool_key(desk::Desk& desk, ToolKey what);
+    bool tool_key(desk::Desk& desk, desk::Tool what);
 
     // What to draw over the display now.
     ToolPreview preview(const desk::Desk& desk) const { return pointer_.tools().preview(desk.brush(), desk.tools()); }

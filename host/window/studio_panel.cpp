@@ -190,7 +190,7 @@ struct StudioPanel::Impl {
     char palette_name[kNameBuffer] = "machine.gpl";
     int export_scale = 8;
     int export_transparent = -1;
-    ToolKey tool = ToolKey::Pencil;
+    desk::Tool tool = desk::Tool::Pencil;
     desk::Mirror mirror = desk::Mirror::Off;
     std::vector<std::string> ticked;  // a sequence the user picked; empty: the current picture's run
 
@@ -597,7 +597,7 @@ void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     SDL_UpdateWindowSurfaceRects(window, &grid, 1);
 }
 
-void StudioPanel::set_tool(ToolKey tool) {
+void StudioPanel::set_tool(desk::Tool tool) {
     if (impl_->tool != tool) impl_->dirty = true;
     impl_->tool = tool;
 }
@@ -721,7 +721,7 @@ void StudioPanel::Impl::draw_tools(bool ready) {
     const float right = ImGui::GetWindowContentRegionMax().x;
     for (const studio::ToolButtonRow& row : studio::tool_button_rows()) {
         bool first = true;
-        for (ToolKey what : row.keys) {
+        for (desk::Tool what : row.tools) {
             std::string label = studio::tool_button_label(what, mirror);
             float w = ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
             if (!first && ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + w <= right) ImGui::SameLine();

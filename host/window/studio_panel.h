@@ -23,7 +23,7 @@ struct PanelRequest {
     Kind kind = Kind::Keys;
     std::string script;  // for Keys: a key script of keys only
     int count = 0;       // for Undo and Redo
-    ToolKey tool{};      // for Tool: done as its key is
+    desk::Tool tool{};   // for Tool: done as its key is
     desk::Input file{};  // for File: a file action, journalled and done as the desk does it
 };
 
@@ -55,7 +55,7 @@ public:
     // The program waits for a command; the desk has nothing queued.
     void at_command_loop(const desk::Desk& desk);
     // The mouse's tool now, which its button shows as chosen.
-    void set_tool(ToolKey tool);
+    void set_tool(desk::Tool tool);
     // Whether the panel may act now (it types keys only into an idle command loop).
     void set_ready(bool ready) { ready_ = ready; }
 

@@ -305,7 +305,7 @@ private:
                 // The pointer is on the panel: a replace takes the colour
                 // under the program's cursor instead.
                 std::optional<desk::Cell> at;
-                if (r.tool == ToolKey::Replace) at = desk::cursor_cell();
+                if (r.tool == desk::Tool::Replace) at = desk::cursor_cell();
                 use_tool(r.tool, at);
                 continue;
             }
@@ -360,7 +360,7 @@ private:
     bool tool_key(const SDL_KeyboardEvent& key) {
         Uint16 mod = key.keysym.mod;
         if (!(mod & KMOD_CTRL) || (mod & KMOD_ALT)) return false;
-        std::optional<ToolKey> what = tool_key_for(tool_key_name(key.keysym.sym), (mod & KMOD_SHIFT) != 0);
+        std::optional<desk::Tool> what = tool_key_for(tool_key_name(key.keysym.sym), (mod & KMOD_SHIFT) != 0);
         if (!what) return false;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -373,9 +373,9 @@ private:
 
     // A tool's key or its button in the panel; `pointer`: the cell the
     // pointer is on, if any.
-    void use_tool(ToolKey what, std::optional<desk::Cell> pointer) {
+    void use_tool(desk::Tool what, std::optional<desk::Cell> pointer) {
         give(translator_.flush());
-        if ((what == ToolKey::Paste || what == ToolKey::PasteTransparent) && SDL_HasClipboardText()) {
+        if ((what == desk::Tool::Paste || what == desk::Tool::PasteTransparent) && SDL_HasClipboardText()) {
             char* text = SDL_GetClipboardText();
             std::string held = text ? text : "";
             SDL_free(text);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/keyboard/pc_keys.h"
+#include "host/output/ascii.h"
 
 namespace host {
 namespace {
@@ -75,7 +76,7 @@ char32_t next_code_point(std::string_view s, std::size_t& pos) {
 }
 
 bool is_own_character(SDL_Keycode key, std::string_view text) {
-    return text.size() == 1 && std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(static_cast<int>(key));
+    return text.size() == 1 && key >= 0 && key <= 0xFF && ascii::lower(text[0]) == ascii::lower(static_cast<char>(key));
 }
 
 }  // namespace

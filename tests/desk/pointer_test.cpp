@@ -11,11 +11,11 @@ namespace {
 
 using host::Pointer;
 using host::PointerStep;
-using host::ToolKey;
 using host::desk::Action;
 using host::desk::Cell;
 using host::desk::Input;
 using host::desk::Place;
+using host::desk::Tool;
 
 Place cell(int i, int j) { return {Place::Kind::Cell, {i, j}}; }
 Place swatch(int k) { return {Place::Kind::Swatch, {}, k}; }
@@ -30,9 +30,11 @@ std::string text(const Input& in) {
         case Action::DragEnd: return "end";
         case Action::Swatch: return "swatch " + std::to_string(in.colour);
         case Action::RightClick: return "right " + at(in.from);
-        case Action::Line: return "line " + at(in.from) + "-" + at(in.to);
-        case Action::Rect: return "rect " + at(in.from) + "-" + at(in.to);
-        case Action::Fill: return "fill " + at(in.from);
+        case Action::Tool:
+            if (in.tool == Tool::Line) return "line " + at(in.from) + "-" + at(in.to);
+            if (in.tool == Tool::Rect) return "rect " + at(in.from) + "-" + at(in.to);
+            if (in.tool == Tool::Fill) return "fill " + at(in.from);
+            return "other";
         default: return "other";
     }
 }
@@ -129,10 +131,10 @@ TEST(Pointer, AStrokeLongerThanTheJournalHoldsGoesOnAsAnotherFromItsLastCell) {
 
 TEST(Pointer, AToolTakesThePressAndGivesItsShapeOnTheRelease) {
     struct Case {
-        ToolKey tool;
+        Tool tool;
         std::vector<std::string> inputs;
     } cases[] = {
-        {ToolKey::Rect, {"rect 2,2-5,6"}}, {ToolKey::Fill, {"fill 5,6"}},  // where the button was let go
+        {Tool::Rect, {"rect 2,2-5,6"}}, {Tool::Fill, {"fill 5,6"}},  // where the button was let go
     };
     for (const Case& c : cases) {
         Pointer pointer;

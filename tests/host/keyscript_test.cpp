@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "host/desk/tool_keys.h"
+#include "host/desk/tool_table.h"
+#include "host/desk/tools.h"
 #include "host/desktop/cli.h"
 #include "host/help/file_limits.h"
 #include "host/script/keyscript.h"
@@ -288,7 +290,7 @@ TEST(KeyScript, ToolNamesReadInAnyCaseAndAreWrittenBackAsSpelt) {
             KeyScriptError e;
             ASSERT_TRUE(host::parse_script_inputs(text, inputs, e)) << text << ": " << e.message;
             ASSERT_EQ(inputs.size(), 1u) << text;
-            EXPECT_GE(inputs[0].action, Action::Fill) << text;
+            EXPECT_TRUE(host::desk::is_tool(inputs[0].action)) << text;
             std::string written = host::action_text(inputs[0]);
             if (lower && std::string(name).starts_with("<Clip")) {
                 EXPECT_EQ(written, "<Clip-0af-12c>") << "the digits as given";
@@ -472,14 +474,14 @@ namespace {
 
 TEST(CommandLine, HelpListsEveryToolBinding) {
     std::string help = host::usage_text();
-    for (const host::ToolBinding& b : host::tool_bindings()) {
-        std::string keys(host::tool_key_text(b.what));
+    for (const host::desk::ToolEntry& b : host::desk::tool_table()) {
+        std::string keys(host::tool_key_text(b.tool));
         EXPECT_NE(help.find("  " + keys + " "), std::string::npos) << keys;
         EXPECT_NE(help.find(b.does), std::string::npos) << keys;
-        EXPECT_EQ(host::tool_key_for(b.key, b.shift), b.what) << keys;
-        EXPECT_NE(host::tool_key_for(b.key, !b.shift), b.what) << keys << ": Shift makes another binding";
+        EXPECT_EQ(host::tool_key_for(b.key, b.shift), b.tool) << keys;
+        EXPECT_NE(host::tool_key_for(b.key, !b.shift), b.tool) << keys << ": Shift makes another binding";
     }
-    EXPECT_EQ(host::tool_key_for("l", false), host::ToolKey::Line) << "letters in either case";
+    EXPECT_EQ(host::tool_key_for("l", false), host::desk::Tool::Line) << "letters in either case";
     for (const char* free_key : {"Z", "Y", "H", "I", "J", "M", "N", "T", "W", "Q", "Home"})
         for (bool shift : {false, true})
             EXPECT_FALSE(host::tool_key_for(free_key, shift)) << free_key << " is left to undo, the PC or the browser";

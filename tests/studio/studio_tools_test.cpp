@@ -6,55 +6,57 @@
 #include <optional>
 #include <string>
 
+#include "host/desk/tool_keys.h"
 #include "host/desk/tool_pointer.h"
+#include "host/desk/tool_table.h"
 #include "host/script/script_actions.h"
 #include "host/studio/tool_buttons.h"
 
 namespace {
 
-using host::ToolKey;
 using host::desk::Mirror;
+using host::desk::Tool;
 namespace studio = host::studio;
 
 TEST(StudioTools, EveryToolKeyHasOneButtonWhoseTipNamesItsKey) {
-    std::map<ToolKey, int> buttons;
+    std::map<Tool, int> buttons;
     for (const studio::ToolButtonRow& row : studio::tool_button_rows())
-        for (ToolKey what : row.keys) ++buttons[what];
-    for (const host::ToolBinding& b : host::tool_bindings()) {
+        for (Tool what : row.tools) ++buttons[what];
+    for (const host::desk::ToolEntry& b : host::desk::tool_table()) {
         SCOPED_TRACE(b.label);
-        EXPECT_EQ(buttons[b.what], 1);
-        std::string tip = studio::tool_button_tip(b.what);
+        EXPECT_EQ(buttons[b.tool], 1);
+        std::string tip = studio::tool_button_tip(b.tool);
         EXPECT_NE(tip.find(b.does), std::string::npos) << tip;
-        EXPECT_NE(tip.find(std::string(host::tool_key_text(b.what))), std::string::npos) << tip;
-        EXPECT_NE(studio::tool_button_label(b.what, Mirror::Off), "?");
+        EXPECT_NE(tip.find(std::string(host::tool_key_text(b.tool))), std::string::npos) << tip;
+        EXPECT_FALSE(studio::tool_button_label(b.tool, Mirror::Off).empty());
     }
-    EXPECT_EQ(buttons.size(), host::tool_bindings().size()) << "a button of no key";
+    EXPECT_EQ(buttons.size(), host::desk::tool_table().size()) << "a button of no key";
 }
 
 // A click does what the key does with the pointer off the grid: the action
 // the journal then holds, or none when the button picks the mouse's tool.
 TEST(StudioTools, AButtonGivesTheNamedActionItsKeyGives) {
     struct Case {
-        ToolKey what;
+        Tool what;
         Mirror mirror;
         bool selected;           // a selection from (3, 4) to (6, 9)
         const char* journalled;  // empty: none
     };
     const Case cases[] = {
-        {ToolKey::FlipH, Mirror::Off, false, "<FlipH>"},
-        {ToolKey::FlipV, Mirror::Off, false, "<FlipV>"},
-        {ToolKey::RotateCCW, Mirror::Off, false, "<RotateCCW>"},
-        {ToolKey::Rotate180, Mirror::Off, false, "<Rotate180>"},
-        {ToolKey::ShiftUp, Mirror::Off, false, "<Shift-Up>"},
-        {ToolKey::SelectAll, Mirror::Off, false, "<SelectAll>"},
-        {ToolKey::Cut, Mirror::Off, true, "<Cut>"},
-        {ToolKey::MirrorNext, Mirror::Off, false, "<Mirror-X>"},
-        {ToolKey::MirrorNext, Mirror::X, false, "<Mirror-Y>"},
-        {ToolKey::MirrorNext, Mirror::XY, false, "<Mirror-Off>"},
-        {ToolKey::Paste, Mirror::Off, true, "<Paste-3-4>"},
-        {ToolKey::Paste, Mirror::Off, false, "<Paste-1-1>"},
-        {ToolKey::Fill, Mirror::Off, false, ""},
-        {ToolKey::Replace, Mirror::Off, false, ""},
+        {Tool::FlipH, Mirror::Off, false, "<FlipH>"},
+        {Tool::FlipV, Mirror::Off, false, "<FlipV>"},
+        {Tool::RotateCCW, Mirror::Off, false, "<RotateCCW>"},
+        {Tool::Rotate180, Mirror::Off, false, "<Rotate180>"},
+        {Tool::ShiftUp, Mirror::Off, false, "<Shift-Up>"},
+        {Tool::SelectAll, Mirror::Off, false, "<SelectAll>"},
+        {Tool::Cut, Mirror::Off, true, "<Cut>"},
+        {Tool::Mirror, Mirror::Off, false, "<Mirror-X>"},
+        {Tool::Mirror, Mirror::X, false, "<Mirror-Y>"},
+        {Tool::Mirror, Mirror::XY, false, "<Mirror-Off>"},
+        {Tool::Paste, Mirror::Off, true, "<Paste-3-4>"},
+        {Tool::Paste, Mirror::Off, false, "<Paste-1-1>"},
+        {Tool::Fill, Mirror::Off, false, ""},
+        {Tool::Replace, Mirror::Off, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(studio::tool_button_label(c.what, c.mirror));
@@ -70,13 +72,13 @@ TEST(StudioTools, AButtonGivesTheNamedActionItsKeyGives) {
 TEST(StudioTools, TheChosenToolAndAMirrorModeThatIsOnAreLit) {
     host::ToolPointer tools;
     host::desk::ToolState desk;
-    EXPECT_FALSE(tools.key(ToolKey::Line, std::nullopt, 0, 5, desk));
-    EXPECT_TRUE(studio::tool_button_lit(ToolKey::Line, tools.tool(), Mirror::Off));
-    EXPECT_FALSE(studio::tool_button_lit(ToolKey::Pencil, tools.tool(), Mirror::Off));
-    EXPECT_FALSE(studio::tool_button_lit(ToolKey::FlipH, ToolKey::FlipH, Mirror::Off)) << "an action is never chosen";
-    EXPECT_FALSE(studio::tool_button_lit(ToolKey::MirrorNext, tools.tool(), Mirror::Off));
-    EXPECT_TRUE(studio::tool_button_lit(ToolKey::MirrorNext, tools.tool(), Mirror::Y));
-    EXPECT_EQ(studio::tool_button_label(ToolKey::MirrorNext, Mirror::Y), "Mirror: Y");
+    EXPECT_FALSE(tools.key(Tool::Line, std::nullopt, 0, 5, desk));
+    EXPECT_TRUE(studio::tool_button_lit(Tool::Line, tools.tool(), Mirror::Off));
+    EXPECT_FALSE(studio::tool_button_lit(Tool::Pencil, tools.tool(), Mirror::Off));
+    EXPECT_FALSE(studio::tool_button_lit(Tool::FlipH, Tool::FlipH, Mirror::Off)) << "an action is never chosen";
+    EXPECT_FALSE(studio::tool_button_lit(Tool::Mirror, tools.tool(), Mirror::Off));
+    EXPECT_TRUE(studio::tool_button_lit(Tool::Mirror, tools.tool(), Mirror::Y));
+    EXPECT_EQ(studio::tool_button_label(Tool::Mirror, Mirror::Y), "Mirror: Y");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "host/web/disk_names.h"
 
+using host::kTypedNameMax;
 using host::web::disk_name_for;
-using host::web::kTypableNameLength;
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(DiskNames, LongNamesAreCutKeepingTheirExtension) {
     for (const Case& c : cases) {
         std::string got = disk_name_for(c.uploaded);
         EXPECT_EQ(got, c.want) << c.uploaded;
-        EXPECT_LE(got.size(), kTypableNameLength) << c.uploaded;
+        EXPECT_LE(got.size(), kTypedNameMax) << c.uploaded;
     }
 }
 

@@ -133,20 +133,20 @@ TEST(WebKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
 }
 
 TEST(WebKeys, CtrlWithALetterOrAnArrowIsATool) {
-    using host::ToolKey;
+    using host::desk::Tool;
     using host::web::map_dom_tool;
     struct ToolCase {
         const char* key;
         Modifiers mods;
-        std::optional<ToolKey> want;
+        std::optional<Tool> want;
     } cases[] = {
-        {"l", kCtrl, ToolKey::Line},
+        {"l", kCtrl, Tool::Line},
         {"L", {true, true, false}, std::nullopt},  // Ctrl+Shift+L is no binding
-        {"E", {true, true, false}, ToolKey::FilledEllipse},
-        {"g", kCtrl, ToolKey::FlipH},
+        {"E", {true, true, false}, Tool::FilledEllipse},
+        {"g", kCtrl, Tool::FlipH},
         {"w", kCtrl, std::nullopt},  // the browser closes its tab with it
-        {"ArrowLeft", kCtrl, ToolKey::ShiftLeft},
-        {"ArrowDown", kCtrl, ToolKey::ShiftDown},
+        {"ArrowLeft", kCtrl, Tool::ShiftLeft},
+        {"ArrowDown", kCtrl, Tool::ShiftDown},
         {"l", kNone, std::nullopt},
         {"l", kAlt, std::nullopt},
         {"l", kAltGr, std::nullopt},
