@@ -31,10 +31,6 @@ struct ColourNumbers {
 // The PNG's bytes into `out`; false with the reason.
 bool encode_indexed_png(const ColourNumbers& picture, std::vector<uint8_t>& out, std::string& why);
 
-// The display's colour numbers as a palette PNG, fast, replaced whole as the
-// editor saves a file.
-bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
-
 // Writes the picture as an 8-bit RGB PNG; false with a reason on failure.
 bool write_png(const std::string& path, const Image& image, std::string& error);
 // The same into a stream already open, named `path` in the reason.
