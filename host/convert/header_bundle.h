@@ -15,7 +15,7 @@ namespace host::convert {
 struct SpriteBundle {
     std::string name;  // the file's base name, made into every identifier's prefix
     std::vector<Sprite> sprites;
-    std::vector<std::string> names;  // one a sprite
+    std::vector<std::string> names;  // one per sprite
     Palette palette{};
     bool packed = false;
 };

@@ -22,7 +22,7 @@ constexpr int kNoTransparent = -1;
 struct ColourNumbers {
     int width = 0;
     int height = 0;
-    const uint8_t* numbers = nullptr;  // width * height, one a byte, rows top first
+    const uint8_t* numbers = nullptr;  // width * height, one per byte, rows top first
     const platform::Colours* colours = nullptr;
     int transparent = kNoTransparent;  // the colour number marked transparent
     bool fast = false;                 // less compression, for a screenshot taken while the user waits

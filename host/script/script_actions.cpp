@@ -113,7 +113,7 @@ bool parse_numbers(std::string_view text, int count, bool more_cells, std::vecto
 
 bool is_cell(int i, int j) { return i >= 1 && i <= desk::kGridCells && j >= 1 && j <= desk::kGridCells; }
 
-// <Clip-ROW-ROW...>: the rows as clip text, one a line.
+// <Clip-ROW-ROW...>: the rows as clip text, one per line.
 ActionName parse_clip(std::string_view rest, std::vector<desk::Input>& out, std::string& why) {
     std::string rows;
     while (!rest.empty() && rest[0] == '-') {
