@@ -44,7 +44,7 @@ void enter_text_mode() {
 void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15); }
 
 int get_pixel(int x, int y) {
-    // One unsigned comparison a coordinate: a negative one is past the end.
+    // One unsigned comparison per coordinate: a negative one is past the end.
     if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return 0;
     const unsigned b = screen_memory()[kLineStart[static_cast<std::size_t>(y)] + static_cast<unsigned>(x) / 2];
     return static_cast<int>(b >> (4 * (~x & 1)) & 0x0F);

@@ -41,7 +41,7 @@ void enter_text_mode();
 
 void set_palette_register(int reg, int value);
 
-// The graphics layout: two pixels a byte, the left one in the high nibble;
+// The graphics layout: two pixels per byte, the left one in the high nibble;
 // line y lies in bank y % 4, as line y / 4 of that bank.
 constexpr int kGraphicsBanks = 4;
 constexpr int kGraphicsBankBytes = 0x2000;
@@ -57,7 +57,7 @@ constexpr int pixel_offset(int x, int y) {
 }
 
 // Where each line of the screen starts: the banks make it a look-up rather
-// than a sum a pixel.
+// than a sum for every pixel.
 inline constexpr auto kLineStart = [] {
     std::array<uint16_t, kGraphicsHeight> starts{};
     for (int y = 0; y < kGraphicsHeight; ++y)

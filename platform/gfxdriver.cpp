@@ -3,7 +3,7 @@
 //
 // GET buffer layout (ours): width in pixels (word, low byte first), height in
 // pixels (word), then the rows top to bottom, each ceil(width / 2) bytes, two
-// pixels a byte with the left one in the high nibble. A 16 x 16 picture takes
+// pixels per byte with the left one in the high nibble. A 16 x 16 picture takes
 // 4 + 128 = 132 bytes.
 //
 // PUT ways: 1 OR, 2 replace, 3 XOR, 4 AND, 5 replace with the inverse (15 - c).
@@ -290,7 +290,7 @@ void put(int x, int y, int way, uint16_t seg, uint16_t ofs) {
 }
 
 void palette_using(uint16_t seg, uint16_t ofs) {
-    const uint8_t* table = resolve(seg, ofs, 2 * kColourCount);  // a word a register
+    const uint8_t* table = resolve(seg, ofs, 2 * kColourCount);  // one word per register
     if (table == nullptr) return;
     for (int k = 0; k < kColourCount; ++k) set_palette_register(k, table[2 * k] | table[2 * k + 1] << 8);
 }

@@ -2,7 +2,7 @@
 // width and the number of rows, then the rows top to bottom, two pixels a
 // byte with the left one in the high nibble, each row starting on a byte.
 // The driver's GET and PUT count the width in pixels; a packed picture
-// counts it in bits, four a pixel.
+// counts it in bits, four per pixel.
 #pragma once
 
 #include <cstddef>

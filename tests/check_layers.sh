@@ -7,7 +7,9 @@
 # it), the converter on output and display, the studio's core on those, and
 # the desktop process, the window and the page on top (the window beside
 # the desktop, which opens it, and on the studio; the page apart from both). A
-# layer's detail/ folder is private to it.
+# layer's detail/ folder is private to it. The build holds the same order for
+# calls: each room's library is linked alone with the rooms below it
+# (host/CMakeLists.txt).
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"

@@ -39,7 +39,7 @@ std::string with_digits(int n, int width) {
     return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, '0') + s;
 }
 
-// A sheet's map is text of a few hundred bytes a cell; more than this is no map.
+// A sheet's map is text of a few hundred bytes per cell; more than this is no map.
 constexpr std::size_t kMostMapBytes = std::size_t{64} << 20;
 
 // A path as the outputs of a watch are known by: whole, without "." and "..".

@@ -25,7 +25,7 @@ std::string bundle_identifier(std::string_view name) {
     return identifier_of(identifier_of(name, Format::C), Format::Asm);
 }
 
-// The prefix, and the constants: the count first, then one a sprite.
+// The prefix, and the constants: the count first, then one per sprite.
 struct Names {
     std::string prefix;
     std::string count;

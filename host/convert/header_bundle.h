@@ -17,7 +17,7 @@ namespace host::convert {
 struct SpriteBundle {
     std::string name;  // the file's base name, made into every identifier's prefix
     std::vector<Sprite> sprites;
-    std::vector<std::string> names;  // one a sprite
+    std::vector<std::string> names;  // one per sprite
     Palette palette{};
     bool packed = false;
     AsmSyntax syntax = AsmSyntax::Nasm;  // of the assembler file

@@ -1,5 +1,5 @@
 // Pictures as the converter holds them: colour numbers 0 to 15, rows top to
-// bottom, one byte a pixel; a sprite is the editor's 16 x 16.
+// bottom, one byte per pixel; a sprite is the editor's 16 x 16.
 #pragma once
 
 #include <array>

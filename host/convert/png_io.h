@@ -1,5 +1,5 @@
 // PNG in and out: written by the display's writer as an indexed PNG of 4
-// bits a pixel whose index is the colour number; read by the display's reader
+// bits per pixel whose index is the colour number; read by the display's reader
 // from any PNG, by index when its at most 16 palette entries are the colours of
 // those colour numbers (as the PNGs written here are) and by matching colours
 // against the palette otherwise.

@@ -13,8 +13,8 @@
 
 namespace host {
 
-// The cells as clip text (desk/tool_cells.h: a hexadecimal digit a cell, a
-// line a row); nullopt with the reason for a picture of another size or
+// The cells as clip text (desk/tool_cells.h: one hexadecimal digit per
+// cell, one line per row); nullopt with the reason for a picture of another size or
 // with a colour the display does not show.
 std::optional<std::string> clip_text_of_picture(const uint8_t* rgba, int width, int height,
                                                 const platform::Colours& colours, std::string& why);

@@ -88,7 +88,7 @@ public:
     void then(std::function<void()> request);
 
     // Keys of a host action that are one undo step however many commands
-    // they run (a panel's load, a picture painted in): typed one a wait
+    // they run (a panel's load, a picture painted in): typed one per wait
     // from now. For a source to call while the desk is idle.
     void type_keys(const Keys& keys) { typing_.insert(typing_.end(), keys.begin(), keys.end()); }
 
@@ -137,7 +137,7 @@ private:
     Fifo<Queued> queue_;
     Fifo<Input> inputs_;
     std::deque<std::function<void()>> requests_;
-    std::deque<platform::keyboard::Key> typing_;  // keys of an action, one a wait
+    std::deque<platform::keyboard::Key> typing_;  // keys of an action, one per wait
     bool in_stroke_ = false;
     Cell stroke_at_{};
     int brush_ = kFirstBrush;

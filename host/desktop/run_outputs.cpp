@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "host/display/png_writer.h"
 #include "host/display/render.h"
@@ -24,6 +26,22 @@ bool write_bytes(const std::string& path, const void* data, std::size_t size, st
         return false;
     }
     return true;
+}
+
+// The display's colour numbers as a palette PNG, fast, replaced whole as the
+// editor saves a file.
+bool write_screenshot(const std::string& path, std::string& error) {
+    IndexedImage image;
+    render_display_indexed(image);
+    ColourNumbers picture{image.width, image.height, image.index.data(), &image.colours};
+    picture.fast = true;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!encode_indexed_png(picture, bytes, why)) {
+        error = "cannot write " + shown(path) + ": " + why;
+        return false;
+    }
+    return write_bytes(path, bytes.data(), bytes.size(), error);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -59,11 +77,7 @@ bool check_outputs(const RunOutputs& outputs, const std::string& keys_file, std:
 }
 
 bool write_outputs(const RunOutputs& outputs, std::string& error) {
-    if (!outputs.screenshot.empty()) {
-        IndexedImage image;
-        render_display_indexed(image);
-        if (!write_indexed_png(outputs.screenshot, image, error)) return false;
-    }
+    if (!outputs.screenshot.empty() && !write_screenshot(outputs.screenshot, error)) return false;
     if (!outputs.dump_screen.empty() &&
         !write_bytes(outputs.dump_screen, platform::screen_memory(), platform::kScreenBytes, error))
         return false;

@@ -18,7 +18,7 @@ static_assert(kRowBytes == 2 * kTextColumns);
 struct Layout {
     int rows;             // rows of screen memory shown
     int pixels_per_byte;  // across: 2 graphics pixels, or half a text cell of 8
-    int pixel_rows;       // down: pixel rows a row of memory gives
+    int pixel_rows;       // down: the pixel rows that one row of memory gives
     int offset(int row) const { return rows == kGraphicsHeight ? pixel_offset(0, row) : kRowBytes * row; }
 };
 

@@ -27,7 +27,7 @@ struct PngPixelReading {
 struct PngPixels {
     std::size_t width = 0;
     std::size_t height = 0;
-    bool indexed = false;  // one index a pixel; otherwise four bytes, RGBA
+    bool indexed = false;  // one index per pixel; otherwise four bytes, RGBA
     std::vector<uint8_t> pixels;
 };
 

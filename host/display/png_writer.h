@@ -22,7 +22,7 @@ constexpr int kNoTransparent = -1;
 struct ColourNumbers {
     int width = 0;
     int height = 0;
-    const uint8_t* numbers = nullptr;  // width * height, one a byte, rows top first
+    const uint8_t* numbers = nullptr;  // width * height, one per byte, rows top first
     const platform::Colours* colours = nullptr;
     int transparent = kNoTransparent;  // the colour number marked transparent
     bool fast = false;                 // less compression, for a screenshot taken while the user waits
@@ -30,10 +30,6 @@ struct ColourNumbers {
 
 // The PNG's bytes into `out`; false with the reason.
 bool encode_indexed_png(const ColourNumbers& picture, std::vector<uint8_t>& out, std::string& why);
-
-// The display's colour numbers as a palette PNG, fast, replaced whole as the
-// editor saves a file.
-bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
 
 // Writes the picture as an 8-bit RGB PNG; false with a reason on failure.
 bool write_png(const std::string& path, const Image& image, std::string& error);

@@ -21,7 +21,7 @@ const char* help_part_title(HelpPart part);
 // A row's text without its Markdown (code marks, the escaped bar), for a panel.
 std::string help_plain(const char* text);
 
-// The reference as Markdown tables, one a part, as the README has it.
+// The reference as Markdown tables, one per part, as the README has it.
 std::string help_markdown();
 
 // The key that hides and shows the panel; the program never sees it.

@@ -15,7 +15,7 @@ namespace {
 
 using platform::keyboard::Key;
 
-// Every character's key, looked up once rather than a table walk a character.
+// Every character's key, looked up once rather than walking the table for every character.
 const std::array<Key, 256>& char_keys() {
     static const std::array<Key, 256> table = [] {  // built on first use, once for the process
         std::array<Key, 256> t{};

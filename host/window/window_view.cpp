@@ -89,7 +89,7 @@ Rect output_rect(const Rect& r, int pw, int ph, const Area& a) {
 
 // SDL's own scaled blit maps each rectangle it is given on its own, so a
 // part drawn alone would take its pixels from other rows and columns than
-// the whole picture does (at 3.6 output rows a picture row they differ):
+// the whole picture does (at 3.6 output rows per picture row they differ):
 // the mapping is applied here, the same for any part.
 void paint_scaled(SDL_Surface* picture, SDL_Surface* output, const Rect& r, const Rect& o) {
     if (o.w <= 0 || o.h <= 0 || r.w <= 0 || r.h <= 0) return;
