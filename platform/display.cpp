@@ -29,12 +29,14 @@ const Colours kRgbiColours = {{
 
 void enter_graphics_mode() {
     g_display.mode = VideoMode::Graphics320x200;
-    std::memset(screen_memory(), 0, kScreenBytes);
+    std::memset(screen_bytes(), 0, kScreenBytes);
+    mark_screen_written(0, kScreenBytes);
 }
 
 void enter_text_mode() {
     g_display.mode = VideoMode::Text80x25;
-    uint8_t* cells = screen_memory();
+    uint8_t* cells = screen_bytes();
+    mark_screen_written(0, 2 * kTextColumns * kTextRows);
     for (int i = 0; i < kTextColumns * kTextRows; ++i) {
         cells[2 * i] = ' ';
         cells[2 * i + 1] = 0x07;
@@ -46,13 +48,15 @@ void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = st
 int get_pixel(int x, int y) {
     // One unsigned comparison a coordinate: a negative one is past the end.
     if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return 0;
-    const unsigned b = screen_memory()[kLineStart[static_cast<std::size_t>(y)] + static_cast<unsigned>(x) / 2];
+    const unsigned b = screen_bytes()[kLineStart[static_cast<std::size_t>(y)] + static_cast<unsigned>(x) / 2];
     return static_cast<int>(b >> (4 * (~x & 1)) & 0x0F);
 }
 
 void set_pixel(int x, int y, int colour) {
     if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;
-    uint8_t& b = screen_memory()[pixel_offset(x, y)];
+    const auto at = static_cast<std::size_t>(pixel_offset(x, y));
+    mark_screen_written(at, 1);
+    uint8_t& b = screen_bytes()[at];
     uint8_t c = static_cast<uint8_t>(colour & 15);
     b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
 }

@@ -26,7 +26,7 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
-uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
+uint8_t* line_at(int y) { return screen_bytes() + kLineStart[static_cast<std::size_t>(y)]; }
 
 // One pixel's nibble of a line: its byte, the nibble kept beside it and the
 // colour moved into place, worked out once for every line it is drawn on.
@@ -150,13 +150,14 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     const uint64_t row = kWindowMasks.row[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)];
     const uint64_t between =
         outline ? kWindowMasks.ends[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] : row;
-    uint8_t* const column = screen_memory() + x1 / 2;
+    uint8_t* const column = screen_bytes() + x1 / 2;
     const uint16_t* line = &kLineStart[static_cast<std::size_t>(y1)];
     const uint64_t edge_keep = ~row, edge_put = colours & row;
     const uint64_t keep = ~between, put = colours & between;
     if (y2 - y1 + 1 == kCellRows) {
         // The cursor's box and a painted cell's: each bank holds two or three
         // of its rows, a line apart, so four look-ups place all nine.
+        mark_short_box_written(static_cast<unsigned>(x1 / 2 + line[0]));
         uint8_t* const bank[kGraphicsBanks] = {column + line[0], column + line[1], column + line[2], column + line[3]};
         blend_window(bank[0], edge_keep, edge_put);
         blend_window(bank[1], keep, put);
@@ -170,6 +171,10 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
         return true;
     }
     const uint16_t* const bottom = &kLineStart[static_cast<std::size_t>(y2)];
+    // Up to twelve rows are up to four lines of each bank: a short box.
+    static_assert(3 * kGraphicsLineBytes + kWindowBytes <= kScreenChunkBytes);
+    if (y2 - y1 < 3 * kGraphicsBanks) mark_short_box_written(static_cast<unsigned>(x1 / 2 + *line));
+    else mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
     blend_window(column + *line, edge_keep, edge_put);
     while (++line < bottom) blend_window(column + *line, keep, put);
     blend_window(column + *bottom, edge_keep, edge_put);
@@ -197,6 +202,7 @@ Clipped clip(int x1, int y1, int x2, int y2) {
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const Span span = span_of(box.x1, box.x2, colour);
+    mark_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
     for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), span);
 }
 
@@ -217,6 +223,7 @@ bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const Span span = span_of(box.x1, box.x2, c);
+    mark_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
     if (on_screen_y(y1)) fill_span(line_at(y1), span);
     if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), span);
     const bool left = on_screen_x(x1), right = x2 != x1 && on_screen_x(x2);

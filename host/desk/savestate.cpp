@@ -1,6 +1,7 @@
 // The table of what a save state holds, and copying it out and back.
 #include "host/desk/savestate.h"
 
+#include <bit>
 #include <cstring>
 
 #include "editor/command/mosaiko1.h"
@@ -19,8 +20,8 @@ namespace host::desk {
 namespace {
 
 template <typename T>
-Region field(const char* name, T& value, bool makes_step = true) {
-    return {name, reinterpret_cast<uint8_t*>(&value), sizeof value, makes_step};
+Region field(const char* name, T& value, bool makes_step = true, Watch watch = Watch::Compared) {
+    return {name, reinterpret_cast<uint8_t*>(&value), sizeof value, makes_step, watch};
 }
 
 // Field by field, so that no padding between members takes part in the
@@ -33,7 +34,7 @@ std::vector<Region> make_regions() {
     auto& segments = platform::segment_table();
     return {
         // The machine.
-        {"screen memory", platform::screen_memory(), platform::kScreenBytes},
+        {"screen memory", platform::screen_bytes(), platform::kScreenBytes, true, Watch::ScreenWrites},
         {"interrupt vectors", platform::vector_table(), platform::kVectorTableBytes},
         field("display mode", display.mode),
         field("palette registers", display.palette),
@@ -62,7 +63,7 @@ std::vector<Region> make_regions() {
         field("GRIDX", editor::GRIDX),
         field("GRIDY", editor::GRIDY),
         field("CLRREGISTER", editor::CLRREGISTER),
-        field("HOLDBFFR", editor::HOLDBFFR),
+        field("HOLDBFFR", editor::HOLDBFFR, true, Watch::ScreenCopy),
         field("TEXTSCREEN", editor::TEXTSCREEN),
         field("BUFFER", files::BUFFER),
         field("BUFFERT50", files::BUFFERT50),
@@ -94,10 +95,56 @@ void capture_state(StateImage& image) {
     }
 }
 
+namespace {
+
+// Screen memory a chunk at a time, each chunk that changes marked.
+void restore_screen(uint8_t* screen, const uint8_t* image) {
+    for (std::size_t at = 0; at < platform::kScreenBytes; at += platform::kScreenChunkBytes) {
+        if (std::memcmp(screen + at, image + at, platform::kScreenChunkBytes) == 0) continue;
+        std::memcpy(screen + at, image + at, platform::kScreenChunkBytes);
+        platform::mark_screen_written(at, platform::kScreenChunkBytes);
+    }
+}
+
+}  // namespace
+
 void restore_state(const StateImage& image) {
     const uint8_t* at = image.data();
     for (const Region& r : state_regions()) {
-        std::memcpy(r.bytes, at, r.size);
+        switch (r.watch) {
+            case Watch::Compared: std::memcpy(r.bytes, at, r.size); break;
+            case Watch::ScreenWrites: restore_screen(r.bytes, at); break;
+            case Watch::ScreenCopy:
+                // Its watchers look at it only after a pointer to screen memory was taken.
+                if (std::memcmp(r.bytes, at, r.size) != 0) {
+                    std::memcpy(r.bytes, at, r.size);
+                    platform::mark_all_screen_written();
+                }
+                break;
+        }
+        at += r.size;
+    }
+}
+
+void spans_to_compare(const platform::ScreenWrites& written, std::vector<StateSpan>& spans) {
+    std::size_t at = 0;
+    for (const Region& r : state_regions()) {
+        switch (r.watch) {
+            case Watch::Compared: spans.push_back({at, r.bytes, r.size, r.makes_step}); break;
+            case Watch::ScreenCopy:
+                if (written.pointer_taken) spans.push_back({at, r.bytes, r.size, r.makes_step});
+                break;
+            case Watch::ScreenWrites:
+                // A span for each run of written chunks.
+                for (uint64_t chunks = written.chunks; chunks != 0;) {
+                    const auto first = static_cast<std::size_t>(std::countr_zero(chunks));
+                    const auto run = static_cast<std::size_t>(std::countr_one(chunks >> first));
+                    const std::size_t from = first * platform::kScreenChunkBytes;
+                    spans.push_back({at + from, r.bytes + from, run * platform::kScreenChunkBytes, r.makes_step});
+                    chunks = run + first >= platform::kScreenChunks ? 0 : chunks >> (first + run) << (first + run);
+                }
+                break;
+        }
         at += r.size;
     }
 }
