@@ -54,9 +54,8 @@ int get_pixel(int x, int y) {
 
 void set_pixel(int x, int y, int colour) {
     if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;
-    const auto at = static_cast<std::size_t>(pixel_offset(x, y));
-    mark_screen_written(at, 1);
-    uint8_t& b = screen_bytes()[at];
+    mark_lines_written(y, y, x / 2, x / 2);
+    uint8_t& b = screen_bytes()[pixel_offset(x, y)];
     uint8_t c = static_cast<uint8_t>(colour & 15);
     b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | c) : static_cast<uint8_t>((b & 0x0F) | c << 4);
 }

@@ -3,6 +3,7 @@
 // host reads both through here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -65,45 +66,20 @@ inline constexpr auto kLineStart = [] {
     return starts;
 }();
 
-// Marks `bytes` bytes from `offset` in screen memory as written, and the
-// same bytes of every other bank: a box's lines lie in all four banks at
-// nearly the same place in each, and a few bytes more to compare cost less
-// than working out each bank's own.
-constexpr unsigned kChunksPerBank = static_cast<unsigned>(kGraphicsBankBytes) / kScreenChunkBytes;
-static_assert(kChunksPerBank * kGraphicsBanks == kScreenChunks && kChunksPerBank == 16,
-              "a bank's chunks are 16 bits, repeated for each bank by one multiplication");
-constexpr uint64_t kEveryBank = 0x0001000100010001ULL;
-
-inline void mark_in_every_bank(unsigned offset, unsigned bytes) {
-    if (!detail::g_screen_watched) return;
-    const unsigned at = offset % static_cast<unsigned>(kGraphicsBankBytes);
-    const unsigned first = at / kScreenChunkBytes, last = (at + bytes - 1) / kScreenChunkBytes;
-    detail::g_screen_written |= ((uint64_t{2} << last) - (uint64_t{1} << first)) * kEveryBank;
-}
-
-// The same for a box no longer than a chunk from `offset` in each bank,
-// by a look-up: it lies in the chunk of `offset` and maybe the next. Four
-// instructions, for the boxes drawn most (a key moving the cursor draws two).
-inline constexpr auto kTwoChunksInEveryBank = [] {
-    std::array<uint64_t, kChunksPerBank> marks{};
-    for (unsigned c = 0; c < kChunksPerBank; ++c) marks[c] = ((uint64_t{3} << c) & 0xFFFF) * kEveryBank;
-    return marks;
-}();
-
-inline void mark_short_box_written(unsigned offset) {
-    if (!detail::g_screen_watched) return;
-    detail::g_screen_written |=
-        kTwoChunksInEveryBank[offset % static_cast<unsigned>(kGraphicsBankBytes) / kScreenChunkBytes];
-}
-
 // Bytes first_byte to last_byte of lines y1 to y2 (0 <= y1 <= y2 <
-// kGraphicsHeight), as written.
+// kGraphicsHeight), as written: taken into the box of lines written, a
+// few comparisons while a watch lives, one test while none does.
 inline void mark_lines_written(int y1, int y2, int first_byte, int last_byte) {
-    constexpr auto kBank = static_cast<unsigned>(kGraphicsBankBytes);
-    const unsigned top = kLineStart[static_cast<std::size_t>(y1)] % kBank;
-    const unsigned bottom = kLineStart[static_cast<std::size_t>(y2)] % kBank;
-    mark_in_every_bank(top + static_cast<unsigned>(first_byte),
-                       bottom - top + static_cast<unsigned>(last_byte - first_byte) + 1);
+    if (!detail::g_screen_watched) return;
+    LineBox& box = detail::g_lines_written;
+    if (box.empty()) {
+        box = {y1, y2, first_byte, last_byte};
+        return;
+    }
+    box.first_line = std::min(box.first_line, y1);
+    box.last_line = std::max(box.last_line, y2);
+    box.first_byte = std::min(box.first_byte, first_byte);
+    box.last_byte = std::max(box.last_byte, last_byte);
 }
 
 int get_pixel(int x, int y);               // colour number, 0 off the screen

@@ -157,7 +157,7 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     if (y2 - y1 + 1 == kCellRows) {
         // The cursor's box and a painted cell's: each bank holds two or three
         // of its rows, a line apart, so four look-ups place all nine.
-        mark_short_box_written(static_cast<unsigned>(x1 / 2 + line[0]));
+        mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
         uint8_t* const bank[kGraphicsBanks] = {column + line[0], column + line[1], column + line[2], column + line[3]};
         blend_window(bank[0], edge_keep, edge_put);
         blend_window(bank[1], keep, put);
@@ -171,10 +171,7 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
         return true;
     }
     const uint16_t* const bottom = &kLineStart[static_cast<std::size_t>(y2)];
-    // Up to twelve rows are up to four lines of each bank: a short box.
-    static_assert(3 * kGraphicsLineBytes + kWindowBytes <= kScreenChunkBytes);
-    if (y2 - y1 < 3 * kGraphicsBanks) mark_short_box_written(static_cast<unsigned>(x1 / 2 + *line));
-    else mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
+    mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
     blend_window(column + *line, edge_keep, edge_put);
     while (++line < bottom) blend_window(column + *line, keep, put);
     blend_window(column + *bottom, edge_keep, edge_put);

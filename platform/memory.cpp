@@ -1,6 +1,7 @@
 // Segments for the program's blocks, the vector table and screen memory.
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,7 @@ SegmentTable::Block lookup(uint16_t seg) {
 
 namespace detail {
 uint64_t g_screen_written = ~uint64_t{0};
+LineBox g_lines_written;
 bool g_screen_watched = false;
 }  // namespace detail
 
@@ -45,6 +47,18 @@ uint8_t* screen_bytes() { return g_screen; }
 void mark_all_screen_written() {
     detail::g_screen_written = ~uint64_t{0};
     g_pointer_taken = true;
+}
+
+void LineBox::take_in(const LineBox& b) {
+    if (b.empty()) return;
+    if (empty()) {
+        *this = b;
+        return;
+    }
+    first_line = std::min(first_line, b.first_line);
+    last_line = std::max(last_line, b.last_line);
+    first_byte = std::min(first_byte, b.first_byte);
+    last_byte = std::max(last_byte, b.last_byte);
 }
 
 ScreenWatch::ScreenWatch() : next_(g_watches) {
@@ -64,12 +78,14 @@ ScreenWatch::~ScreenWatch() {
 // What was written since any watch last looked goes to every watch's account
 // at once, so that each sees all of it whenever it next looks.
 ScreenWrites ScreenWatch::take() {
-    if (detail::g_screen_written != 0 || g_pointer_taken) {
+    if (detail::g_screen_written != 0 || !detail::g_lines_written.empty() || g_pointer_taken) {
         for (ScreenWatch* w = g_watches; w != nullptr; w = w->next_) {
             w->seen_.chunks |= detail::g_screen_written;
+            w->seen_.lines.take_in(detail::g_lines_written);
             w->seen_.pointer_taken |= g_pointer_taken;
         }
         detail::g_screen_written = 0;
+        detail::g_lines_written = {};
         g_pointer_taken = false;
     }
     return std::exchange(seen_, ScreenWrites{});

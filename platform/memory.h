@@ -37,8 +37,19 @@ constexpr std::size_t kScreenChunkBytes = 512;
 constexpr std::size_t kScreenChunks = kScreenBytes / kScreenChunkBytes;
 static_assert(kScreenChunks == 64, "one bit of a 64-bit word for every chunk");
 
+// A box of the display's graphics lines (display.h), by byte: lines
+// first_line to last_line, bytes first_byte to last_byte of each. The
+// graphics drawing marks what it writes as one box around all of it, which
+// for a key's boxes and pixels is a few hundred bytes to compare.
+struct LineBox {
+    int first_line = 1, last_line = 0, first_byte = 1, last_byte = 0;  // empty
+    bool empty() const { return first_line > last_line; }
+    void take_in(const LineBox& b);
+};
+
 namespace detail {
 extern uint64_t g_screen_written;  // chunks written since a watch last looked
+extern LineBox g_lines_written;    // and graphics lines
 extern bool g_screen_watched;      // whether a watch lives: without one nothing needs marking
 }  // namespace detail
 
@@ -50,11 +61,13 @@ inline void mark_screen_written(std::size_t offset, std::size_t len) {
 }
 
 // What was written in screen memory since a watch last looked: the chunks
-// (bit n for bytes from n * kScreenChunkBytes), and whether a pointer to it
-// was taken while the program ran, through which the program may have read
-// or written any of it. Any number of watches may look, each in its own time.
+// (bit n for bytes from n * kScreenChunkBytes), a box of graphics lines, and
+// whether a pointer to it was taken while the program ran, through which the
+// program may have read or written any of it. Any number of watches may
+// look, each in its own time.
 struct ScreenWrites {
     uint64_t chunks = 0;
+    LineBox lines;
     bool pointer_taken = false;
 };
 
@@ -69,7 +82,7 @@ public:
     ScreenWrites take();
 
 private:
-    ScreenWrites seen_{~uint64_t{0}, true};
+    ScreenWrites seen_{~uint64_t{0}, {}, true};
     ScreenWatch* next_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "host/desk/history.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -14,8 +15,25 @@ namespace {
 constexpr std::size_t kRunHeader = 6;
 constexpr std::size_t kLongestRun = 0xFFFF;
 
-// The first offset from `at` where the two differ, or `size`.
+// Whether n bytes are the same in both: a few loads for the machine's many
+// small fields, the library's compare for the rest.
+bool same(const uint8_t* a, const uint8_t* b, std::size_t n) {
+    if (n == 1) return *a == *b;
+    if (n == 2 || n == 4 || n == 8) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a, n);
+        std::memcpy(&y, b, n);
+        return x == y;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
+// The first offset from `at` where the two differ, or `size`. Equal blocks
+// are passed over by the library's compare, many times faster than a word
+// at a time, and the difference found within.
 std::size_t first_difference(const uint8_t* a, const uint8_t* b, std::size_t at, std::size_t size) {
+    constexpr std::size_t kBlock = 64;
+    while (at + kBlock <= size && std::memcmp(a + at, b + at, kBlock) == 0) at += kBlock;
     constexpr std::size_t kWord = sizeof(uint64_t);
     while (at + kWord <= size) {
         uint64_t x, y;
@@ -28,61 +46,94 @@ std::size_t first_difference(const uint8_t* a, const uint8_t* b, std::size_t at,
     return at;
 }
 
+// The same from `at`, when a change was just found before it: the next
+// eight bytes are looked at as one word first, and the first of them that
+// differs is found from the word's XOR.
+std::size_t next_change(const uint8_t* a, const uint8_t* b, std::size_t at, std::size_t size) {
+    if (at + sizeof(uint64_t) <= size) {
+        uint64_t x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        if (const uint64_t d = x ^ y; d != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+            return at + static_cast<std::size_t>(bit) / 8;
+        }
+        at += sizeof(uint64_t);
+    }
+    return first_difference(a, b, at, size);
+}
+
 }  // namespace
 
 History::History(std::size_t max_steps) : max_steps_(max_steps) {}
 
-// The first offset of the image from `probe` where the machine differs from
-// here_, or the image's size; `span` is the first of changed_ that may hold
-// it, and moves on as the probes do.
-std::size_t History::next_difference(std::size_t probe, std::size_t& span) const {
-    for (; span < changed_.size(); ++span) {
-        const StateSpan& s = changed_[span];
-        if (s.at + s.size <= probe) continue;
-        const std::size_t from = probe > s.at ? probe - s.at : 0;
-        const std::size_t at = first_difference(here_.data() + s.at, s.live, from, s.size);
-        if (at < s.size) return s.at + at;
-    }
-    return here_.size();
-}
-
-// A run of n bytes from `offset`, which lies in changed_[span]: the XOR of
-// here_ and the machine, nothing where the two are the same.
-void History::put_run(std::vector<uint8_t>& out, std::size_t offset, std::size_t n, std::size_t span) const {
-    uint8_t header[kRunHeader] = {
+// A run of n bytes from `offset`, which lies in changed_[span], written at
+// `out`: its header, then the XOR of here_ and the machine, nothing where
+// the two are the same. Returns the end of what it wrote.
+uint8_t* History::put_run(uint8_t* out, std::size_t offset, std::size_t n, std::size_t span) const {
+    const uint8_t header[kRunHeader] = {
         static_cast<uint8_t>(offset),       static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset >> 16),
         static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(n),           static_cast<uint8_t>(n >> 8),
     };
-    out.insert(out.end(), header, header + kRunHeader);
-    const std::size_t base = out.size();
-    out.resize(base + n);
+    std::memcpy(out, header, kRunHeader);
+    out += kRunHeader;
+    std::size_t done = offset;  // bytes of the run written so far end here
     for (; span < changed_.size() && changed_[span].at < offset + n; ++span) {
         const StateSpan& s = changed_[span];
         const std::size_t from = std::max(offset, s.at), to = std::min(offset + n, s.at + s.size);
-        for (std::size_t k = from; k < to; ++k) out[base + k - offset] = here_[k] ^ s.live[k - s.at];
+        for (; done < from; ++done) out[done - offset] = 0;
+        done = to;
+        const uint8_t* here = here_.data() + from;
+        const uint8_t* live = s.live + (from - s.at);
+        uint8_t* x = out + (from - offset);
+        std::size_t k = 0;
+        for (; k + sizeof(uint64_t) <= to - from; k += sizeof(uint64_t)) {
+            uint64_t a, b;
+            std::memcpy(&a, here + k, sizeof a);
+            std::memcpy(&b, live + k, sizeof b);
+            a ^= b;
+            std::memcpy(x + k, &a, sizeof a);
+        }
+        for (; from + k < to; ++k) x[k] = static_cast<uint8_t>(here[k] ^ live[k]);
     }
+    for (; done < offset + n; ++done) out[done - offset] = 0;
+    return out + n;
 }
 
 // The runs of the XOR of here_ and the machine, as one scan of the whole
-// image would give them; only changed_ is looked at.
-void History::make_delta(Delta& delta) const {
-    const std::size_t size = here_.size();
-    std::size_t span = 0;
-    std::size_t at = next_difference(0, span);
-    while (at < size) {
-        const std::size_t first_span = span;
-        std::size_t probe_span = span;
-        std::size_t end = at + 1;  // one past the last differing byte taken
-        for (std::size_t probe = end; probe < size && end - at < kLongestRun;) {
-            std::size_t next = next_difference(probe, probe_span);
-            if (next == size || next - end > kRunHeader || next + 1 - at > kLongestRun) break;
-            end = next + 1;
-            probe = end;
+// image would give them; only changed_ is looked at. Each differing byte
+// joins the run before it when it lies at most a header's length past the
+// run's end (and the run stays within the longest), or starts a new one.
+// Their bytes go into runs_, which is made large enough for any runs of
+// changed_ first.
+std::size_t History::make_delta() {
+    // A run covers differing spans and the gaps of at most a header between
+    // them; each span starts at most one run.
+    std::size_t most = 0;
+    for (const StateSpan& s : changed_) most += s.size + 2 * kRunHeader;
+    if (runs_.size() < most) runs_.resize(most);
+    uint8_t* out = runs_.data();
+    std::size_t start = 0, end = 0, first_span = 0;
+    bool open = false;
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        const StateSpan& s = changed_[i];
+        const uint8_t* here = here_.data() + s.at;
+        for (std::size_t k = first_difference(here, s.live, 0, s.size); k < s.size;) {
+            const std::size_t at = s.at + k;
+            if (open && at - end <= kRunHeader && at + 1 - start <= kLongestRun) {
+                end = at + 1;
+            } else {
+                if (open) out = put_run(out, start, end - start, first_span);
+                open = true;
+                start = at;
+                end = at + 1;
+                first_span = i;
+            }
+            k = next_change(here, s.live, k + 1, s.size);
         }
-        put_run(delta.runs, at, end - at, first_span);
-        span = first_span;
-        at = next_difference(end, span);
     }
+    if (open) out = put_run(out, start, end - start, first_span);
+    return static_cast<std::size_t>(out - runs_.data());
 }
 
 void History::apply(const Delta& delta) {
@@ -109,7 +160,7 @@ bool History::record() {
     // Only the spans that differ are kept; a step needs one that makes steps.
     bool step = false;
     std::erase_if(changed_, [&](const StateSpan& s) {
-        if (std::memcmp(here_.data() + s.at, s.live, s.size) == 0) return true;
+        if (same(here_.data() + s.at, s.live, s.size)) return true;
         step = step || s.makes_step;
         return false;
     });
@@ -120,10 +171,9 @@ bool History::record() {
         return false;
     }
     while (deltas_.size() > position_) deltas_.pop_back();
-    Delta delta;
-    make_delta(delta);
-    delta.runs.shrink_to_fit();
-    deltas_.push_back(std::move(delta));
+    const std::size_t bytes = make_delta();
+    // Taken at its size: the history holds many.
+    deltas_.push_back(Delta{{runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(bytes)}});
     ++position_;
     for (const StateSpan& s : changed_) std::memcpy(here_.data() + s.at, s.live, s.size);
     if (deltas_.size() > max_steps_) {

@@ -37,14 +37,14 @@ private:
         std::vector<uint8_t> runs;  // (offset, length, xor bytes) ...
     };
     void apply(const Delta& delta);
-    void make_delta(Delta& delta) const;
-    std::size_t next_difference(std::size_t probe, std::size_t& span) const;
-    void put_run(std::vector<uint8_t>& out, std::size_t offset, std::size_t n, std::size_t span) const;
+    std::size_t make_delta();
+    uint8_t* put_run(uint8_t* out, std::size_t offset, std::size_t n, std::size_t span) const;
 
     std::size_t max_steps_;
     StateImage here_;                 // the state of step `position_`
     platform::ScreenWatch watch_;     // what was written since here_ was the machine
     std::vector<StateSpan> changed_;  // scratch: the parts in which the machine differs from here_
+    std::vector<uint8_t> runs_;       // scratch: the runs of a new step's delta
     std::deque<Delta> deltas_;        // deltas_[k] turns step k into k + 1 and back
     std::size_t position_ = 0;
 };
