@@ -11,11 +11,13 @@
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench_process.h"
 #include "goal.h"
@@ -264,7 +266,7 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
     const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_Right),
                               b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
     constexpr int kKeys = 100;
-    double studio = 0, bare = 0;
+    std::vector<double> studios, bares;  // one of each a round, side by side
     for (auto _ : state) {
         Child editor;
         Clock::time_point shown;
@@ -272,7 +274,7 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
         if (w == 0) return state.SkipWithError("no first frame within 5 s");
         XWindowAttributes a;
         b.x.x().GetWindowAttributes(b.x.display(), w, &a);
-        studio = cpu_ms_per_key(editor, w, keys, kKeys);
+        studios.push_back(cpu_ms_per_key(editor, w, keys, kKeys));
         editor.stop();
         // Two cells side by side, and the panel's line of where the cursor is.
         const host::Rect r = host::picture_rect(a.width - host::StudioPanel::kWidth, a.height);
@@ -290,16 +292,22 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
         Window pw = start_and_wait(
             plain, argv, "bare SDL window", [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; }, shown);
         if (pw == 0) return state.SkipWithError("no bare window within 5 s");
-        bare = cpu_ms_per_key(plain, pw, keys, kKeys);
+        bares.push_back(cpu_ms_per_key(plain, pw, keys, kKeys));
         state.SetIterationTime(1);
     }
+    // The medians of the rounds: a busy machine makes single rounds vary.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double studio = median(studios), bare = median(bares);
     const double ratio = bare > 0 ? studio / bare : 0;
     state.counters["studio_cpu_ms_per_key"] = studio;
     state.counters["bare_cpu_ms_per_key"] = bare;
     state.counters["ratio"] = ratio;
     bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key", bare > 0 && ratio <= 1.25);
 }
-BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StudioIdleCpu(benchmark::State& state) {
     Bench& b = bench();
