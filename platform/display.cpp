@@ -1,6 +1,7 @@
 // The display adapter's mode and palette, and the pixels of the graphics mode.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/memory.h"
@@ -44,6 +45,18 @@ void enter_text_mode() {
 }
 
 void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15); }
+
+void take_lines_written(int y1, int y2, int first_byte, int last_byte) {
+    LineBox& box = detail::g_lines_written;
+    if (box.empty()) {
+        box = {y1, y2, first_byte, last_byte};
+        return;
+    }
+    box.first_line = std::min(box.first_line, y1);
+    box.last_line = std::max(box.last_line, y2);
+    box.first_byte = std::min(box.first_byte, first_byte);
+    box.last_byte = std::max(box.last_byte, last_byte);
+}
 
 int get_pixel(int x, int y) {
     // One unsigned comparison a coordinate: a negative one is past the end.

@@ -67,19 +67,14 @@ inline constexpr auto kLineStart = [] {
 }();
 
 // Bytes first_byte to last_byte of lines y1 to y2 (0 <= y1 <= y2 <
-// kGraphicsHeight), as written: taken into the box of lines written, a
-// few comparisons while a watch lives, one test while none does.
+// kGraphicsHeight), as written: taken into the box of lines written. Only
+// the test of whether a watch lives is drawn into the drawing itself; the
+// marking is a call of its own, which a run with no watch never makes.
+void take_lines_written(int y1, int y2, int first_byte, int last_byte);
+
 inline void mark_lines_written(int y1, int y2, int first_byte, int last_byte) {
-    if (!detail::g_screen_watched) return;
-    LineBox& box = detail::g_lines_written;
-    if (box.empty()) {
-        box = {y1, y2, first_byte, last_byte};
-        return;
-    }
-    box.first_line = std::min(box.first_line, y1);
-    box.last_line = std::max(box.last_line, y2);
-    box.first_byte = std::min(box.first_byte, first_byte);
-    box.last_byte = std::max(box.last_byte, last_byte);
+    if (detail::g_screen_watched) [[unlikely]]
+        take_lines_written(y1, y2, first_byte, last_byte);
 }
 
 int get_pixel(int x, int y);               // colour number, 0 off the screen

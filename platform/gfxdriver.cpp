@@ -157,7 +157,6 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     if (y2 - y1 + 1 == kCellRows) {
         // The cursor's box and a painted cell's: each bank holds two or three
         // of its rows, a line apart, so four look-ups place all nine.
-        mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
         uint8_t* const bank[kGraphicsBanks] = {column + line[0], column + line[1], column + line[2], column + line[3]};
         blend_window(bank[0], edge_keep, edge_put);
         blend_window(bank[1], keep, put);
@@ -171,7 +170,6 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
         return true;
     }
     const uint16_t* const bottom = &kLineStart[static_cast<std::size_t>(y2)];
-    mark_lines_written(y1, y2, x1 / 2, x1 / 2 + static_cast<int>(kWindowBytes) - 1);
     blend_window(column + *line, edge_keep, edge_put);
     while (++line < bottom) blend_window(column + *line, keep, put);
     blend_window(column + *bottom, edge_keep, edge_put);
@@ -199,7 +197,6 @@ Clipped clip(int x1, int y1, int x2, int y2) {
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const Span span = span_of(box.x1, box.x2, colour);
-    mark_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
     for (int y = box.y1; y <= box.y2; ++y) fill_span(line_at(y), span);
 }
 
@@ -220,7 +217,6 @@ bool on_screen_y(int y) { return y >= 0 && y < kGraphicsHeight; }
     const Clipped box = clip(x1, y1, x2, y2);
     if (box.empty()) return;
     const Span span = span_of(box.x1, box.x2, c);
-    mark_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
     if (on_screen_y(y1)) fill_span(line_at(y1), span);
     if (y2 != y1 && on_screen_y(y2)) fill_span(line_at(y2), span);
     const bool left = on_screen_x(x1), right = x2 != x1 && on_screen_x(x2);
@@ -347,10 +343,29 @@ DriverState& state() { return g_state; }
 void install() { g_state = DriverState{true}; }
 void uninstall() { g_state = DriverState{false}; }
 
+namespace {
+
+// The box a line or a box call draws in, cut to the screen, as written.
+// Marked here rather than in the drawing, which is the machine's busiest
+// code: a run with no watch pays one test a call.
+[[gnu::noinline]] void mark_box_of(const Registers& r) {
+    int x1 = s16(r.bx), y1 = s16(r.cx), x2 = s16(r.si), y2 = s16(r.di);
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (!box.empty()) take_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
+}
+
+bool draws_a_box(uint8_t function) { return function == kLine || function == kDrawBox || function == kFillBox; }
+
+}  // namespace
+
 bool handle(Registers& r) {
     if (!g_state.installed || r.ah() != kDriverGroup) return false;
     const Handler run = kHandlers[r.al()];
     if (run == nullptr) return false;  // not one of ours: the BIOS sees it
+    // The other calls that write (a point, a picture put, a mode) mark as they write.
+    if (detail::g_screen_watched && draws_a_box(r.al())) [[unlikely]]
+        mark_box_of(r);
     run(r);
     return true;
 }

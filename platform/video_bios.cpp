@@ -39,7 +39,8 @@ void scroll_text(const Registers& r) {
     uint8_t* mem = screen_bytes();
     if (top > bottom || left > right) return;
     const int first = 2 * (top * kTextColumns + left), last = 2 * (bottom * kTextColumns + right) + 1;
-    mark_screen_written(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+    const int bytes = last - first + 1;
+    mark_screen_written(static_cast<std::size_t>(first), static_cast<std::size_t>(bytes));
     for (int row = top; row <= bottom; ++row) {
         for (int col = left; col <= right; ++col) {
             uint8_t* dst = mem + 2 * (row * kTextColumns + col);

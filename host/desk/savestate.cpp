@@ -145,7 +145,8 @@ void screen_spans(const platform::ScreenWrites& written, std::size_t at, const R
         box.last_line = std::min(box.last_line, kGraphicsHeight - 1);
     }
     if (!box.empty() && box.first_byte <= box.last_byte) {
-        const auto bytes = static_cast<std::size_t>(box.last_byte - box.first_byte + 1);
+        const int across = box.last_byte - box.first_byte + 1;
+        const auto bytes = static_cast<std::size_t>(across);
         if (chunks == 0) {
             // In the image's order: bank by bank, each bank's lines down.
             for (int bank = 0; bank < kGraphicsBanks; ++bank) {

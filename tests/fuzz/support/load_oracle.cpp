@@ -253,6 +253,11 @@ Screen with_file(Load load, const uint8_t* data, std::size_t size, Work&& work) 
     return work();
 }
 
+std::size_t pixel_index(int x, int y) {
+    const int index = y * platform::kGraphicsWidth + x;
+    return static_cast<std::size_t>(index);
+}
+
 // Whether each pixel may change in a load of each kind, worked out once.
 using ChangeMap = std::array<bool, static_cast<std::size_t>(platform::kGraphicsWidth) * platform::kGraphicsHeight>;
 const ChangeMap& change_map(Load load) {
@@ -261,8 +266,7 @@ const ChangeMap& change_map(Load load) {
         for (std::size_t k = 0; k < m.size(); ++k)
             for (int y = 0; y < platform::kGraphicsHeight; ++y)
                 for (int x = 0; x < platform::kGraphicsWidth; ++x)
-                    m[k][static_cast<std::size_t>(y * platform::kGraphicsWidth + x)] =
-                        may_change(static_cast<Load>(k), x, y);
+                    m[k][pixel_index(x, y)] = may_change(static_cast<Load>(k), x, y);
         return m;
     }();
     return maps[static_cast<std::size_t>(load)];
@@ -307,7 +311,7 @@ void check_load(Load load, const uint8_t* data, std::size_t size) {
             if (before.memory[at] == after.memory[at]) continue;
             int shift = (x & 1) ? 0 : 4;
             int was = before.memory[at] >> shift & 0x0F, is = after.memory[at] >> shift & 0x0F;
-            if (was != is && !may[static_cast<std::size_t>(y * platform::kGraphicsWidth + x)])
+            if (was != is && !may[pixel_index(x, y)])
                 finding("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed from " +
                         std::to_string(was) + " to " + std::to_string(is) + " outside the load's areas");
         }
