@@ -63,6 +63,21 @@ std::size_t next_change(const uint8_t* a, const uint8_t* b, std::size_t at, std:
     return first_difference(a, b, at, size);
 }
 
+// The XOR of the eight bytes from `at`, as one word.
+uint64_t word_xor(const uint8_t* a, const uint8_t* b, std::size_t at) {
+    uint64_t x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x ^ y;
+}
+
+// Which of a word's eight bytes is the last that is not zero (d != 0).
+std::size_t last_byte_set(uint64_t d) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(63 - std::countl_zero(d)) / 8;
+    return 7 - static_cast<std::size_t>(std::countr_zero(d)) / 8;
+}
+
 }  // namespace
 
 History::History(std::size_t max_steps) : max_steps_(max_steps) {}
@@ -128,6 +143,14 @@ std::size_t History::make_delta() {
                 start = at;
                 end = at + 1;
                 first_span = i;
+            }
+            // The other differing bytes of the word from here join the run
+            // too (no gap in a word is longer than a header): a word at a
+            // time while the run stays well short of the longest.
+            if (k + sizeof(uint64_t) <= s.size && end - start + sizeof(uint64_t) <= kLongestRun) {
+                end = s.at + k + last_byte_set(word_xor(here, s.live, k)) + 1;
+                k = next_change(here, s.live, k + sizeof(uint64_t), s.size);
+                continue;
             }
             k = next_change(here, s.live, k + 1, s.size);
         }
