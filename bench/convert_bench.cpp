@@ -1,7 +1,7 @@
 // The converter as users run it, the whole program from start to exit: a
 // folder of 10,000 .GRA files to PNG, a 1600 x 1600 sheet cut into 10,000
 // .GRA files, and one file beside the editor's own headless start-up. Each
-// benchmark's label gives its goal on this machine.
+// benchmark's label gives its goal on this machine, MET or MISSED.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "goal.h"
 #include "host/convert/editor_files.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
@@ -58,7 +59,6 @@ void check_run(benchmark::State& state, int status, const char* dir) {
 }
 
 void BM_TenThousandGraToPng(benchmark::State& state) {
-    state.SetLabel("goal: under 2 s");
     testing_support::TempDir dir;
     std::vector<std::string> args = {MOSAIKO_BINARY, "convert", "--to", "png", "-o", "out"};
     {
@@ -70,18 +70,19 @@ void BM_TenThousandGraToPng(benchmark::State& state) {
         }
     }
     int status = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all("out");
         state.ResumeTiming();
-        run_process(args, &status);
+        seconds += run_process(args, &status);
     }
     check_run(state, status, "out");
+    bench::report_goal(state, "under 2 s", seconds / static_cast<double>(state.iterations()) < 2);
 }
 BENCHMARK(BM_TenThousandGraToPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_SliceSheetIntoTenThousandGra(benchmark::State& state) {
-    state.SetLabel("goal: under 2 s");
     testing_support::TempDir dir;
     host::convert::SheetGrid grid = host::convert::grid_for(kFiles, kSheetColumns, 1, 0);
     std::vector<uint8_t> png;
@@ -91,20 +92,22 @@ void BM_SliceSheetIntoTenThousandGra(benchmark::State& state) {
         std::abort();
     write_file("sheet.png", png);
     int status = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all("cut");
         state.ResumeTiming();
-        run_process({MOSAIKO_BINARY, "convert", "--slice", "sheet.png", "--to", "gra", "-o", "cut"}, &status);
+        seconds +=
+            run_process({MOSAIKO_BINARY, "convert", "--slice", "sheet.png", "--to", "gra", "-o", "cut"}, &status);
     }
     check_run(state, status, "cut");
+    bench::report_goal(state, "under 2 s", seconds / static_cast<double>(state.iterations()) < 2);
 }
 BENCHMARK(BM_SliceSheetIntoTenThousandGra)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Each iteration converts one file and starts and ends the editor headless,
 // side by side; the ratio of the two is the figure to watch.
 void BM_OneFileStartToExit(benchmark::State& state) {
-    state.SetLabel("goal: ratio under 2 (the editor's headless start-up)");
     testing_support::TempDir dir;
     {
         host::convert::EditorMachine machine;
@@ -121,6 +124,7 @@ void BM_OneFileStartToExit(benchmark::State& state) {
     state.counters["convert_ms"] = 1000 * convert / n;
     state.counters["editor_ms"] = 1000 * editor / n;
     state.counters["ratio"] = convert / editor;
+    bench::report_goal(state, "ratio under 2 (the editor's headless start-up)", convert < 2 * editor);
 }
 BENCHMARK(BM_OneFileStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 

@@ -1,8 +1,10 @@
-// The desk's goals: an undo step under 1 ms; resident memory after 1,000
-// commands with the whole undo history under 40 MB; a 100 MB key script of
-// paints and moves run in under 20 MB resident. Each prints its goal beside
-// its figure. The memory figures are the peak resident size of the real
-// program, run as a user would.
+// The desk's goals: an undo step under 1 ms; the undo step of a cursor key
+// under 5,000 instructions and of a paint key under 20,000 (counted by
+// callgrind, the same on every run); resident memory after 1,000 commands
+// with the whole undo history under 40 MB; a 100 MB key script of paints
+// and moves run in under 20 MB resident. Each prints its goal beside its
+// figure, MET or MISSED. The memory figures are the peak resident size of
+// the real program, run as a user would.
 #include <benchmark/benchmark.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -18,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "editor/screen/grid.h"
+#include "goal.h"
 #include "host/desk/history.h"
 #include "host/desk/runner.h"
 #include "host/script/keyscript.h"
@@ -87,13 +91,45 @@ void BM_UndoStepOfAWholePicture(benchmark::State& state) {
     editor::CLEARGRID();  // the worst single command: every cell changes
     history.record();
     bool back = true;
+    bench::Stopwatch watch;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(back ? history.undo() : history.redo());
+        watch.time([&] { benchmark::DoNotOptimize(back ? history.undo() : history.redo()); });
         back = !back;
     }
-    state.SetLabel("goal: under 1 ms a step");
+    bench::report_goal(state, "under 1 ms a step", watch.mean_seconds() < 1e-3);
 }
 BENCHMARK(BM_UndoStepOfAWholePicture)->Unit(benchmark::kMicrosecond);
+
+// Instructions of one undo step, counted by callgrind over the steps of
+// `count` keys (mosaiko_undo_steps); -1 when it could not be counted.
+double instructions_a_step(const char* keys, int count) {
+    const std::string out = "callgrind.out";
+    int status = -1;
+    bench::run_process({"/usr/bin/valgrind", "--tool=callgrind", "--toggle-collect=mosaiko_undo_step",
+                        "--callgrind-out-file=" + out, MOSAIKO_UNDO_STEPS, keys, std::to_string(count)},
+                       &status);
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("summary:") && status == 0) return std::stod(line.substr(8)) / count;
+    return -1;
+}
+
+void undo_step_instructions(benchmark::State& state, const char* keys, double most) {
+    if (!std::filesystem::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
+    testing_support::TempDir dir;
+    double per_step = -1;
+    for (auto _ : state) per_step = instructions_a_step(keys, 200);
+    if (per_step < 0) return state.SkipWithError("callgrind counted nothing");
+    state.counters["instructions"] = per_step;
+    bench::report_goal(state, "under " + std::to_string(static_cast<int>(most)) + " instructions a step",
+                       per_step < most);
+}
+
+void BM_UndoStepOfACursorKey(benchmark::State& state) { undo_step_instructions(state, "cursor", 5000); }
+BENCHMARK(BM_UndoStepOfACursorKey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UndoStepOfAPaintKey(benchmark::State& state) { undo_step_instructions(state, "paint", 20000); }
+BENCHMARK(BM_UndoStepOfAPaintKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 1,000 commands, two in five of which change every cell (a load of a full
 // picture, a blank), the rest paints, moves and palette rotations; all kept.
@@ -110,7 +146,7 @@ void BM_ThousandCommandsWithFullHistory(benchmark::State& state) {
     double mb = 0;
     for (auto _ : state) mb = peak_resident_mb("keys.txt");
     state.counters["resident_MB"] = mb;
-    state.SetLabel(mb >= 0 && mb < 40 ? "goal: under 40 MB (met)" : "goal: under 40 MB (MISSED)");
+    bench::report_goal(state, "under 40 MB", mb >= 0 && mb < 40);
 }
 BENCHMARK(BM_ThousandCommandsWithFullHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -128,8 +164,7 @@ void BM_HundredMegabyteScript(benchmark::State& state) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["resident_MB"] = mb;
     state.counters["seconds"] = seconds;
-    bool met = mb >= 0 && mb < 20 && seconds < 2;
-    state.SetLabel(met ? "goal: under 2 s and 20 MB (met)" : "goal: under 2 s and 20 MB (MISSED)");
+    bench::report_goal(state, "under 2 s and 20 MB", mb >= 0 && mb < 20 && seconds < 2);
 }
 BENCHMARK(BM_HundredMegabyteScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 

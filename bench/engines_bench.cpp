@@ -2,7 +2,7 @@
 // map, tileset and header in one run; to a sheet with an Aseprite map, a
 // tileset of animations and Godot frames in one run; and a watcher's run
 // after one of them changed, timed from the change to the watcher's line.
-// Each label gives the goal on this machine.
+// Each label gives the goal on this machine, MET or MISSED.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "goal.h"
 #include "host/convert/editor_files.h"
 #include "support/temp_dir.h"
 
@@ -52,7 +53,6 @@ void write_sprites(host::convert::EditorMachine& machine) {
 }
 
 void BM_ThousandSpritesToSheetMapTilesetAndHeader(benchmark::State& state) {
-    state.SetLabel("goal: under 300 ms");
     testing_support::TempDir dir;
     host::convert::EditorMachine machine;
     write_sprites(machine);
@@ -60,8 +60,10 @@ void BM_ThousandSpritesToSheetMapTilesetAndHeader(benchmark::State& state) {
     args.insert(args.end(), kOutputs.begin(), kOutputs.end());
     for (int k = 0; k < kSprites; ++k) args.push_back(name_of(k));
     int status = 0;
-    for (auto _ : state) bench::run_process(args, &status);
+    double seconds = 0;
+    for (auto _ : state) seconds += bench::run_process(args, &status);
     if (status != 0) state.SkipWithError("the converter failed");
+    bench::report_goal(state, "under 300 ms", seconds / static_cast<double>(state.iterations()) < 0.3);
 }
 BENCHMARK(BM_ThousandSpritesToSheetMapTilesetAndHeader)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -83,8 +85,7 @@ void BM_ThousandSpritesToSheetAsepriteMapAnimatedTilesetAndGodotFrames(benchmark
     double total = 0;
     for (auto _ : state) total += bench::run_process(args, &status);
     if (status != 0) state.SkipWithError("the converter failed");
-    bool met = total / static_cast<double>(state.iterations()) < kGoalSeconds;
-    state.SetLabel(met ? "goal: under 100 ms (met)" : "goal: under 100 ms (MISSED)");
+    bench::report_goal(state, "under 100 ms", total / static_cast<double>(state.iterations()) < kGoalSeconds);
 }
 BENCHMARK(BM_ThousandSpritesToSheetAsepriteMapAnimatedTilesetAndGodotFrames)
     ->Unit(benchmark::kMillisecond)
@@ -94,7 +95,6 @@ BENCHMARK(BM_ThousandSpritesToSheetAsepriteMapAnimatedTilesetAndGodotFrames)
 // The watcher over the same 1,000 sprites; each iteration changes one and
 // waits for the line of the run that follows.
 void BM_WatchRunAfterOneChangedSprite(benchmark::State& state) {
-    state.SetLabel("goal: under 50 ms");
     testing_support::TempDir dir;
     host::convert::EditorMachine machine;
     write_sprites(machine);
@@ -122,18 +122,22 @@ void BM_WatchRunAfterOneChangedSprite(benchmark::State& state) {
     };
     bool ok = next_line();  // the first, whole run
     unsigned seed = kSprites;
+    double total = 0;
     for (auto _ : state) {
         std::vector<uint8_t> bytes = gra_of(machine, seed++);
         auto start = std::chrono::steady_clock::now();
         write_file(name_of(500), bytes);
         ok = ok && next_line();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     close(out[0]);
     if (!ok) state.SkipWithError("the watcher gave no line");
+    bench::report_goal(state, "under 50 ms", total / static_cast<double>(state.iterations()) < 0.05);
 }
 BENCHMARK(BM_WatchRunAfterOneChangedSprite)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 

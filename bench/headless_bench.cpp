@@ -1,6 +1,6 @@
 // The headless runner: start-up in the process and as a whole program,
 // long key scripts, a screenshot, and a .GRA save and load end to end. Each
-// benchmark's label gives its goal on this machine.
+// benchmark's label gives its goal on this machine, MET or MISSED.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "bench_process.h"
 #include "editor/screen/grid.h"
+#include "goal.h"
 #include "host/desk/runner.h"
 #include "host/desktop/run_outputs.h"
 #include "host/keyboard/pc_keys.h"
@@ -32,11 +33,16 @@ std::vector<Key> keys_of(const std::string& script) {
     return keys;
 }
 
-void run_script(benchmark::State& state, const std::vector<Key>& keys) {
+// Runs the editor on the keys once an iteration; the goal is a mean time.
+void run_script(benchmark::State& state, const std::vector<Key>& keys, const char* goal, double seconds) {
+    bench::Stopwatch watch;
     for (auto _ : state) {
-        host::ScriptKeys source(keys);
-        benchmark::DoNotOptimize(host::run_editor(source));
+        watch.time([&] {
+            host::ScriptKeys source(keys);
+            benchmark::DoNotOptimize(host::run_editor(source));
+        });
     }
+    bench::report_goal(state, goal, watch.mean_seconds() < seconds);
 }
 
 // Paints every cell, moving right along each row and down at its end, and
@@ -52,27 +58,21 @@ std::vector<Key> paint_and_move(std::size_t count) {
     return keys;
 }
 
-void BM_StartupToFirstKey(benchmark::State& state) {
-    state.SetLabel("goal: under 5 ms");
-    run_script(state, {});
-}
+void BM_StartupToFirstKey(benchmark::State& state) { run_script(state, {}, "under 5 ms", 5e-3); }
 BENCHMARK(BM_StartupToFirstKey)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandKeysWithoutCommand(benchmark::State& state) {
-    state.SetLabel("goal: under 50 ms");
-    run_script(state, keys_of(std::string(10000, 'g')));
+    run_script(state, keys_of(std::string(10000, 'g')), "under 50 ms", 50e-3);
 }
 BENCHMARK(BM_TenThousandKeysWithoutCommand)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandKeysPaintAndMove(benchmark::State& state) {
-    state.SetLabel("goal: under 50 ms");
-    run_script(state, paint_and_move(10000));
+    run_script(state, paint_and_move(10000), "under 50 ms", 50e-3);
 }
 BENCHMARK(BM_TenThousandKeysPaintAndMove)->Unit(benchmark::kMillisecond);
 
 void BM_MillionKeysPaintAndMove(benchmark::State& state) {
-    state.SetLabel("goal: under 150 ms");
-    run_script(state, paint_and_move(1000000));
+    run_script(state, paint_and_move(1000000), "under 150 ms", 150e-3);
 }
 BENCHMARK(BM_MillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -80,7 +80,6 @@ BENCHMARK(BM_MillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations
 // see: each iteration starts mosaiko for the exit keys and /bin/true, side
 // by side, and the ratio of the two is the figure to watch.
 void BM_ProcessStartToExit(benchmark::State& state) {
-    state.SetLabel("goal: mosaiko within 3 x /bin/true");
     double mosaiko = 0, truth = 0;
     for (auto _ : state) {
         mosaiko += run_process({MOSAIKO_BINARY, "--keys", "<Alt-Q>yn"});
@@ -90,6 +89,7 @@ void BM_ProcessStartToExit(benchmark::State& state) {
     state.counters["mosaiko_ms"] = 1000 * mosaiko / n;
     state.counters["true_ms"] = 1000 * truth / n;
     state.counters["ratio"] = mosaiko / truth;
+    bench::report_goal(state, "mosaiko within 3 x /bin/true", mosaiko < 3 * truth);
 }
 BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -116,7 +116,7 @@ double run_key_file(benchmark::State& state, const std::string& text) {
 void BM_ProcessMillionRightKeys(benchmark::State& state) {
     double seconds = run_key_file(state, script_text(std::vector<Key>(1000000, Key{0, platform::scan::kRight})));
     state.counters["ms"] = 1000 * seconds;
-    state.SetLabel(seconds < 0.060 ? "goal: under 60 ms (met)" : "goal: under 60 ms (MISSED)");
+    bench::report_goal(state, "under 60 ms", seconds < 0.060);
 }
 BENCHMARK(BM_ProcessMillionRightKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -132,9 +132,7 @@ void BM_ProcessMillionKeysPaintAndMove(benchmark::State& state) {
     state.counters["ms"] = 1000 * seconds;
     state.counters["in_process_ms"] = 1000 * in_process;
     state.counters["ratio"] = seconds / in_process;
-    bool met = seconds < 0.150 && seconds < 1.3 * in_process;
-    state.SetLabel(met ? "goal: under 150 ms and 1.3 x in process (met)"
-                       : "goal: under 150 ms and 1.3 x in process (MISSED)");
+    bench::report_goal(state, "under 150 ms and 1.3 x in process", seconds < 0.150 && seconds < 1.3 * in_process);
 }
 BENCHMARK(BM_ProcessMillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -142,41 +140,46 @@ BENCHMARK(BM_ProcessMillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Ite
 // start-up that BM_StartupToFirstKey measures alone. The file of the last
 // save is removed before the next, so every save writes (no overwrite question).
 void BM_GraSave(benchmark::State& state) {
-    state.SetLabel("goal: under 1 ms");
     testing_support::TempDir dir;
     std::vector<Key> keys = keys_of("5<Right>a<Alt-R>bench<Enter>");
+    bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove("bench.GRA");
         state.ResumeTiming();
-        host::ScriptKeys source(keys);
-        benchmark::DoNotOptimize(host::run_editor(source));
+        watch.time([&] {
+            host::ScriptKeys source(keys);
+            benchmark::DoNotOptimize(host::run_editor(source));
+        });
     }
     if (std::filesystem::file_size("bench.GRA") != 140) state.SkipWithError("no .GRA was written");
+    bench::report_goal(state, "under 1 ms", watch.mean_seconds() < 1e-3);
 }
 BENCHMARK(BM_GraSave)->Unit(benchmark::kMicrosecond);
 
 void BM_GraLoad(benchmark::State& state) {
-    state.SetLabel("goal: under 1 ms");
     testing_support::TempDir dir;
     {
         host::ScriptKeys source(keys_of("5<Right>a<Alt-R>bench<Enter>"));
         host::run_editor(source);
     }
-    run_script(state, keys_of("<Alt-G>bench<Enter>"));
+    run_script(state, keys_of("<Alt-G>bench<Enter>"), "under 1 ms", 1e-3);
 }
 BENCHMARK(BM_GraLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_Screenshot(benchmark::State& state) {
-    state.SetLabel("goal: under 1 ms");
     testing_support::TempDir dir;
     host::ScriptKeys source(paint_and_move(600));
     host::run_editor(source);
     host::RunOutputs outputs;
     outputs.screenshot = "shot.png";
     std::string error;
+    bench::Stopwatch watch;
     for (auto _ : state)
-        if (!host::write_outputs(outputs, error)) state.SkipWithError(error.c_str());
+        watch.time([&] {
+            if (!host::write_outputs(outputs, error)) state.SkipWithError(error.c_str());
+        });
+    bench::report_goal(state, "under 1 ms", watch.mean_seconds() < 1e-3);
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMicrosecond);
 

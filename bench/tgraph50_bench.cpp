@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "goal.h"
 #include "packpic/tgraph50.h"
 #include "platform/memory.h"
 
@@ -21,23 +22,31 @@ void fill_screen() {
 
 void BM_GetPicPreview(benchmark::State& state) {
     fill_screen();
-    for (auto _ : state) {
-        bool ok = packpic::GETPIC(g_block, sizeof g_block, 181, 11, 196, 26);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
+    bench::Stopwatch watch;  // the whole loop: a call is too short to time alone
+    watch.time([&] {
+        for (auto _ : state) {
+            bool ok = packpic::GETPIC(g_block, sizeof g_block, 181, 11, 196, 26);
+            benchmark::DoNotOptimize(ok);
+            benchmark::ClobberMemory();
+        }
+    });
+    bench::report_goal(state, "under 1 us", watch.mean_seconds() / static_cast<double>(state.iterations()) < 1e-6);
 }
-BENCHMARK(BM_GetPicPreview)->Name("BM_GetPicPreview (goal: under 1 us)");
+BENCHMARK(BM_GetPicPreview);
 
 void BM_PutPicPreview(benchmark::State& state) {
     fill_screen();
     packpic::GETPIC(g_block, sizeof g_block, 181, 11, 196, 26);
-    for (auto _ : state) {
-        bool ok = packpic::PUTPIC(g_block, sizeof g_block, 181, 11);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
+    bench::Stopwatch watch;
+    watch.time([&] {
+        for (auto _ : state) {
+            bool ok = packpic::PUTPIC(g_block, sizeof g_block, 181, 11);
+            benchmark::DoNotOptimize(ok);
+            benchmark::ClobberMemory();
+        }
+    });
+    bench::report_goal(state, "under 1 us", watch.mean_seconds() / static_cast<double>(state.iterations()) < 1e-6);
 }
-BENCHMARK(BM_PutPicPreview)->Name("BM_PutPicPreview (goal: under 1 us)");
+BENCHMARK(BM_PutPicPreview);
 
 }  // namespace

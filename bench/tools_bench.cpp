@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "goal.h"
 #include "host/desk/desk.h"
 #include "host/desk/runner.h"
 #include "host/script/script_reader.h"
@@ -75,8 +76,7 @@ void run_tool(benchmark::State& state, const std::string& setup, const std::stri
         longest = std::max(longest, source.seconds());
     }
     state.counters["longest_ms"] = longest * 1e3;
-    state.SetLabel(longest < 2e-3 ? "goal: under 2 ms, tool to undo step stored (met)"
-                                  : "goal: under 2 ms, tool to undo step stored (MISSED)");
+    bench::report_goal(state, "under 2 ms, tool to undo step stored", longest < 2e-3);
 }
 
 void BM_FillOfTheWholePicture(benchmark::State& state) {

@@ -20,9 +20,9 @@ function summary(values) {
 }
 
 function report(name, s, unit, target) {
-  const within = s.max < target ? 'within' : 'OVER';
+  const met = s.max < target ? 'MET' : 'MISSED';
   console.log(`${name.padEnd(28)} median ${s.median.toFixed(2)} ${unit}  p95 ${s.p95.toFixed(2)} ${unit}  ` +
-    `max ${s.max.toFixed(2)} ${unit}  (${within} ${target} ${unit}, n=${s.n})`);
+    `max ${s.max.toFixed(2)} ${unit}  n=${s.n}  goal: under ${target} ${unit} (${met})`);
   return s.max < target;
 }
 
@@ -114,7 +114,7 @@ try {
 
   const bytes = await pageBytes();
   const within = bytes < TARGETS.pageBytes;
-  console.log(`${'page files'.padEnd(28)} ${bytes} bytes  (${within ? 'within' : 'OVER'} ${TARGETS.pageBytes} bytes)`);
+  console.log(`${'page files'.padEnd(28)} ${bytes} bytes  goal: under ${TARGETS.pageBytes} bytes (${within ? 'MET' : 'MISSED'})`);
   ok = within && ok;
 } finally {
   await chromium.close();

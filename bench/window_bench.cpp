@@ -11,11 +11,13 @@
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench_process.h"
+#include "goal.h"
 #include "host/window/window_view.h"
 #include "support/png_read.h"
 #include "support/xsession.h"
@@ -147,22 +149,27 @@ Window start_editor(Child& editor, Clock::time_point& shown) {
 
 using bench::cpu_ns;
 
-void report_memory(benchmark::State& state, pid_t pid) {
+// The resident sizes, in MB; the peak is returned.
+double report_memory(benchmark::State& state, pid_t pid) {
     state.counters["rss_MB"] = megabytes(pid, "VmRSS:");
-    state.counters["peak_rss_MB"] = megabytes(pid, "VmHWM:");
+    return state.counters["peak_rss_MB"] = megabytes(pid, "VmHWM:");
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    double total = 0, peak = 0;
     for (auto _ : state) {
         Child editor;
         Clock::time_point shown;
         if (start_editor(editor, shown) == 0) return state.SkipWithError("no first frame within 5 s");
-        state.SetIterationTime(std::chrono::duration<double>(shown - editor.started()).count());
-        report_memory(state, editor.pid());
+        const double seconds = std::chrono::duration<double>(shown - editor.started()).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        peak = std::max(peak, report_memory(state, editor.pid()));
     }
-    state.SetLabel("goal: under 100 ms, rss under 40 MB");
+    bench::report_goal(state, "under 100 ms, rss under 40 MB",
+                       total / static_cast<double>(state.iterations()) < 0.1 && peak < 40);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -184,7 +191,7 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
     const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_Right),
                               b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
     int n = 0;
-    double cpu_before = cpu_ns(editor.pid());
+    double cpu_before = cpu_ns(editor.pid()), total = 0;
     for (auto _ : state) {
         bool right = n++ % 2 == 0;
         auto pressed = Clock::now();
@@ -194,11 +201,14 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
         auto until = pressed + 2s;
         while (!shows(w, right ? moved : back))
             if (Clock::now() > until) return state.SkipWithError("no frame within 2 s of the key");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
-    state.counters["cpu_ms_per_key"] = (cpu_ns(editor.pid()) - cpu_before) / 1e6 / n;
-    state.SetLabel("goal: under 16 ms a frame, cpu_ms_per_key under 0.3");
+    const double cpu = (cpu_ns(editor.pid()) - cpu_before) / 1e6 / n;
+    state.counters["cpu_ms_per_key"] = cpu;
     report_memory(state, editor.pid());
+    bench::report_goal(state, "under 16 ms a frame, cpu_ms_per_key under 0.3", total / n < 0.016 && cpu < 0.3);
 }
 BENCHMARK(BM_KeystrokeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -228,6 +238,7 @@ void BM_ToolKeyToFrame(benchmark::State& state) {
     press(five, false);
     b.x.x().Flush(b.x.display());
     int n = 0;
+    double total = 0;
     for (auto _ : state) {
         bool out = n++ % 2 == 0;
         auto pressed = Clock::now();
@@ -239,9 +250,11 @@ void BM_ToolKeyToFrame(benchmark::State& state) {
         auto until = pressed + 2s;
         while (!shows(w, out ? there : gone))
             if (Clock::now() > until) return state.SkipWithError("no frame within 2 s of the tool's key");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
-    state.SetLabel("goal: under 16 ms from the tool's key to its frame");
+    bench::report_goal(state, "under 16 ms from the tool's key to its frame", total / n < 0.016);
 }
 BENCHMARK(BM_ToolKeyToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 

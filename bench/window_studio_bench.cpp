@@ -1,20 +1,26 @@
 // The window with the studio panel shown, on a private Xvfb: from start to
-// the first frame against a bare SDL window with a renderer started the same
-// way in the same run (goal: within 1.5 times), the processor time a key
-// stroke costs with the panel redrawn (goal: under 1 ms, software rendering),
-// and the processor time of a second of idling (goal: 0).
+// the first frame against a bare SDL window drawing as the program does (on
+// the CPU, a software renderer) started the same way in the same run (goal:
+// within 1.5 times); the processor time of a key that moves the cursor
+// against the bare window redrawing the same two boxes for each key, side by
+// side (goal: within 1.25 times); the processor time a paint key costs with
+// the panel redrawn (goal: under 1 ms); and the processor time of a second
+// of idling (goal: 0). Each prints its goal, MET or MISSED.
 //
 // Run:   ninja -C build mosaiko_window_studio_bench && ./build/bench/mosaiko_window_studio_bench
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench_process.h"
+#include "goal.h"
 #include "host/convert/editor_files.h"
 #include "host/display/png_writer.h"
 #include "host/window/studio_panel.h"
@@ -153,32 +159,55 @@ Window start_editor(Child& editor, Clock::time_point& shown) {
         shown);
 }
 
+constexpr int kStartRuns = 20;
+
+// The bare window's first frame, seconds; 0 when there was none.
+double bare_first_frame() {
+    Child bare;
+    Clock::time_point shown;
+    if (start_and_wait(
+            bare, {MOSAIKO_BARE_WINDOW}, "bare SDL window",
+            [](int w, int h, int& px, int& py) { px = w / 2, py = h / 2; }, shown) == 0)
+        return 0;
+    return std::chrono::duration<double>(shown - bare.started()).count();
+}
+
+double g_bare_first_frame = 0;  // the mean of the yardstick's runs, once it ran
+
 void BM_BareSdlWindowStartToFirstFrame(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    double total = 0;
     for (auto _ : state) {
-        Child bare;
-        Clock::time_point shown;
-        if (start_and_wait(
-                bare, {MOSAIKO_BARE_WINDOW}, "bare SDL window",
-                [](int w, int h, int& px, int& py) { px = w / 2, py = h / 2; }, shown) == 0)
-            return state.SkipWithError("no first frame within 5 s");
-        state.SetIterationTime(std::chrono::duration<double>(shown - bare.started()).count());
+        const double seconds = bare_first_frame();
+        if (seconds == 0) return state.SkipWithError("no first frame within 5 s");
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
-    state.SetLabel("the yardstick of the next");
+    g_bare_first_frame = total / static_cast<double>(state.iterations());
+    state.SetLabel("the yardstick of the next, with no goal of its own");
 }
-BENCHMARK(BM_BareSdlWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareSdlWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kStartRuns);
 
 void BM_StudioWindowStartToFirstFrame(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    double total = 0;
     for (auto _ : state) {
         Child editor;
         Clock::time_point shown;
         if (start_editor(editor, shown) == 0) return state.SkipWithError("no first frame within 5 s");
-        state.SetIterationTime(std::chrono::duration<double>(shown - editor.started()).count());
+        const double seconds = std::chrono::duration<double>(shown - editor.started()).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
     }
-    state.SetLabel("goal: within 1.5 x the bare SDL window above");
+    // The yardstick of this run; measured here when it was not run before.
+    if (g_bare_first_frame == 0) {
+        for (int k = 0; k < kStartRuns; ++k) g_bare_first_frame += bare_first_frame() / kStartRuns;
+    }
+    const double ratio = total / static_cast<double>(state.iterations()) / g_bare_first_frame;
+    state.counters["ratio"] = ratio;
+    bench::report_goal(state, "within 1.5 x the bare SDL window", g_bare_first_frame > 0 && ratio <= 1.5);
 }
 BENCHMARK(BM_StudioWindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -207,9 +236,78 @@ void BM_StudioKeystrokeCpu(benchmark::State& state) {
     }
     const double per_key = (cpu_ns(editor.pid()) - before) / 1e6 / n;
     state.counters["cpu_ms_per_key"] = per_key;
-    state.SetLabel(per_key < 1 ? "goal: cpu_ms_per_key under 1 (met)" : "goal: cpu_ms_per_key under 1 (MISSED)");
+    bench::report_goal(state, "cpu_ms_per_key under 1", per_key < 1);
 }
 BENCHMARK(BM_StudioKeystrokeCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Presses `keys` in turn `count` times in a window, each left to settle;
+// the processor time of the process for each, in ms.
+double cpu_ms_per_key(Child& child, Window w, const unsigned (&keys)[2], int count) {
+    Bench& b = bench();
+    b.x.focus(w);
+    std::this_thread::sleep_for(500ms);
+    const double before = cpu_ns(child.pid());
+    for (int n = 0; n < count; ++n) {
+        b.fake_key(b.x.display(), keys[n % 2], True, CurrentTime);
+        b.fake_key(b.x.display(), keys[n % 2], False, CurrentTime);
+        b.x.x().Flush(b.x.display());
+        std::this_thread::sleep_for(30ms);  // the frame and the panel's settling frames
+    }
+    return (cpu_ns(child.pid()) - before) / 1e6 / count;
+}
+
+// <Right> and <Left> in turn move the cursor between two cells: the editor
+// redraws two boxes of the display (the cells) and the panel's part that
+// shows where the cursor is. The bare window redraws two boxes of those
+// sizes, in the same places, on the same keys.
+void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    const unsigned keys[2] = {b.x.x().KeysymToKeycode(b.x.display(), XK_Right),
+                              b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
+    constexpr int kKeys = 100;
+    std::vector<double> studios, bares;  // one of each a round, side by side
+    for (auto _ : state) {
+        Child editor;
+        Clock::time_point shown;
+        Window w = start_editor(editor, shown);
+        if (w == 0) return state.SkipWithError("no first frame within 5 s");
+        XWindowAttributes a;
+        b.x.x().GetWindowAttributes(b.x.display(), w, &a);
+        studios.push_back(cpu_ms_per_key(editor, w, keys, kKeys));
+        editor.stop();
+        // Two cells side by side, and the panel's line of where the cursor is.
+        const host::Rect r = host::picture_rect(a.width - host::StudioPanel::kWidth, a.height);
+        const int cell_w = 21 * r.w / 320, cell_h = 11 * r.h / 200;
+        const std::vector<std::string> argv = {MOSAIKO_BARE_WINDOW,
+                                               std::to_string(r.x + 10 * r.w / 320),
+                                               std::to_string(r.y + 10 * r.h / 200),
+                                               std::to_string(cell_w),
+                                               std::to_string(cell_h),
+                                               std::to_string(a.width - host::StudioPanel::kWidth + 8),
+                                               "8",
+                                               std::to_string(host::StudioPanel::kWidth - 16),
+                                               std::to_string(cell_h)};
+        Child plain;
+        Window pw = start_and_wait(
+            plain, argv, "bare SDL window", [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; }, shown);
+        if (pw == 0) return state.SkipWithError("no bare window within 5 s");
+        bares.push_back(cpu_ms_per_key(plain, pw, keys, kKeys));
+        state.SetIterationTime(1);
+    }
+    // The medians of the rounds: a busy machine makes single rounds vary.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double studio = median(studios), bare = median(bares);
+    const double ratio = bare > 0 ? studio / bare : 0;
+    state.counters["studio_cpu_ms_per_key"] = studio;
+    state.counters["bare_cpu_ms_per_key"] = bare;
+    state.counters["ratio"] = ratio;
+    bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key", bare > 0 && ratio <= 1.25);
+}
+BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StudioIdleCpu(benchmark::State& state) {
     Bench& b = bench();
@@ -227,7 +325,7 @@ void BM_StudioIdleCpu(benchmark::State& state) {
     }
     const double idle = total / 1e6 / static_cast<double>(state.iterations());
     state.counters["idle_cpu_ms_per_s"] = idle;
-    state.SetLabel(idle == 0 ? "goal: idle_cpu_ms_per_s 0 (met)" : "goal: idle_cpu_ms_per_s 0 (MISSED)");
+    bench::report_goal(state, "idle_cpu_ms_per_s 0", idle == 0);
 }
 BENCHMARK(BM_StudioIdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -31,7 +31,9 @@ void bios(uint8_t service, Registers& r) {
 
 void put_cell(char ch) {
     if (DIRECTVIDEO) {
-        uint8_t* cell = screen_memory() + 2 * ((g_con.y - 1) * kColumns + (g_con.x - 1));
+        const int at = 2 * ((g_con.y - 1) * kColumns + (g_con.x - 1));
+        mark_screen_written(static_cast<std::size_t>(at), 2);
+        uint8_t* cell = screen_bytes() + at;
         cell[0] = static_cast<uint8_t>(ch);
         cell[1] = g_con.attr;
         return;

@@ -3,6 +3,7 @@
 // host reads both through here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -64,6 +65,17 @@ inline constexpr auto kLineStart = [] {
         starts[static_cast<std::size_t>(y)] = static_cast<uint16_t>(pixel_offset(0, y));
     return starts;
 }();
+
+// Bytes first_byte to last_byte of lines y1 to y2 (0 <= y1 <= y2 <
+// kGraphicsHeight), as written: taken into the box of lines written. Only
+// the test of whether a watch lives is drawn into the drawing itself; the
+// marking is a call of its own, which a run with no watch never makes.
+void take_lines_written(int y1, int y2, int first_byte, int last_byte);
+
+inline void mark_lines_written(int y1, int y2, int first_byte, int last_byte) {
+    if (detail::g_screen_watched) [[unlikely]]
+        take_lines_written(y1, y2, first_byte, last_byte);
+}
 
 int get_pixel(int x, int y);               // colour number, 0 off the screen
 void set_pixel(int x, int y, int colour);  // ignores points off the screen

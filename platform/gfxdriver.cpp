@@ -26,7 +26,7 @@ DriverState g_state;
 
 int s16(uint16_t v) { return static_cast<int16_t>(v); }
 
-uint8_t* line_at(int y) { return screen_memory() + kLineStart[static_cast<std::size_t>(y)]; }
+uint8_t* line_at(int y) { return screen_bytes() + kLineStart[static_cast<std::size_t>(y)]; }
 
 // One pixel's nibble of a line: its byte, the nibble kept beside it and the
 // colour moved into place, worked out once for every line it is drawn on.
@@ -150,7 +150,7 @@ void blend_window(uint8_t* p, uint64_t keep, uint64_t put) {
     const uint64_t row = kWindowMasks.row[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)];
     const uint64_t between =
         outline ? kWindowMasks.ends[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)] : row;
-    uint8_t* const column = screen_memory() + x1 / 2;
+    uint8_t* const column = screen_bytes() + x1 / 2;
     const uint16_t* line = &kLineStart[static_cast<std::size_t>(y1)];
     const uint64_t edge_keep = ~row, edge_put = colours & row;
     const uint64_t keep = ~between, put = colours & between;
@@ -343,10 +343,29 @@ DriverState& state() { return g_state; }
 void install() { g_state = DriverState{true}; }
 void uninstall() { g_state = DriverState{false}; }
 
+namespace {
+
+// The box a line or a box call draws in, cut to the screen, as written.
+// Marked here rather than in the drawing, which is the machine's busiest
+// code: a run with no watch pays one test a call.
+[[gnu::noinline]] void mark_box_of(const Registers& r) {
+    int x1 = s16(r.bx), y1 = s16(r.cx), x2 = s16(r.si), y2 = s16(r.di);
+    sort_corners(x1, y1, x2, y2);
+    const Clipped box = clip(x1, y1, x2, y2);
+    if (!box.empty()) take_lines_written(box.y1, box.y2, box.x1 / 2, box.x2 / 2);
+}
+
+bool draws_a_box(uint8_t function) { return function == kLine || function == kDrawBox || function == kFillBox; }
+
+}  // namespace
+
 bool handle(Registers& r) {
     if (!g_state.installed || r.ah() != kDriverGroup) return false;
     const Handler run = kHandlers[r.al()];
     if (run == nullptr) return false;  // not one of ours: the BIOS sees it
+    // The other calls that write (a point, a picture put, a mode) mark as they write.
+    if (detail::g_screen_watched && draws_a_box(r.al())) [[unlikely]]
+        mark_box_of(r);
     run(r);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/halt.h"
+#include "platform/memory.h"
 
 namespace platform::keyboard {
 namespace {
@@ -38,12 +39,16 @@ Key pop() {
 void wait_for_key() {
     while (empty()) {
         if (g_source == nullptr) throw MachineOff{};
+        HostTurn host;
         g_source->fill(true);
     }
 }
 
 void poll() {
-    if (empty() && g_source != nullptr) g_source->fill(false);
+    if (empty() && g_source != nullptr) {
+        HostTurn host;
+        g_source->fill(false);
+    }
 }
 
 void reset() { g_head = g_count = 0; }

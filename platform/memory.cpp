@@ -1,7 +1,9 @@
 // Segments for the program's blocks, the vector table and screen memory.
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -11,6 +13,9 @@ namespace {
 constexpr uint16_t kFirstProgramSegment = 0x1000;
 
 uint8_t g_screen[kScreenBytes];
+bool g_pointer_taken = true;
+ScreenWatch* g_watches = nullptr;  // every live watch, newest first
+int g_host_turns = 0;
 uint8_t g_vectors[kVectorTableBytes];
 SegmentTable g_table;
 
@@ -24,9 +29,70 @@ SegmentTable::Block lookup(uint16_t seg) {
 
 }  // namespace
 
+namespace detail {
+uint64_t g_screen_written = ~uint64_t{0};
+LineBox g_lines_written;
+bool g_screen_watched = false;
+}  // namespace detail
+
 SegmentTable& segment_table() { return g_table; }
 
-uint8_t* screen_memory() { return g_screen; }
+uint8_t* screen_memory() {
+    if (g_host_turns == 0) mark_all_screen_written();
+    return g_screen;
+}
+
+uint8_t* screen_bytes() { return g_screen; }
+
+void mark_all_screen_written() {
+    detail::g_screen_written = ~uint64_t{0};
+    g_pointer_taken = true;
+}
+
+void LineBox::take_in(const LineBox& b) {
+    if (b.empty()) return;
+    if (empty()) {
+        *this = b;
+        return;
+    }
+    first_line = std::min(first_line, b.first_line);
+    last_line = std::max(last_line, b.last_line);
+    first_byte = std::min(first_byte, b.first_byte);
+    last_byte = std::max(last_byte, b.last_byte);
+}
+
+ScreenWatch::ScreenWatch() : next_(g_watches) {
+    g_watches = this;
+    detail::g_screen_watched = true;
+}
+
+ScreenWatch::~ScreenWatch() {
+    for (ScreenWatch** w = &g_watches; *w != nullptr; w = &(*w)->next_)
+        if (*w == this) {
+            *w = next_;
+            break;
+        }
+    detail::g_screen_watched = g_watches != nullptr;
+}
+
+// What was written since any watch last looked goes to every watch's account
+// at once, so that each sees all of it whenever it next looks.
+ScreenWrites ScreenWatch::take() {
+    if (detail::g_screen_written != 0 || !detail::g_lines_written.empty() || g_pointer_taken) {
+        for (ScreenWatch* w = g_watches; w != nullptr; w = w->next_) {
+            w->seen_.chunks |= detail::g_screen_written;
+            w->seen_.lines.take_in(detail::g_lines_written);
+            w->seen_.pointer_taken |= g_pointer_taken;
+        }
+        detail::g_screen_written = 0;
+        detail::g_lines_written = {};
+        g_pointer_taken = false;
+    }
+    return std::exchange(seen_, ScreenWrites{});
+}
+
+HostTurn::HostTurn() { ++g_host_turns; }
+HostTurn::~HostTurn() { --g_host_turns; }
 uint8_t* vector_table() { return g_vectors; }
 
 FarPtr get_vector(uint8_t n) {
@@ -56,11 +122,16 @@ uint16_t segment_of(const void* block, std::size_t size) {
 uint8_t* resolve(uint16_t seg, uint16_t ofs, std::size_t len) {
     SegmentTable::Block b = lookup(seg);
     if (b.base == nullptr || ofs > b.size || len > b.size - ofs) return nullptr;
+    // A far pointer into screen memory is the driver's or the disk's to
+    // write through: what it reaches counts as written.
+    if (std::size_t reach = len > 0 ? len : b.size - ofs; b.base == g_screen && reach > 0)
+        mark_screen_written(ofs, reach);
     return b.base + ofs;
 }
 
 void reset_memory() {
     std::memset(g_vectors, 0, sizeof g_vectors);
+    mark_all_screen_written();
     g_table.count = 0;
 }
 

@@ -24,7 +24,9 @@ void write_graphics_cell(uint8_t code, int colour) {
 
 void write_text_cell(uint8_t code, uint8_t attr) {
     if (g_cursor.row >= kTextRows || g_cursor.col >= kTextColumns) return;
-    uint8_t* cell = screen_memory() + 2 * (g_cursor.row * kTextColumns + g_cursor.col);
+    const int at = 2 * (g_cursor.row * kTextColumns + g_cursor.col);
+    mark_screen_written(static_cast<std::size_t>(at), 2);
+    uint8_t* cell = screen_bytes() + at;
     cell[0] = code;
     cell[1] = attr;
 }
@@ -34,7 +36,11 @@ void scroll_text(const Registers& r) {
     if (bottom >= kTextRows) bottom = kTextRows - 1;
     if (right >= kTextColumns) right = kTextColumns - 1;
     int lines = r.al() == 0 ? bottom - top + 1 : r.al();
-    uint8_t* mem = screen_memory();
+    uint8_t* mem = screen_bytes();
+    if (top > bottom || left > right) return;
+    const int first = 2 * (top * kTextColumns + left), last = 2 * (bottom * kTextColumns + right) + 1;
+    const int bytes = last - first + 1;
+    mark_screen_written(static_cast<std::size_t>(first), static_cast<std::size_t>(bytes));
     for (int row = top; row <= bottom; ++row) {
         for (int col = left; col <= right; ++col) {
             uint8_t* dst = mem + 2 * (row * kTextColumns + col);

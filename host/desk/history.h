@@ -1,6 +1,8 @@
 // Undo and redo over save states. The machine's state at each wait for a
 // command is a step; the history keeps the state it stands at in full and
-// every step before and after it as the difference to its neighbour.
+// every step before and after it as the difference to its neighbour. A new
+// step is found by comparing only what may have changed since the last: the
+// program's own variables, and the parts of screen memory written since.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +37,15 @@ private:
         std::vector<uint8_t> runs;  // (offset, length, xor bytes) ...
     };
     void apply(const Delta& delta);
-    void make_delta(Delta& delta) const;
+    std::size_t make_delta();
+    uint8_t* put_run(uint8_t* out, std::size_t offset, std::size_t n, std::size_t span) const;
 
     std::size_t max_steps_;
-    StateImage here_;           // the state of step `position_`
-    StateImage live_;           // scratch: the machine as it is now
-    std::deque<Delta> deltas_;  // deltas_[k] turns step k into k + 1 and back
+    StateImage here_;                 // the state of step `position_`
+    platform::ScreenWatch watch_;     // what was written since here_ was the machine
+    std::vector<StateSpan> changed_;  // scratch: the parts in which the machine differs from here_
+    std::vector<uint8_t> runs_;       // scratch: the runs of a new step's delta
+    std::deque<Delta> deltas_;        // deltas_[k] turns step k into k + 1 and back
     std::size_t position_ = 0;
 };
 

@@ -167,4 +167,79 @@ TEST(DeskUndo, HistoryKeepsItsLimitOfSteps) {
     EXPECT_EQ(differing_regions(limited, state_after("1<Right>2")), "");
 }
 
+// Runs a script through the desk, keeping the whole state of each undo
+// step as it is taken; then undoes every step and redoes them all, each
+// state compared with the one kept for its step. The history takes a step
+// by comparing only what was written since the last, so every way the
+// program writes the machine must show here: the driver's boxes, the
+// BIOS's text, a pointer to screen memory (a text screen's copy of the
+// picture, a .GRA's preview drawn in), the program's own variables.
+class EveryStepBackAndForth : public host::desk::InputSource {
+public:
+    explicit EveryStepBackAndForth(const std::string& script) {
+        host::KeyScriptError error;
+        EXPECT_TRUE(host::parse_script_inputs(script, inputs_, error)) << error.message;
+    }
+
+    // Called at every wait for a command, once the step is taken.
+    void at_command(const host::desk::Desk& desk) {
+        StateImage now;
+        host::desk::capture_state(now);
+        const std::size_t step = desk.history().undo_steps();
+        if (phase_ == Phase::Script) {
+            if (step == kept_.size()) kept_.push_back(now);
+            return;
+        }
+        ASSERT_LT(step, kept_.size());
+        EXPECT_EQ(differing_regions(now, kept_[step]), "")
+            << "step " << step << (phase_ == Phase::Undo ? " undone" : " redone");
+        ++checked_;
+    }
+
+    void more(host::desk::Desk& desk, bool wait) override {
+        if (next_ < inputs_.size()) return desk.add(inputs_[next_++]);
+        if (phase_ == Phase::Script) phase_ = Phase::Undo;
+        if (phase_ == Phase::Undo && desk.history().undo_steps() > 0) return desk.undo();
+        if (phase_ == Phase::Undo) phase_ = Phase::Redo;
+        if (phase_ == Phase::Redo && desk.history().redo_steps() > 0) return desk.redo();
+        if (wait) throw platform::MachineOff{};
+    }
+
+    std::size_t steps() const { return kept_.size(); }
+    int checked() const { return checked_; }
+
+private:
+    enum class Phase { Script, Undo, Redo };
+    std::vector<host::desk::Input> inputs_;
+    std::size_t next_ = 0;
+    Phase phase_ = Phase::Script;
+    std::vector<StateImage> kept_;
+    int checked_ = 0;
+};
+
+TEST(DeskUndo, EveryStepTakenAsTheMachineWroteItComesBackByteForByte) {
+    testing_support::TempDir dir;
+    const char* scripts[] = {
+        // Paints, moves and the drawing tools: the driver's boxes.
+        "5<Right>a<Down>3<Left><Left>c<Up><Up>9<Drag-2-2-6-9><Fill-16-16><F3><F3>",
+        // A save and loads: a text screen keeps a copy of the picture, a
+        // .GRA's preview is drawn straight into screen memory.
+        "1<Right>2<Right>3<Alt-R>PIC<Enter><Alt-B>7<Alt-G>PIC<Enter><Right>4<Alt-P>",
+        "6<Down>e<Alt-S>PIC<Enter><Alt-B><Alt-L>PIC<Enter>2<Alt-A>WORDS<Enter><Alt-B><Alt-M>WORDS<Enter>",
+        // The palette, and a load that fails with a report on the text screen.
+        "<Alt-D>3c<Alt-D>5a8<Right><Alt-T>b<Alt-G>NONE<Enter>z<Left>d",
+    };
+    for (const char* script : scripts) {
+        EveryStepBackAndForth source(script);
+        host::desk::DeskOptions options;
+        host::desk::Desk* running = nullptr;
+        options.at_command = [&] { source.at_command(*running); };
+        host::desk::Desk desk(source, options);
+        running = &desk;
+        host::run_editor(desk);
+        EXPECT_GT(source.steps(), 8u) << script;
+        EXPECT_GE(source.checked(), static_cast<int>(2 * (source.steps() - 1))) << script;
+    }
+}
+
 }  // namespace

@@ -1,25 +1,35 @@
-// Two runs of the editor from a fresh machine, one with the load and one
-// without; their screens are compared against the model of the load's areas.
+// The load's screen compared against the model of the load's areas and
+// against the screen without it. The editor is booted and draws the picture
+// once, on a thread of its own that then waits at its command loop; each
+// input starts from a save state taken there, as an undo puts the machine
+// back, so an input costs its load alone.
 #include "support/load_oracle.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "editor/command/mosaiko1.h"
 #include "editor/screen/grid.h"
 #include "host/desk/runner.h"
+#include "host/desk/savestate.h"
 #include "host/script/keyscript.h"
-#include "platform/display.h"
-#include "platform/memory.h"
+#include "platform/console.h"
+#include "platform/halt.h"
+#include "platform/keyboard.h"
 
 namespace fuzz {
 
 namespace {
+
+using platform::keyboard::Key;
 
 // A picture of several colours and a sample display, so that an overdraw or
 // a stray write shows.
@@ -38,28 +48,26 @@ constexpr LoadKeys kLoadKeys[] = {
     {"<Alt-M>", "f.ASC"},  // Load::asc
 };
 
-struct Screen {
-    std::array<uint8_t, platform::kScreenBytes> memory;
-    platform::PaletteRegisters palette;
-    platform::VideoMode mode;
-};
-
 [[noreturn]] void finding(const std::string& what) {
     std::fprintf(stderr, "load oracle: %s\n", what.c_str());
     std::abort();
 }
 
-std::vector<platform::keyboard::Key> parse(const std::string& text) {
-    std::vector<platform::keyboard::Key> keys;
+std::vector<Key> parse(const std::string& text) {
+    std::vector<Key> keys;
     host::KeyScriptError error;
     if (!host::parse_script_keys(text, keys, error)) finding("bad key script: " + error.message);
     return keys;
 }
 
-Screen run(const std::vector<platform::keyboard::Key>& keys) {
-    host::ScriptKeys source(keys);
-    int status = host::run_editor(source);
-    if (status != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status));
+const std::vector<Key>& load_keys(Load load) {
+    static std::array<std::vector<Key>, std::size(kLoadKeys)> keys;
+    auto& k = keys[static_cast<std::size_t>(load)];
+    if (k.empty()) k = parse(std::string(kLoadKeys[static_cast<std::size_t>(load)].command) + "f<Enter>" + kAfter);
+    return k;
+}
+
+Screen screen_now() {
     Screen s;
     const uint8_t* memory = platform::screen_memory();
     std::copy(memory, memory + platform::kScreenBytes, s.memory.begin());
@@ -68,6 +76,109 @@ Screen run(const std::vector<platform::keyboard::Key>& keys) {
     s.mode = display.mode;
     return s;
 }
+
+Screen run(const std::vector<Key>& keys) {
+    host::ScriptKeys source(keys);
+    int status = host::run_editor(source);
+    if (status != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status));
+    return screen_now();
+}
+
+bool at_command_loop() { return editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan; }
+
+// The editor on its thread. It types the picture, takes the save state at
+// the command loop, and then waits there for an input's keys; once they are
+// all read its screen is the input's, and it is put back to the state for
+// the next. A run whose keys end anywhere but at the command loop (a
+// question still open), or which the program ends, is given its answer only
+// once the machine is booted afresh and back at the command loop: between
+// two inputs the machine is the caller's, untouched by this thread.
+class KeptMachine : public platform::keyboard::KeySource {
+public:
+    KeptMachine() : thread_([this] { serve(); }) {}
+    KeptMachine(const KeptMachine&) = delete;
+    KeptMachine& operator=(const KeptMachine&) = delete;
+
+    Screen run(const std::vector<Key>& keys) {
+        std::unique_lock lock(mutex_);
+        job_ = &keys;
+        answered_ = false;
+        turn_.notify_all();
+        turn_.wait(lock, [this] { return answered_; });
+        if (status_ != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status_));
+        return screen_;
+    }
+
+    void fill(bool wait) override {
+        if (next_ < keys_->size()) {
+            platform::keyboard::push((*keys_)[next_++]);
+            return;
+        }
+        if (!wait) return;
+        if (keys_ == &picture_) {
+            // The picture is drawn: this is the state every input starts from.
+            if (!at_command_loop()) finding("the picture did not end at the command loop");
+            host::desk::capture_state(start_);
+        } else {
+            screen_ = screen_now();
+            status_ = host::kSwitchedOffStatus;
+            owed_ = true;
+            if (!at_command_loop()) throw platform::MachineOff{};  // booted afresh, then answered
+        }
+        if (owed_) answer();
+        take_job();
+        // The caller may have run a machine of its own meanwhile.
+        host::desk::restore_state(start_);
+        platform::keyboard::reset();
+        platform::keyboard::set_source(this);
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            keys_ = &picture_;
+            next_ = 0;
+            const int status = host::run_editor(*this);
+            if (keys_ == &picture_) finding("the picture's run ended with status " + std::to_string(status));
+            if (!owed_) {  // the program ended during an input
+                screen_ = screen_now();
+                status_ = status;
+                owed_ = true;
+            }
+        }
+    }
+
+    void answer() {
+        std::lock_guard lock(mutex_);
+        owed_ = false;
+        answered_ = true;
+        job_ = nullptr;
+        turn_.notify_all();
+    }
+
+    void take_job() {
+        std::unique_lock lock(mutex_);
+        turn_.wait(lock, [this] { return job_ != nullptr; });
+        keys_ = job_;
+        next_ = 0;
+    }
+
+    // The editor thread's own.
+    const std::vector<Key> picture_ = parse(kPicture);
+    const std::vector<Key>* keys_ = &picture_;
+    std::size_t next_ = 0;
+    host::desk::StateImage start_;
+    bool owed_ = false;  // screen_ and status_ hold an input's answer not yet given
+
+    // Handed over under the lock: an input's keys one way, its answer the other.
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    const std::vector<Key>* job_ = nullptr;
+    bool answered_ = false;
+    Screen screen_{};
+    int status_ = 0;
+    std::thread thread_;
+};
 
 // The private directory, made once, is the current one only while a run
 // uses it: the fuzzer reads its corpus by the names it was given.
@@ -87,51 +198,132 @@ public:
 
 private:
     // Gone at a normal exit; after a finding it stays, with the input in it.
+    // In memory where the system has a folder there (nothing of it need
+    // reach a disk), else in /tmp.
     static std::string make() {
-        static char dir[] = "/tmp/mosaiko-fuzz-XXXXXX";
-        if (::mkdtemp(dir) == nullptr) finding("no temporary directory");
-        std::atexit([] { ::rmdir(dir); });
-        return dir;
+        static char dir[] = "/dev/shm/mosaiko-fuzz-XXXXXX";
+        static char in_tmp[] = "/tmp/mosaiko-fuzz-XXXXXX";
+        char* made = ::mkdtemp(dir);
+        if (made == nullptr) made = ::mkdtemp(in_tmp);
+        if (made == nullptr) finding("no temporary directory");
+        std::atexit([] {
+            ::rmdir(dir);
+            ::rmdir(in_tmp);
+        });
+        return made;
     }
     int home_;
 };
 
-void write_file(const char* name, const uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
+// The input as the load's file, written over the last input's through a
+// descriptor kept open: no name is looked up or removed for each input.
+// The files go when the process ends.
+void write_file(Load load, const uint8_t* data, std::size_t size) {
+    static std::array<int, std::size(kLoadKeys)> fds = [] {
+        std::array<int, std::size(kLoadKeys)> f{};
+        f.fill(-1);
+        return f;
+    }();
+    int& fd = fds[static_cast<std::size_t>(load)];
+    if (fd < 0) {
+        const char* name = kLoadKeys[static_cast<std::size_t>(load)].file;
+        fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) finding("cannot write the input");
+        static char path[4096];
+        if (::getcwd(path, sizeof path) == nullptr) finding("no current directory");
+        static std::array<std::string, std::size(kLoadKeys)> paths;
+        paths[static_cast<std::size_t>(load)] = std::string(path) + "/" + name;
+        std::atexit([] {
+            for (const std::string& p : paths)
+                if (!p.empty()) ::unlink(p.c_str());
+        });
+    }
+    // Cut to the new size after writing: a file cut to nothing is written
+    // out to the disk when it is next closed, as ext4 keeps a replaced file.
+    if ((size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) ||
+        ::ftruncate(fd, static_cast<off_t>(size)) != 0)
         finding("cannot write the input");
+}
+
+// The input as the load's file while `work` runs.
+template <class Work>
+Screen with_file(Load load, const uint8_t* data, std::size_t size, Work&& work) {
+    InPrivateDirectory here;
+    write_file(load, data, size);
+    return work();
+}
+
+std::size_t pixel_index(int x, int y) {
+    const int index = y * platform::kGraphicsWidth + x;
+    return static_cast<std::size_t>(index);
+}
+
+// Whether each pixel may change in a load of each kind, worked out once.
+using ChangeMap = std::array<bool, static_cast<std::size_t>(platform::kGraphicsWidth) * platform::kGraphicsHeight>;
+const ChangeMap& change_map(Load load) {
+    static const auto maps = [] {
+        std::array<ChangeMap, std::size(kLoadKeys)> m{};
+        for (std::size_t k = 0; k < m.size(); ++k)
+            for (int y = 0; y < platform::kGraphicsHeight; ++y)
+                for (int x = 0; x < platform::kGraphicsWidth; ++x)
+                    m[k][pixel_index(x, y)] = may_change(static_cast<Load>(k), x, y);
+        return m;
+    }();
+    return maps[static_cast<std::size_t>(load)];
+}
+
+// Made on the first load, and never destroyed: its thread waits for keys
+// for as long as the process lives, and ends with it.
+KeptMachine& kept_machine() {
+    static KeptMachine& machine = *new KeptMachine;
+    return machine;
 }
 
 }  // namespace
 
-void check_load(Load load, const uint8_t* data, std::size_t size) {
-    InPrivateDirectory here;
-    const LoadKeys& keys = kLoadKeys[static_cast<int>(load)];
-    static const Screen before = run(parse(std::string(kPicture) + kAfter));
-    static std::array<std::vector<platform::keyboard::Key>, std::size(kLoadKeys)> with_load;
-    auto& script = with_load[static_cast<int>(load)];
-    if (script.empty()) script = parse(std::string(kPicture) + keys.command + "f<Enter>" + kAfter);
+Screen screen_after_load(Load load, const uint8_t* data, std::size_t size) {
+    return with_file(load, data, size, [&] { return kept_machine().run(load_keys(load)); });
+}
 
-    write_file(keys.file, data, size);
-    const Screen after = run(script);
-    ::unlink(keys.file);
+Screen screen_after_load_from_boot(Load load, const uint8_t* data, std::size_t size) {
+    const char* command = kLoadKeys[static_cast<std::size_t>(load)].command;
+    const std::vector<Key> keys = parse(std::string(kPicture) + command + "f<Enter>" + kAfter);
+    return with_file(load, data, size, [&] { return run(keys); });
+}
+
+void check_load(Load load, const uint8_t* data, std::size_t size) {
+    static const Screen before = [] {
+        InPrivateDirectory here;
+        return run(parse(std::string(kPicture) + kAfter));
+    }();
+    const Screen after = screen_after_load(load, data, size);
 
     if (after.mode != platform::VideoMode::Graphics320x200) finding("the load left the graphics screen");
     if (after.palette != before.palette) finding("the load changed the palette");
-    for (int y = 0; y < platform::kGraphicsHeight; ++y)
+    const ChangeMap& may = change_map(load);
+    for (int y = 0; y < platform::kGraphicsHeight; ++y) {
+        // Rows of the same bytes are passed over whole.
+        const auto row = static_cast<std::size_t>(platform::pixel_offset(0, y));
+        if (std::equal(&before.memory[row], &before.memory[row] + platform::kGraphicsLineBytes, &after.memory[row]))
+            continue;
         for (int x = 0; x < platform::kGraphicsWidth; ++x) {
             std::size_t at = platform::pixel_offset(x, y);
             if (before.memory[at] == after.memory[at]) continue;
             int shift = (x & 1) ? 0 : 4;
             int was = before.memory[at] >> shift & 0x0F, is = after.memory[at] >> shift & 0x0F;
-            if (was != is && !may_change(load, x, y))
+            if (was != is && !may[pixel_index(x, y)])
                 finding("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed from " +
                         std::to_string(was) + " to " + std::to_string(is) + " outside the load's areas");
         }
+    }
+    // The grid's cells and the preview's pixels, read from the load's screen.
+    auto pixel = [&](int x, int y) {
+        const uint8_t b = after.memory[static_cast<std::size_t>(platform::pixel_offset(x, y))];
+        return (x & 1) ? b & 0x0F : b >> 4;
+    };
     for (int i = 1; i <= 16; ++i)
         for (int j = 1; j <= 16; ++j)
-            if (platform::get_pixel(10 * i + 5, 10 * j + 5) !=
-                platform::get_pixel(editor::PREVIEWX(i), editor::PREVIEWY(j)))
+            if (pixel(10 * i + 5, 10 * j + 5) != pixel(editor::PREVIEWX(i), editor::PREVIEWY(j)))
                 finding("grid cell (" + std::to_string(i) + ", " + std::to_string(j) +
                         ") differs from its preview pixel");
 }
