@@ -48,7 +48,13 @@ int flush_file(const std::string& path) {
 // Swaps two names, where the file system can; the old file then stays under
 // the temporary name until the whole group is in place.
 bool swap_names(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else  // the page's C library: its files are in memory, and a rename there does not fail halfway
+    (void)a;
+    (void)b;
+    return false;
+#endif
 }
 
 std::string folder_of(const std::string& path) {
@@ -64,6 +70,9 @@ unsigned worker_threads(std::size_t n) {
 }
 
 void for_each_index(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work) {
+#ifdef __EMSCRIPTEN__
+    threads = 1;  // the page is built without threads
+#endif
     std::atomic<std::size_t> next = 0;
     auto loop = [&] {
         for (std::size_t k; (k = next++) < n;) work(k);

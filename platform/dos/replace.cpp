@@ -95,7 +95,9 @@ int Replacement::finish_temp_file(bool sync) {
         }
         if (::fchmod(fd_, old_.st_mode & 07777) != 0) error = errno;
     }
+#ifndef __EMSCRIPTEN__
     if (!sync) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: the flush to come waits less
+#endif
     int closing = detail::close_file(fd_, sync);
     if (error == 0) error = closing;
     if (error == 0 && sync && ::rename(temp_, target_) != 0) error = errno;
