@@ -38,7 +38,11 @@ void at(CommitPoint point) {
 
 // Flushes a closed file to the disk by its name. Gives 0 or the errno.
 int flush_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = -1;
+    for (int access : {O_RDONLY, O_WRONLY}) {  // a file that may only be written keeps its mode
+        fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0 || errno != EACCES) break;
+    }
     if (fd < 0) return errno;
     int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;  // EINVAL: nothing to flush on this file system
     ::close(fd);
