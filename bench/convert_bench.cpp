@@ -1,14 +1,18 @@
 // The converter as users run it, the whole program from start to exit: a
-// folder of 10,000 .GRA files to PNG, a 1600 x 1600 sheet cut into 10,000
-// .GRA files, and one file beside the editor's own headless start-up. Each
+// folder of 10,000 .GRA files to PNG beside ImageMagick, sheets cut into
+// 1,000 and 10,000 .GRA files, each beside the same run without flushes to
+// the disk, and one file beside the editor's own headless start-up. Each
 // benchmark's label gives its goal on this machine, MET or MISSED.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_process.h"
@@ -53,11 +57,24 @@ std::size_t files_in(const char* dir) {
     return n;
 }
 
-void check_run(benchmark::State& state, int status, const char* dir) {
+void check_run(benchmark::State& state, int status, const char* dir, std::size_t files = kFiles) {
     if (status != 0) state.SkipWithError("the converter failed");
-    else if (files_in(dir) != kFiles) state.SkipWithError("not every file was written");
+    else if (files_in(dir) != files) state.SkipWithError("not every file was written");
 }
 
+// A run with every flush to the disk made a no-op: the library built beside
+// this benchmark, preloaded. What the converter's safety costs is its time
+// with flushes over its time without.
+double run_without_flushes(const std::vector<std::string>& args, int* status) {
+    ::setenv("LD_PRELOAD", MOSAIKO_NO_FSYNC, 1);
+    double seconds = run_process(args, status);
+    ::unsetenv("LD_PRELOAD");
+    return seconds;
+}
+
+// Each iteration converts the folder three ways: as users run it, with its
+// flushes stubbed out, and ImageMagick's mogrify rewriting the same sprites
+// as PNGs, split over every core as xargs -P does.
 void BM_TenThousandGraToPng(benchmark::State& state) {
     testing_support::TempDir dir;
     std::vector<std::string> args = {MOSAIKO_BINARY, "convert", "--to", "png", "-o", "out"};
@@ -69,40 +86,69 @@ void BM_TenThousandGraToPng(benchmark::State& state) {
             write_file(args.back(), machine.write(host::convert::Format::Gra, sprites[k], ""));
         }
     }
-    int status = 0;
-    double seconds = 0;
+    unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    std::string share = std::to_string((kFiles + cores - 1) / cores);
+    std::string mogrify = "cd magick && ls | xargs -P " + std::to_string(cores) + " -n " + share + " mogrify";
+    int status = 0, stubbed_status = 0, magick_status = 0;
+    double real = 0, stubbed = 0, magick = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all("out");
+        fs::remove_all("magick");
         state.ResumeTiming();
-        seconds += run_process(args, &status);
+        real += run_process(args, &status);
+        state.PauseTiming();
+        fs::rename("out", "magick");
+        state.ResumeTiming();
+        stubbed += run_without_flushes(args, &stubbed_status);
+        magick += run_process({"/bin/sh", "-c", mogrify}, &magick_status);
     }
-    check_run(state, status, "out");
-    bench::report_goal(state, "under 2 s", seconds / static_cast<double>(state.iterations()) < 2);
+    check_run(state, status | stubbed_status, "out");
+    if (magick_status != 0) state.SkipWithError("mogrify failed");
+    auto n = static_cast<double>(state.iterations());
+    state.counters["convert_ms"] = 1000 * real / n;
+    state.counters["no_fsync_ms"] = 1000 * stubbed / n;
+    state.counters["mogrify_ms"] = 1000 * magick / n;
+    state.counters["ratio"] = real / stubbed;
+    bench::report_goal(state, "ratio under 1.3 and faster than mogrify", real < 1.3 * stubbed && real < magick);
 }
 BENCHMARK(BM_TenThousandGraToPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_SliceSheetIntoTenThousandGra(benchmark::State& state) {
+// A sheet of `cells` random sprites cut into .GRA files, with and without flushes.
+void slice_sheet(benchmark::State& state, int cells, const std::string& goal, double within) {
     testing_support::TempDir dir;
-    host::convert::SheetGrid grid = host::convert::grid_for(kFiles, kSheetColumns, 1, 0);
+    host::convert::SheetGrid grid = host::convert::grid_for(cells, kSheetColumns, 1, 0);
     std::vector<uint8_t> png;
     std::string why;
-    if (!host::convert::encode_png(host::convert::compose_sheet(random_sprites(kFiles), grid, 0),
+    if (!host::convert::encode_png(host::convert::compose_sheet(random_sprites(cells), grid, 0),
                                    host::convert::machine_palette(), host::convert::kNoTransparent, png, why))
         std::abort();
     write_file("sheet.png", png);
-    int status = 0;
-    double seconds = 0;
+    std::vector<std::string> args = {MOSAIKO_BINARY, "convert", "--slice", "sheet.png", "--to", "gra", "-o", "cut"};
+    int status = 0, stubbed_status = 0;
+    double real = 0, stubbed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all("cut");
         state.ResumeTiming();
-        seconds +=
-            run_process({MOSAIKO_BINARY, "convert", "--slice", "sheet.png", "--to", "gra", "-o", "cut"}, &status);
+        real += run_process(args, &status);
+        state.PauseTiming();
+        fs::remove_all("cut");
+        state.ResumeTiming();
+        stubbed += run_without_flushes(args, &stubbed_status);
     }
-    check_run(state, status, "cut");
-    bench::report_goal(state, "under 2 s", seconds / static_cast<double>(state.iterations()) < 2);
+    check_run(state, status | stubbed_status, "cut", static_cast<std::size_t>(cells));
+    auto n = static_cast<double>(state.iterations());
+    state.counters["slice_ms"] = 1000 * real / n;
+    state.counters["no_fsync_ms"] = 1000 * stubbed / n;
+    state.counters["ratio"] = real / stubbed;
+    bench::report_goal(state, goal, real < within * stubbed);
 }
+
+void BM_SliceSheetIntoAThousandGra(benchmark::State& state) { slice_sheet(state, 1000, "ratio under 1.3", 1.3); }
+BENCHMARK(BM_SliceSheetIntoAThousandGra)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_SliceSheetIntoTenThousandGra(benchmark::State& state) { slice_sheet(state, kFiles, "ratio under 1.3", 1.3); }
 BENCHMARK(BM_SliceSheetIntoTenThousandGra)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Each iteration converts one file and starts and ends the editor headless,

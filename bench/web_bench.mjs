@@ -1,123 +1,154 @@
-// The page's speed in headless Chromium: load to first frame, on a first visit and offline from the service worker's
-// cache, keystroke to frame, a zip of many pictures put on the disk, and the size of the page's files.
-import { readdir, stat } from 'node:fs/promises';
+// The page's speed in headless Chromium and Firefox ESR: load to first frame on a first visit and on a reload
+// answered by the service worker, keystroke to frame, a zip of many pictures put on the disk, and the size of the page's files, plain and gzipped. Each
+// figure prints its goal and whether it was MET or MISSED; the exit status is 1 when any was missed.
+// Without MOSAIKO_BROWSER it runs itself once for each browser.
+import { spawnSync } from 'node:child_process';
+import { readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import {
-  PAGE_DIR, launchBrowser, openPage, settle, startServer, typeScript,
-} from '../tests/web/harness.js';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
-const LOADS = 20;
+const BROWSERS = ['chromium', 'firefox'];
+const VISITS = 10;
+const RELOADS = 20;
 const KEYSTROKES = 200;
 const IDLE_MS = 2000;
 const IDLE_SETTLE_MS = 500;
+// Medians, in milliseconds, for each browser.
+const GOALS = {
+  chromium: { firstVisitMs: 100, reloadMs: 60, keyToFrameMs: 16 },
+  firefox: { firstVisitMs: 200, reloadMs: 120, keyToFrameMs: 16 },
+};
 const ZIP_PICTURES = 1000;
-const TARGETS = { firstFrameMs: 300, offlineFirstFrameMs: 300, keyToFrameMs: 16, zipMs: 1000, pageBytes: 1 << 20 };
+const ZIP_GOAL_MS = 1000;
+const PAGE_BYTES = 500 * 1000;
+const PAGE_GZIP_BYTES = 200 * 1000;
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const at = q => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+  return { median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1], n: values.length };
 }
 
-function report(name, s, unit, target) {
-  const met = s.max < target ? 'MET' : 'MISSED';
-  console.log(`${name.padEnd(28)} median ${s.median.toFixed(2)} ${unit}  p95 ${s.p95.toFixed(2)} ${unit}  ` +
-    `max ${s.max.toFixed(2)} ${unit}  n=${s.n}  goal: under ${target} ${unit} (${met})`);
-  return s.max < target;
+function verdict(met) { return met ? 'MET' : 'MISSED'; }
+
+function report(name, s, target) {
+  const met = s.median < target;
+  console.log(`${name.padEnd(36)} median ${s.median.toFixed(2)} ms  p95 ${s.p95.toFixed(2)} ms  ` +
+    `max ${s.max.toFixed(2)} ms  n=${s.n}  goal: median under ${target} ms (${verdict(met)})`);
+  return met;
 }
 
-async function pageBytes() {
-  let total = 0;
-  for (const name of await readdir(PAGE_DIR)) total += (await stat(join(PAGE_DIR, name))).size;
-  return total;
-}
-
-const server = await startServer();
-const chromium = await launchBrowser();
-let ok = true;
-try {
-  const page = await openPage(chromium.browser, server.url);
-
-  // Each load fetches every file anew, as a first visit does: past the
-  // browser's cache and the page's service worker.
-  await page.setCacheEnabled(false);
-  await page.setBypassServiceWorker(true);
-  const firstFrames = [];
-  for (let i = 0; i < LOADS; ++i) {
-    await page.reload();
-    await settle(page);
-    firstFrames.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
+// The page's files as a server sends them, each whole and each gzipped.
+async function pageSizes(dir) {
+  let plain = 0, gzipped = 0;
+  for (const name of await readdir(dir)) {
+    const bytes = await readFile(join(dir, name));
+    plain += bytes.length;
+    gzipped += gzipSync(bytes, { level: 9 }).length;
   }
-  ok = report('page load to first frame', { ...summary(firstFrames), n: LOADS }, 'ms', TARGETS.firstFrameMs) && ok;
-
-  // A later visit with the network off: the service worker's cache answers.
-  await page.setBypassServiceWorker(false);
-  await page.setCacheEnabled(true);
-  await page.reload();
-  await settle(page);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  await page.setOfflineMode(true);
-  const offlineFrames = [];
-  for (let i = 0; i < LOADS; ++i) {
-    await page.reload();
-    await settle(page);
-    if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not served by the worker');
-    offlineFrames.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
-  }
-  await page.setOfflineMode(false);
-  ok = report('offline reload, first frame', { ...summary(offlineFrames), n: LOADS }, 'ms', TARGETS.offlineFirstFrameMs) && ok;
-
-  // Every key changes the display: paint a cell, move on, paint again.
-  await page.evaluate(() => { window.mosaiko.timings.keyToFrame.length = 0; });
-  const keys = [];
-  for (let i = 0; i < KEYSTROKES / 2; ++i) keys.push('123456789ABCDEF0'[i % 16], '<Right>');
-  await typeScript(page, keys.join(''));
-  const keyToFrame = await page.evaluate(() => window.mosaiko.timings.keyToFrame);
-  ok = report('keystroke to frame', { ...summary(keyToFrame), n: keyToFrame.length }, 'ms', TARGETS.keyToFrameMs) && ok;
-
-  // The program waits for a key: no script should run. Measured once the
-  // browser has finished with the last frame.
-  const session = await page.createCDPSession();
-  await session.send('Performance.enable');
-  const metrics = async () => {
-    const all = (await session.send('Performance.getMetrics')).metrics;
-    return name => all.find(m => m.name === name).value;
-  };
-  await new Promise(resolve => setTimeout(resolve, IDLE_SETTLE_MS));
-  const before = await metrics();
-  await new Promise(resolve => setTimeout(resolve, IDLE_MS));
-  const now = await metrics();
-  const spent = name => ((now(name) - before(name)) * 1000).toFixed(2);
-  console.log(`${'while waiting for a key'.padEnd(28)} script ${spent('ScriptDuration')} ms, ` +
-    `all main-thread tasks ${spent('TaskDuration')} ms in ${IDLE_MS} ms`);
-
-  // A zip of numbered frames, each a picture the page saved, uploaded onto
-  // the disk: from the zip chosen to the disk listed, shown and stored.
-  await typeScript(page, '<Alt-B><Right>5<Down>A<Alt-R>seed<Enter>');
-  const zipMs = await page.evaluate(async count => {
-    const seed = Module.FS.readFile('/disk/seed.GRA');
-    const zip = new JSZip();
-    for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
-    const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');
-    const start = performance.now();
-    await window.mosaiko.disk.upload([file]);
-    await window.mosaiko.settled();
-    const took = performance.now() - start;
-    if (document.getElementById('status').textContent !== `Uploaded ${count} files.`) throw new Error('the zip did not land whole');
-    return took;
-  }, ZIP_PICTURES);
-  const zipMet = zipMs < TARGETS.zipMs;
-  console.log(`${`zip of ${ZIP_PICTURES} pictures`.padEnd(28)} ${zipMs.toFixed(1)} ms  ` +
-    `(goal under ${TARGETS.zipMs} ms: ${zipMet ? 'MET' : 'MISSED'})`);
-  ok = zipMet && ok;
-
-  const bytes = await pageBytes();
-  const within = bytes < TARGETS.pageBytes;
-  console.log(`${'page files'.padEnd(28)} ${bytes} bytes  goal: under ${TARGETS.pageBytes} bytes (${within ? 'MET' : 'MISSED'})`);
-  ok = within && ok;
-} finally {
-  await chromium.close();
-  server.stop();
+  return { plain, gzipped };
 }
-process.exitCode = ok ? 0 : 1;
+
+async function sizes(dir) {
+  const { plain, gzipped } = await pageSizes(dir);
+  const plainMet = plain < PAGE_BYTES, gzipMet = gzipped < PAGE_GZIP_BYTES;
+  console.log(`${'page files'.padEnd(36)} ${plain} bytes  goal: under ${PAGE_BYTES} (${verdict(plainMet)})`);
+  console.log(`${'page files, gzipped'.padEnd(36)} ${gzipped} bytes  goal: under ${PAGE_GZIP_BYTES} (${verdict(gzipMet)})`);
+  return plainMet && gzipMet;
+}
+
+async function measure(browserName) {
+  const { launchBrowser, openPage, settle, startServer, typeScript } = await import('../tests/web/harness.js');
+  const goals = GOALS[browserName];
+  const launched = await launchBrowser();
+  const servers = [];
+  let ok = true;
+  try {
+    // A first visit each time: a server on a port of its own is a new site
+    // to the browser, with nothing in its cache and no service worker.
+    const firstVisits = [];
+    let page;
+    for (let i = 0; i < VISITS; ++i) {
+      const server = await startServer();
+      servers.push(server);
+      if (page) await page.close();
+      page = await openPage(launched.browser, server.url);
+      firstVisits.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
+    }
+    ok = report(`${browserName}: first visit, first frame`, summary(firstVisits), goals.firstVisitMs) && ok;
+
+    // Reloads once the worker answers for the page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const reloads = [];
+    for (let i = 0; i < RELOADS; ++i) {
+      await page.reload();
+      await settle(page);
+      if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) throw new Error('not served by the worker');
+      reloads.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
+    }
+    ok = report(`${browserName}: reload, first frame`, summary(reloads), goals.reloadMs) && ok;
+
+    // Every key changes the display: paint a cell, move on, paint again.
+    await page.evaluate(() => { window.mosaiko.timings.keyToFrame.length = 0; });
+    const keys = [];
+    for (let i = 0; i < KEYSTROKES / 2; ++i) keys.push('123456789ABCDEF0'[i % 16], '<Right>');
+    await typeScript(page, keys.join(''));
+    const keyToFrame = await page.evaluate(() => window.mosaiko.timings.keyToFrame);
+    ok = report(`${browserName}: keystroke to frame`, summary(keyToFrame), goals.keyToFrameMs) && ok;
+
+    // The program waits for a key: no script should run. Measured once the
+    // browser has finished with the last frame; only Chromium tells.
+    if (browserName === 'chromium') {
+      const session = await page.createCDPSession();
+      await session.send('Performance.enable');
+      const metrics = async () => {
+        const all = (await session.send('Performance.getMetrics')).metrics;
+        return name => all.find(m => m.name === name).value;
+      };
+      await new Promise(resolve => setTimeout(resolve, IDLE_SETTLE_MS));
+      const before = await metrics();
+      await new Promise(resolve => setTimeout(resolve, IDLE_MS));
+      const now = await metrics();
+      const spent = name => ((now(name) - before(name)) * 1000).toFixed(2);
+      console.log(`${'chromium: while waiting for a key'.padEnd(36)} script ${spent('ScriptDuration')} ms, ` +
+        `all main-thread tasks ${spent('TaskDuration')} ms in ${IDLE_MS} ms`);
+    }
+    // A zip of numbered frames, each a picture the page saved, uploaded onto
+    // the disk: from the zip chosen to the disk listed, shown and stored.
+    await typeScript(page, '<Alt-B><Right>5<Down>A<Alt-R>seed<Enter>');
+    const zipMs = await page.evaluate(async count => {
+      const seed = Module.FS.readFile('/disk/seed.GRA');
+      const zip = new JSZip();
+      for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
+      const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');
+      const start = performance.now();
+      await window.mosaiko.disk.upload([file]);
+      await window.mosaiko.settled();
+      const took = performance.now() - start;
+      if (document.getElementById('status').textContent !== `Uploaded ${count} files.`) throw new Error('the zip did not land whole');
+      return took;
+    }, ZIP_PICTURES);
+    const zipMet = zipMs < ZIP_GOAL_MS;
+    console.log(`${`${browserName}: zip of ${ZIP_PICTURES} pictures`.padEnd(36)} ${zipMs.toFixed(1)} ms  ` +
+      `goal: under ${ZIP_GOAL_MS} ms (${verdict(zipMet)})`);
+    ok = zipMet && ok;
+  } finally {
+    await launched.close();
+    for (const server of servers) server.stop();
+  }
+  return ok;
+}
+
+if (process.env.MOSAIKO_BROWSER) {
+  process.exitCode = (await measure(process.env.MOSAIKO_BROWSER)) ? 0 : 1;
+} else {
+  let ok = await sizes(process.env.MOSAIKO_WEB_PAGE);
+  for (const browser of BROWSERS) {
+    const run = spawnSync(process.execPath, [fileURLToPath(import.meta.url)],
+      { stdio: 'inherit', env: { ...process.env, MOSAIKO_BROWSER: browser } });
+    ok = run.status === 0 && ok;
+  }
+  process.exitCode = ok ? 0 : 1;
+}

@@ -129,7 +129,9 @@ private:
     }
 
     bool fail(const std::string& path, const std::string& why) {
-        std::cerr << "mosaiko convert: " << shown(path) << ": " << why << "\n";
+        std::string line = "mosaiko convert: " + shown(path) + ": " + why + "\n";
+        if (holding_ != nullptr) *holding_ += line;
+        else std::cerr << line;
         ++failed_;
         return false;
     }
@@ -190,13 +192,8 @@ private:
         for (const Output& out : outputs)
             if (inputs_.contains(out.path)) return fail(out.path, "refused: it is one of the inputs");
         std::vector<Output> changed;
-        for (const Output& out : outputs) {
-            std::vector<uint8_t> before;
-            std::string unread;
-            if (session_.watching && read_whole(out.path, out.bytes->size(), before, unread) && before == *out.bytes)
-                continue;
-            changed.push_back(out);
-        }
+        for (const Output& out : outputs)
+            if (!unchanged(out.path, *out.bytes)) changed.push_back(out);
         std::string failed, why;
         if (!changed.empty() && !write_together(changed, failed, why)) return fail(failed, why);
         written_ += static_cast<int>(changed.size());
@@ -206,22 +203,66 @@ private:
     }
 
     // A PNG's bytes, at most as many as a PNG may have.
-    bool read_png_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    static bool read_png_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
         if (!read_input(path, kMostPngBytes, bytes, why)) return false;
         if (bytes.size() <= kMostPngBytes) return true;
         why = "cannot be read: larger than the " + std::to_string(kMostPngBytes >> 20) + " MiB a PNG may have";
         return false;
     }
 
-    bool read_sprite(const std::string& path, Sprite& out) {
-        Format f = o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
-        if (!info(f).picture_in) return fail(path, "cannot be read: not a .gra, .gfx, .asc, .inc or .png file");
-        if (f != Format::Png) return read_editor_file(path, f, out);
-        // The size is judged from the header, before a pixel is decoded.
+    // What is read of an input before it is made a sprite, on any thread.
+    struct Loaded {
+        Format format = Format::Unknown;
+        std::string found;
+        struct stat st {};
+        bool known = false;   // in a watch: stat'ed, for the reads of earlier runs
+        bool cached = false;  // in a watch: read before and unchanged since
         std::vector<uint8_t> bytes;
+        std::string why;  // not empty: it could not be read
+    };
+
+    Format input_format(const std::string& path) const {
+        return o_.from.empty() ? format_of_path(path) : format_of_extension(o_.from);
+    }
+
+    void load(const std::string& path, Loaded& l) const {
+        l.format = input_format(path);
+        if (!info(l.format).picture_in) {
+            l.why = "cannot be read: not a .gra, .gfx, .asc, .inc or .png file";
+            return;
+        }
+        if (l.format == Format::Png) {
+            read_png_file(path, l.bytes, l.why);
+            return;
+        }
+        if (!find_input(path, l.found, l.why)) return;
+        l.known = session_.watching && stat(l.found.c_str(), &l.st) == 0;
+        auto it = session_.reads.find(l.found);
+        l.cached = l.known && it != session_.reads.end() && same_read(it->second, l.st);
+        if (!l.cached) read_whole(l.found, editor_file_bytes(l.format), l.bytes, l.why);
+    }
+
+    static bool same_read(const Session::Read& r, const struct stat& st) {
+        return r.device == st.st_dev && r.inode == st.st_ino && r.size == st.st_size &&
+               r.modified.tv_sec == st.st_mtim.tv_sec && r.modified.tv_nsec == st.st_mtim.tv_nsec;
+    }
+
+    bool read_sprite(const std::string& path, Sprite& out) {
+        Loaded l;
+        load(path, l);
+        return sprite_of(path, l, out);
+    }
+
+    // The sprite of a loaded input, on the run's own thread: the editor's
+    // files are read by the machine.
+    bool sprite_of(const std::string& path, const Loaded& l, Sprite& out) {
+        if (!l.why.empty()) return fail(path, l.why);
+        if (l.format != Format::Png) return read_editor_file(path, l, out);
+        // The size is judged from the header, before a pixel is decoded.
+        const std::vector<uint8_t>& bytes = l.bytes;
         std::string why;
         PngHeader h;
-        if (!read_png_file(path, bytes, why) || !read_png_header(bytes, h, why)) return fail(path, why);
+        if (!read_png_header(bytes, h, why)) return fail(path, why);
         std::size_t side = std::size_t{kSpriteSide} * static_cast<std::size_t>(o_.scale);
         if (h.width != side || h.height != side)
             return fail(path, "wrong size: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
@@ -237,24 +278,14 @@ private:
     }
 
     // In a watch, a file read before and unchanged since is not read again.
-    bool read_editor_file(const std::string& path, Format f, Sprite& out) {
-        std::string found, why;
-        if (!find_input(path, found, why)) return fail(path, why);
-        struct stat st {};
-        bool known = session_.watching && stat(found.c_str(), &st) == 0;
-        auto same = [&](const Session::Read& r) {
-            return r.device == st.st_dev && r.inode == st.st_ino && r.size == st.st_size &&
-                   r.modified.tv_sec == st.st_mtim.tv_sec && r.modified.tv_nsec == st.st_mtim.tv_nsec;
-        };
-        auto it = session_.reads.find(found);
-        if (known && it != session_.reads.end() && same(it->second)) {
-            out = it->second.sprite;
+    bool read_editor_file(const std::string& path, const Loaded& l, Sprite& out) {
+        if (l.cached) {
+            out = session_.reads[l.found].sprite;
             return true;
         }
-        std::vector<uint8_t> bytes;
-        if (!read_whole(found, editor_file_bytes(f), bytes, why) || !machine().read(f, bytes, out, why))
-            return fail(path, why);
-        if (known) session_.reads[found] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, out};
+        std::string why;
+        if (!machine().read(l.format, l.bytes, out, why)) return fail(path, why);
+        if (l.known) session_.reads[l.found] = {l.st.st_dev, l.st.st_ino, l.st.st_size, l.st.st_mtim, out};
         return true;
     }
 
@@ -265,22 +296,31 @@ private:
         return ": try --scale " + std::to_string(scale);
     }
 
+    // The editor's formats are written by the machine, on the run's own
+    // thread; the others on any.
+    static bool by_machine(Format f) {
+        return f == Format::Gra || f == Format::Gfx || f == Format::Asc || f == Format::Inc;
+    }
+
     bool encode(const std::string& path, const Sprite& s, std::vector<uint8_t>& out) {
+        std::string why;
+        return encode_into(path, s, out, why) || fail(path, why);
+    }
+
+    bool encode_into(const std::string& path, const Sprite& s, std::vector<uint8_t>& out, std::string& why) {
         Format f = format_of_path(path);
         SourceStyle style = source_style_of(path, o_.asm_syntax, o_.packed);
-        std::string why, text;
+        std::string text;
+        if (by_machine(f)) {
+            out = machine().write(f, s, stem_of(path));
+            return true;
+        }
         switch (f) {
-            case Format::Gra:
-            case Format::Gfx:
-            case Format::Asc:
-            case Format::Inc: out = machine().write(f, s, stem_of(path)); return true;
             case Format::Png:
-                if (!encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why))
-                    return fail(path, why);
-                return true;
+                return encode_png(enlarge(picture_of(s), o_.scale), reading_.palette, o_.transparent, out, why);
             case Format::C: text = c_source(s, identifier_of(stem_of(path), f), style); break;
             case Format::Asm: text = asm_source(s, asm_label_of(stem_of(path), style.syntax), style); break;
-            default: return fail(path, "cannot write pictures to this kind of file");
+            default: why = "cannot write pictures to this kind of file"; return false;
         }
         out.assign(text.begin(), text.end());
         return true;
@@ -291,6 +331,70 @@ private:
         if (!encode(path, s, bytes) || !write_output(path, bytes)) return false;
         ++converted_;
         return true;
+    }
+
+    // One output of a batch: a sprite to a file of its own.
+    struct Job {
+        std::string out;
+        Sprite sprite;
+        bool ready = false;  // the sprite is there to write
+        bool encoded = false;
+        bool changed = true;  // in a watch, false for an output whose bytes are already those
+        std::vector<uint8_t> bytes;
+        std::string said;  // the lines about it, printed in the order of the jobs
+        std::string failed, why;
+    };
+
+    // Each ready sprite into its file: encoded and written beside its place
+    // on several threads (the editor's formats by the machine, first), then
+    // all of them made durable and put in place at once.
+    void write_jobs(std::vector<Job>& jobs) {
+        for (Job& j : jobs) {
+            if (!j.ready || !by_machine(format_of_path(j.out))) continue;
+            holding_ = &j.said;
+            j.ready = encode(j.out, j.sprite, j.bytes);
+            j.encoded = j.ready;
+            holding_ = nullptr;
+        }
+        OutputBatch batch(jobs.size());
+        for_each_index(jobs.size(), worker_threads(jobs.size()), [&](std::size_t k) {
+            Job& j = jobs[k];
+            if (!j.ready) return;
+            if (!j.encoded && !encode_into(j.out, j.sprite, j.bytes, j.why)) {
+                j.failed = j.out;
+                return;
+            }
+            if (inputs_.contains(j.out)) {
+                j.failed = j.out;
+                j.why = "refused: it is one of the inputs";
+                return;
+            }
+            j.changed = !unchanged(j.out, j.bytes);
+            if (j.changed) batch.stage(k, {{j.out, &j.bytes}}, j.failed, j.why);
+            std::vector<uint8_t>().swap(j.bytes);  // on the disk now: a large batch is not held whole
+        });
+        for (const OutputBatch::Failure& f : batch.commit()) {
+            jobs[f.slot].failed = f.path;
+            jobs[f.slot].why = f.why;
+        }
+        for (Job& j : jobs) {
+            std::cerr << j.said;
+            if (!j.ready) continue;
+            if (!j.failed.empty()) {
+                fail(j.failed, j.why);
+                continue;
+            }
+            ++converted_;
+            written_ += j.changed ? 1 : 0;
+            if (session_.watching) session_.outputs.insert(own_key(j.out));
+        }
+    }
+
+    // In a watch, whether the file holds these bytes already.
+    bool unchanged(const std::string& path, const std::vector<uint8_t>& bytes) const {
+        std::vector<uint8_t> before;
+        std::string unread;
+        return session_.watching && read_whole(path, bytes.size(), before, unread) && before == bytes;
     }
 
     void convert_one(const std::string& in, const std::string& out) {
@@ -332,9 +436,28 @@ private:
             fail(in,
                  "refused: " + shown(o_.inputs[at->second]) + " would be written to " + shown(outputs.back()) + " too");
         }
+        // The editor's files (small, and many) are read on several threads;
+        // a PNG, which may be large, only when its turn comes, so that one
+        // at a time is held. Sprites are made in order, and written together.
+        std::vector<std::size_t> taken;
         for (std::size_t k = 0; k < o_.inputs.size(); ++k)
-            if (!clashes[k])
-                convert_one(o_.inputs[k], (output_dir(o_.inputs[k]) / fs::path(outputs[k]).filename()).string());
+            if (!clashes[k]) taken.push_back(k);
+        std::vector<Loaded> loaded(taken.size());
+        auto early = [&](std::size_t k) { return input_format(o_.inputs[taken[k]]) != Format::Png; };
+        for_each_index(taken.size(), worker_threads(taken.size()), [&](std::size_t k) {
+            if (early(k)) load(o_.inputs[taken[k]], loaded[k]);
+        });
+        std::vector<Job> jobs(taken.size());
+        for (std::size_t k = 0; k < taken.size(); ++k) {
+            const std::string& in = o_.inputs[taken[k]];
+            jobs[k].out = (output_dir(in) / fs::path(outputs[taken[k]]).filename()).string();
+            holding_ = &jobs[k].said;
+            if (!early(k)) load(in, loaded[k]);
+            jobs[k].ready = sprite_of(in, loaded[k], jobs[k].sprite);
+            holding_ = nullptr;
+            loaded[k] = Loaded{};
+        }
+        write_jobs(jobs);
     }
 
     // How a file beside `map` names the sheet: its path from the map's folder.
@@ -526,7 +649,13 @@ private:
             return;
         }
         fs::path dir = output_dir(o_.slice);
-        for (const auto& [name, s] : cells) write_sprite((dir / (name + "." + o_.to)).string(), s);
+        std::vector<Job> jobs(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            jobs[k].out = (dir / (cells[k].first + "." + o_.to)).string();
+            jobs[k].sprite = cells[k].second;
+            jobs[k].ready = true;
+        }
+        write_jobs(jobs);
     }
 
     // Each cell the map names, to a file of its name.
@@ -595,6 +724,7 @@ private:
     int converted_ = 0;
     int failed_ = 0;
     int written_ = 0;
+    std::string* holding_ = nullptr;  // where the lines of failures go while they wait for their turn
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,15 +18,63 @@
 
 namespace host::convert {
 
-bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
-
-// Outputs that belong together: none is put in place unless every one of
-// them could be written. On failure `failed` is the path to blame.
 struct Output {
     std::string path;
     const std::vector<uint8_t>* bytes;
 };
+
+// Outputs written as one batch, paying for their safety once and not once a
+// file: each group's new files are written in full beside the files they
+// replace; then all of them are flushed to the disk at once, on several
+// threads; then each group is renamed into place, all of it or none; then
+// the folders are flushed. Killed or cut off at any point, the run leaves
+// every output old or new, never empty or half-written.
+class OutputBatch {
+public:
+    explicit OutputBatch(std::size_t groups);
+    ~OutputBatch();
+    OutputBatch(const OutputBatch&) = delete;
+    OutputBatch& operator=(const OutputBatch&) = delete;
+
+    // Writes the new files of group `slot` beside their places. False, with
+    // the path to blame and why, when one cannot be written; nothing of the
+    // group is then left. Different slots may be staged on different threads.
+    bool stage(std::size_t slot, const std::vector<Output>& group, std::string& failed, std::string& why);
+
+    // Every group staged, put in place. A group that cannot be put in place
+    // whole is left as it was, and named to `failure` with the path to blame.
+    struct Failure {
+        std::size_t slot;
+        std::string path;
+        std::string why;
+    };
+    std::vector<Failure> commit();
+
+private:
+    struct Staged {
+        std::string temp;  // empty: written in place, in place already
+        std::string target;
+        bool replacing;
+        bool exchanged = false;  // the old file then waits under `temp`
+    };
+    bool put_in_place(std::vector<Staged>& group, std::string& failed, std::string& why);
+    std::vector<std::vector<Staged>> groups_;
+};
+
+// One output, or outputs that belong together, written and put in place at
+// once: all or none. On failure `failed` is the path to blame.
 bool write_together(const std::vector<Output>& outputs, std::string& failed, std::string& why);
+bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
+
+// A seam for tests: called at each point of a commit, where a test kills
+// the process to see what a power cut there would leave.
+enum class CommitPoint { BeforeFlush, BeforeRenames };
+void set_commit_hook(void (*hook)(CommitPoint));
+
+// The threads a batch's work is spread over, and the loop that does it:
+// `work` is called once for each index below `n`, from any thread.
+unsigned worker_threads(std::size_t n);
+void for_each_index(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work);
 
 // The files a run reads, known by device and inode, so that no output can
 // replace one of them, under whatever name it is given.

@@ -11,8 +11,10 @@ find_program(MOSAIKO_ESBUILD esbuild REQUIRED)
 find_path(MOSAIKO_JSZIP_DIR lib/index.js PATHS /usr/share/nodejs/jszip NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # The sizes browsers want of an installed app's icon, each a whole multiple
-# of the sprite's 16 pixels.
-set(PAGE_ICON_SIZES 192 512)
+# of the sprite's 16 pixels; the smallest is the tab's icon, a file of its
+# own: a browser fetches the tab's icon and the app's apart, past each
+# other's copy in its cache.
+set(PAGE_ICON_SIZES 32 192 512)
 set(icon_entries "")
 foreach(size ${PAGE_ICON_SIZES})
   math(EXPR scale "${size} / 16")

@@ -26,9 +26,17 @@ foreach(f ${PAGE_FILES})
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 ${kVersionLength} PAGE_VERSION)
-list(APPEND quoted "'${kVersionFile}'")
-list(JOIN quoted ", " PAGE_FILES)
-configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
 file(CONFIGURE OUTPUT ${PAGE_DIR}/${kVersionFile}
   CONTENT "// This page's version, for offline.js to compare with its service worker's.\nvar MOSAIKO_VERSION = '@PAGE_VERSION@';\n"
   @ONLY)
+# Each file's own hash too, by which the worker knows a copy in the
+# browser's cache for this version's.
+set(file_digests "")
+foreach(f ${PAGE_FILES} ${kVersionFile})
+  file(SHA256 ${PAGE_DIR}/${f} digest)
+  list(APPEND file_digests "'${f}': '${digest}'")
+endforeach()
+list(JOIN file_digests ",\n  " PAGE_DIGESTS)
+list(APPEND quoted "'${kVersionFile}'")
+list(JOIN quoted ", " PAGE_FILES)
+configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)

@@ -87,7 +87,7 @@ std::size_t Replacement::write(const void* buf, std::size_t n, int& error) {
     return done;
 }
 
-int Replacement::finish_temp_file() {
+int Replacement::finish_temp_file(bool sync) {
     int error = 0;
     if (replacing_) {
         if (::fchown(fd_, old_.st_uid, old_.st_gid) != 0) {
@@ -95,9 +95,12 @@ int Replacement::finish_temp_file() {
         }
         if (::fchmod(fd_, old_.st_mode & 07777) != 0) error = errno;
     }
-    int closing = detail::close_file(fd_, true);
+#ifndef __EMSCRIPTEN__
+    if (!sync) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: the flush to come waits less
+#endif
+    int closing = detail::close_file(fd_, sync);
     if (error == 0) error = closing;
-    if (error == 0 && ::rename(temp_, target_) != 0) error = errno;
+    if (error == 0 && sync && ::rename(temp_, target_) != 0) error = errno;
     if (error != 0) ::unlink(temp_);
     return error;
 }
@@ -107,7 +110,20 @@ int Replacement::finish() {
     int error = error_;
     if (error != 0) abandon();
     else if (how_ == How::in_place) error = in_place_.finish() ? 0 : EIO;
-    else error = finish_temp_file();
+    else error = finish_temp_file(true);
+    how_ = How::none;
+    fd_ = -1;
+    return error;
+}
+
+int Replacement::finish_unflushed() {
+    if (how_ != How::temp_file) {
+        temp_[0] = '\0';
+        return finish();
+    }
+    int error = error_;
+    if (error != 0) abandon();
+    else error = finish_temp_file(false);
     how_ = How::none;
     fd_ = -1;
     return error;

@@ -43,6 +43,18 @@ public:
     // as it was. Either way the replacement is over.
     int finish();
 
+    // The first half of finish, for files made durable together: the new
+    // file takes the old one's permission bits and owner and is closed
+    // unflushed, its writing to the disk started. Through a temporary file,
+    // that file is then left under temp() for the caller to flush and rename
+    // to target(); written in place, the new contents are flushed and in place
+    // already, and temp() is empty. Gives 0, or the errno of what failed, the
+    // old file then as it was. Either way the replacement is over.
+    int finish_unflushed();
+    const char* temp() const { return temp_; }
+    // Whether a file stood at target() when the replacement began.
+    bool replacing() const { return replacing_; }
+
     // Leaves the old file as it was.
     void abandon();
 
@@ -52,7 +64,7 @@ public:
 private:
     enum class How : uint8_t { none, temp_file, in_place };
     int find_target(const char* path);
-    int finish_temp_file();
+    int finish_temp_file(bool sync);
 
     How how_ = How::none;
     int fd_ = -1;

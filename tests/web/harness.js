@@ -28,9 +28,21 @@ export async function tempDir(prefix) {
 }
 
 // `make serve-web`'s server on a port of its own; resolves once it listens.
+// Its `requests` are the paths asked of it, in order, as its log says them.
 export async function startServer(dir = PAGE_DIR) {
   const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const requests = [];
+  let log = '';
+  server.stderr.on('data', chunk => {
+    log += chunk;
+    const lines = log.split('\n');
+    log = lines.pop();
+    for (const line of lines) {
+      const m = /"GET (\S+) HTTP/.exec(line);
+      if (m) requests.push(m[1]);
+    }
+  });
   const port = await new Promise((resolve, reject) => {
     let seen = '';
     server.stdout.on('data', chunk => {
@@ -41,7 +53,7 @@ export async function startServer(dir = PAGE_DIR) {
     server.on('exit', code => reject(new Error(`the server stopped (${code})`)));
   });
   server.stdout.resume();
-  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+  return { url: `http://127.0.0.1:${port}/`, requests, stop: () => server.kill() };
 }
 
 // A fresh profile each time, so each browser starts with an empty disk.

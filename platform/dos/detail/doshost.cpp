@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +87,8 @@ int create_beside(const char* target, char* temp, std::size_t cap, mode_t mode) 
         errno = faults.create_error;
         return -1;
     }
-    static unsigned serial = 0;  // counts on across calls, so that each temporary name is new
+    // Counts on across calls and threads, so that each temporary name is new.
+    static std::atomic<unsigned> serial = 0;
     const char* slash = std::strrchr(target, '/');
     int dir_len = slash ? static_cast<int>(slash - target) + 1 : 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
