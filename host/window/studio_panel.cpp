@@ -173,6 +173,10 @@ struct StudioPanel::Impl {
         bool down;
     };
     std::deque<Transition> buttons;
+    // Frames still to draw after the last press or release was given to
+    // ImGui, before it has settled what the press did (a menu it opened is
+    // shown only in the frame after the one that opened it).
+    int settling = 0;
     // The keys whose press the panel took: their release is the panel's too,
     // even when the field or question that took the press has gone since, or
     // ImGui would hold them down and repeat them into the next one.
@@ -606,11 +610,16 @@ std::vector<PanelRequest> StudioPanel::take_requests() { return std::exchange(im
 std::string StudioPanel::picture_label() const { return impl_->state.label(); }
 std::string StudioPanel::take_news() { return std::exchange(impl_->news, {}); }
 
+bool StudioPanel::taking_input() const {
+    const Impl& p = *impl_;
+    return shown() && p.context != nullptr && (!p.buttons.empty() || p.settling > 0);
+}
+
 int StudioPanel::ms_until_frame() const {
     const Impl& p = *impl_;
     if (p.shelf_stale) return 0;
     if (!shown()) return -1;
-    if (p.frames_owed > 0 || p.dirty || p.picture_changed || !p.buttons.empty()) return 0;
+    if (p.frames_owed > 0 || p.settling > 0 || p.dirty || p.picture_changed || !p.buttons.empty()) return 0;
     if (p.settings.animate && p.settings.fps > 0) {
         double period = 1000.0 / p.settings.fps;
         double since = std::chrono::duration<double, std::milli>(Clock::now() - p.started).count();
@@ -625,9 +634,16 @@ void StudioPanel::draw(SDL_Window* window, int display_w) {
     if (!shown()) return;
     bool animating = p.settings.animate &&
                      std::chrono::duration<double>(Clock::now() - p.last_frame).count() * p.settings.fps >= 0.999;
-    if (!p.dirty && !p.picture_changed && p.frames_owed <= 0 && !animating && p.buttons.empty()) return;
+    if (!p.dirty && !p.picture_changed && p.frames_owed <= 0 && p.settling <= 0 && !animating && p.buttons.empty())
+        return;
     SDL_Surface* screen = SDL_GetWindowSurface(window);
-    if (!screen || !p.ensure_surface(screen)) return;
+    if (!screen || !p.ensure_surface(screen)) {
+        // No frame can be drawn: the presses waiting for one are dropped, not
+        // left to hold up the window's input.
+        p.buttons.clear();
+        p.settling = 0;
+        return;
+    }
     ImGui::SetCurrentContext(p.context);
     if (!p.dirty && p.frames_owed <= 0 && p.buttons.empty() && !animating && p.picture_changed &&
         p.layout_key() == p.layout) {
@@ -651,6 +667,7 @@ void StudioPanel::draw(SDL_Window* window, int display_w) {
         (t.key ? io.KeysDown[t.index] : io.MouseDown[t.index]) = t.down;
         p.buttons.pop_front();
         p.frames_owed = std::max(p.frames_owed, kFramesAfterInput);
+        p.settling = kFramesAfterInput;
     }
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui::NewFrame();
@@ -663,6 +680,12 @@ void StudioPanel::draw(SDL_Window* window, int display_w) {
     send_strip(p, window, screen, display_w);
     io.MouseWheel = 0;
     if (p.frames_owed > 0) --p.frames_owed;
+    if (p.settling > 0) --p.settling;
+    // Something shown changed (a file on the shelf, the picture's name): ImGui
+    // fits a scroll bar and the rows that wrap because of it to the new
+    // contents only in the frames after the first that shows them, so those
+    // are drawn now, not when the next event comes.
+    if (p.dirty) p.frames_owed = std::max(p.frames_owed, kFramesAfterInput);
     p.dirty = false;
     p.picture_changed = false;
     p.layout = p.layout_key();

@@ -59,6 +59,12 @@ public:
     // Whether the panel may act now (it types keys only into an idle command loop).
     void set_ready(bool ready) { ready_ = ready; }
 
+    // Whether the panel still has presses or releases to give ImGui, one in
+    // each frame, or frames to draw until ImGui has settled the last one. The
+    // window reads no further events meanwhile: where a later event goes
+    // (a key into a field, a click onto a menu) depends on what the earlier
+    // ones did, however fast they came.
+    bool taking_input() const;
     // Draws the panel's strip when something it shows changed.
     void draw(SDL_Window* window, int display_w);
     // How long the window may wait for events before the panel needs a

@@ -170,9 +170,17 @@ private:
     }
 
     // Everything that is queued, then whatever a last key stroke still holds.
+    // A press the panel took goes to ImGui in a frame of its own: until ImGui has
+    // settled it, frames are drawn and no further event is read, so that
+    // input faster than the frames still goes where it would have gone had
+    // it come slowly (a key into the field just clicked, not the program).
     void pump() {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) handle(event);
+        for (;;) {
+            if (panel_.taking_input()) show();
+            else if (SDL_PollEvent(&event) != 0) handle(event);
+            else break;
+        }
         give(translator_.flush());
     }
 
