@@ -3,6 +3,8 @@
 // there, a session that used the shelf's Duplicate, Rename and Delete and a
 // drop replays from its journal to the same disk and the same screen, and a
 // sheet export asks before it replaces a file.
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -37,23 +39,55 @@ protected:
     static constexpr Point kDuplicate{30, 55}, kRename{30, 72}, kDelete{20, 89};
 
     // Right-clicks the thumbnail at `at`, puts `name` (if any) into the menu's
-    // field in place of what it held, and clicks `item`.
+    // field in place of what it held, and clicks `item`: all at once, faster
+    // than the panel draws its frames, which must still take each event
+    // where it would have gone had it come slowly (the click into the menu
+    // it opened, the keys into the field clicked, the item's click after
+    // them). The name goes last in its burst, as xdotool types everything
+    // after `type`; the item's click follows as the next burst.
     void file_menu(Point at, const std::string& name, Point item) {
-        xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(at.x), std::to_string(at.y)});
-        std::this_thread::sleep_for(50ms);
-        xdotool({"click", "3"});
-        std::this_thread::sleep_for(300ms);
+        auto move_to = [&](Point p) {
+            return std::vector<std::string>{"mousemove", "--window", std::to_string(window_), std::to_string(p.x),
+                                            std::to_string(p.y)};
+        };
+        std::vector<std::string> burst = move_to(at);
+        burst.insert(burst.end(), {"click", "3"});
         if (!name.empty()) {
-            click({at.x + 20, at.y + 35});
-            std::this_thread::sleep_for(150ms);
-            type(std::vector<std::string>(kNameBuffer, "BackSpace"));
-            xdotool({"type", "--delay", "20", name});
-            std::this_thread::sleep_for(150ms);
+            std::vector<std::string> field = move_to({at.x + 20, at.y + 35});
+            burst.insert(burst.end(), field.begin(), field.end());
+            burst.insert(burst.end(), {"click", "1", "key", "--delay", kKeyDelay});
+            burst.insert(burst.end(), kNameBuffer, "BackSpace");
+            burst.insert(burst.end(), {"type", "--delay", kKeyDelay, name});
         }
-        click({at.x + item.x, at.y + item.y});
-        std::this_thread::sleep_for(300ms);
+        xdotool(burst);
+        std::vector<std::string> choose = move_to({at.x + item.x, at.y + item.y});
+        choose.insert(choose.end(), {"click", "1"});
+        xdotool(choose);
     }
     static constexpr std::size_t kNameBuffer = 12;  // backspaces enough for any name these tests type
+    // Milliseconds between keys: a key pressed again at once is taken by SDL
+    // for the key held down and repeating, so one release is never seen.
+    static constexpr const char* kKeyDelay = "15";
+
+    // The thumbnail of colour `value` once the shelf shows one of colour
+    // `left` just before it in its row: the shelf has listed a file the
+    // test made there, and its thumbnails have taken their new places.
+    Point find_square_after(int value, int left, std::chrono::milliseconds limit = 5s) {
+        const platform::Rgb c = platform::kRgbiColours[left];
+        auto until = Clock::now() + limit;
+        do {
+            Point p = find_square(value, 0ms);
+            host::Image window;
+            if (p.x >= 0 && x_.grab(window_, window) && p.y < window.height)
+                for (int x = std::max(0, p.x - kNeighbour); x < p.x; ++x) {
+                    const uint8_t* px = &window.rgb[3 * (static_cast<std::size_t>(p.y) * window.width + x)];
+                    if (px[0] == c.r && px[1] == c.g && px[2] == c.b) return p;
+                }
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < until);
+        return {};
+    }
+    static constexpr int kNeighbour = 100;  // pixels from a thumbnail's centre into the one before it
 
     static std::string to_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -141,6 +175,8 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     for (const auto& [name, bytes] : start) write_bytes(dir_ / "disk" / name, {bytes.begin(), bytes.end()});
     fs::create_directories(dir_ / "outside");
     write_bytes(dir_ / "outside" / "SUN.GRA", gra_of_colour(14));
+    // The shelf alone: no scroll bar comes and goes to move the thumbnails as files do.
+    open_sections(host::studio::kSectionShelf);
     ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
     auto holds = [this](const std::string& part) {
         return journal_until([&](const std::string& text) { return text.find(part) != std::string::npos; });
@@ -149,24 +185,32 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     Point red = find_square(12);
     ASSERT_GE(red.x, 0);
     ASSERT_NO_FATAL_FAILURE(file_menu(red, "COPY.GRA", kDuplicate));
-    ASSERT_NE(holds("<DuplicateFile-RED.GRA-COPY.GRA>").find("COPY.GRA"), std::string::npos);
+    const std::string duplicated = "<DuplicateFile-RED.GRA-COPY.GRA>";
+    ASSERT_NE(holds(duplicated).find(duplicated), std::string::npos) << holds(duplicated);
+    EXPECT_NE(title_when("duplicated RED.GRA as COPY.GRA").find("duplicated RED.GRA as COPY.GRA"), std::string::npos);
     ASSERT_FALSE(disk_file("COPY.GRA").empty());
 
-    Point green = find_square(10);
-    ASSERT_GE(green.x, 0);
+    // BLUE, COPY, GREEN, RED: GREEN.GRA has moved along, after the red copy.
+    Point green = find_square_after(10, 12);
+    ASSERT_GE(green.x, 0) << "GREEN.GRA's thumbnail after COPY.GRA's";
     ASSERT_NO_FATAL_FAILURE(file_menu(green, "LIME.GRA", kRename));
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
-    ASSERT_NE(holds("<RenameFile-GREEN.GRA-LIME.GRA>").find("LIME.GRA"), std::string::npos);
+    const std::string renamed = "<RenameFile-GREEN.GRA-LIME.GRA>";
+    ASSERT_NE(holds(renamed).find(renamed), std::string::npos) << holds(renamed);
+    EXPECT_NE(title_when("renamed GREEN.GRA to LIME.GRA").find("renamed GREEN.GRA to LIME.GRA"), std::string::npos);
+    ASSERT_FALSE(disk_file("LIME.GRA").empty());
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / "GREEN.GRA"));
 
     Point blue = find_square(9);
     ASSERT_GE(blue.x, 0);
     ASSERT_NO_FATAL_FAILURE(file_menu(blue, "", kDelete));
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
-    ASSERT_NE(holds("<DeleteFile-BLUE.GRA>").find("BLUE"), std::string::npos);
+    const std::string deleted = "<DeleteFile-BLUE.GRA>";
+    ASSERT_NE(holds(deleted).find(deleted), std::string::npos) << holds(deleted);
     EXPECT_NE(title_when("deleted BLUE.GRA").find("deleted BLUE.GRA"), std::string::npos) << "the desk did it";
 
     ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "SUN.GRA"}));
-    ASSERT_NE(holds("<DropFile-SUN.GRA-").find("SUN"), std::string::npos);
+    ASSERT_NE(holds("<DropFile-SUN.GRA-").find("<DropFile-SUN.GRA-"), std::string::npos) << holds("<DropFile-");
     ASSERT_FALSE(disk_file("SUN.GRA").empty());
 
     ASSERT_NO_FATAL_FAILURE(type({"alt+g"}));
@@ -174,8 +218,9 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     ASSERT_NO_FATAL_FAILURE(type({"Return", "5", "alt+r"}));
     xdotool({"type", "--delay", "20", "BLUE"});
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
-    const std::string journal = holds("<Alt-G>SUN.GRA<Enter>5<Alt-R>BLUE<Enter>");
-    ASSERT_NE(journal.find("<Alt-R>BLUE<Enter>"), std::string::npos) << journal;
+    const std::string typed = "<Alt-G>SUN.GRA<Enter>5<Alt-R>BLUE<Enter>";
+    const std::string journal = holds(typed);
+    ASSERT_NE(journal.find(typed), std::string::npos) << journal;
     ASSERT_FALSE(disk_file("BLUE.GRA").empty());
     host::Image session = screenshot(1);
 
@@ -191,6 +236,26 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     EXPECT_EQ(replayed_names, names);
     for (const std::string& n : names) EXPECT_EQ(read_text(replayed / n), read_text(dir_ / "disk" / n)) << n;
     EXPECT_TRUE(same_picture(screen, session));
+}
+
+// The window stopped while the menu is used, as a busy machine leaves it
+// without a turn: the right-click, the click into the menu it opens, the
+// name and the click on Duplicate all wait for it together. Each still goes
+// where it would have gone one at a time: the name into the field, no key
+// to the program, and the copy made under that name.
+TEST_F(WindowStudioFiles, ClicksAndKeysThatWaitedForTheWindowTogetherGoWhereEachWouldHaveGone) {
+    write_bytes(dir_ / "disk" / "RED.GRA", gra_of_colour(12));
+    open_sections(host::studio::kSectionShelf);
+    ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+    Point red = find_square(12);
+    ASSERT_GE(red.x, 0);
+    ASSERT_EQ(::kill(editor_.pid(), SIGSTOP), 0);
+    file_menu(red, "COPY.GRA", kDuplicate);
+    ASSERT_EQ(::kill(editor_.pid(), SIGCONT), 0);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string duplicated = "<DuplicateFile-RED.GRA-COPY.GRA>";
+    EXPECT_EQ(journal_when(duplicated), duplicated) << "nothing typed to the program";
+    EXPECT_EQ(disk_file("COPY.GRA"), read_text(dir_ / "disk" / "RED.GRA"));
 }
 
 // The disk has the sheet's name in another case: the panel asks before the

@@ -74,15 +74,40 @@ TEST_F(WindowStudio, AFileAddedToTheFolderAppearsOnTheShelf) {
     EXPECT_LT(find_square(14, 0ms).x, 0) << "gone with the file";
 }
 
+// A fourth file puts a second row of thumbnails on the shelf and makes the
+// panel taller than the window: the scroll bar that comes with it narrows
+// the panel, its tool buttons wrap anew and the shelf moves down. The panel
+// takes that layout at once, not only when the next event comes, so what
+// it shows is where a click lands.
+TEST_F(WindowStudio, ThePanelGrownTallerTakesItsNewLayoutWithoutWaitingForAnEvent) {
+    write_bytes(dir_ / "disk" / "BLUE.GRA", gra_of_colour(9));
+    write_bytes(dir_ / "disk" / "GREEN.GRA", gra_of_colour(10));
+    write_bytes(dir_ / "disk" / "RED.GRA", gra_of_colour(12));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    Point green = find_square(10);
+    ASSERT_GE(green.x, 0);
+    // Last by name, so on the second row; moved in whole, so the folder
+    // changes once.
+    write_bytes(dir_ / "SUN.GRA", gra_of_colour(14));
+    fs::rename(dir_ / "SUN.GRA", dir_ / "disk" / "SUN.GRA");
+    ASSERT_GE(find_square(14).x, 0) << "the new file's thumbnail";
+    Point moved;
+    auto until = Clock::now() + 5s;
+    while ((moved = find_square(10, 0ms)).y <= green.y && Clock::now() < until) std::this_thread::sleep_for(20ms);
+    EXPECT_GT(moved.y, green.y) << "the shelf below the tool buttons wrapped for the scroll bar";
+}
+
 // The display keeps its size: the window grows and shrinks by the panel's width.
 TEST_F(WindowStudio, ThePanelsKeyHidesAndShowsItAndTheChoiceIsRemembered) {
     ASSERT_NO_FATAL_FAILURE(start_editor());
     host::Image with_panel, without;
-    std::this_thread::sleep_for(300ms);
+    ASSERT_GE(find_in_panel({24, 24, 28}, 30, 30).x, 0) << "the panel's strip is drawn";
     ASSERT_TRUE(x_.grab(window_, with_panel));
     ASSERT_NO_FATAL_FAILURE(type({"shift+F11"}));
+    // A grab can fail while the window is being resized: only a grab of the
+    // new size ends the wait.
     auto until = Clock::now() + 5s;
-    while (x_.grab(window_, without) && without.width == with_panel.width && Clock::now() < until)
+    while (!(x_.grab(window_, without) && without.width != with_panel.width) && Clock::now() < until)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(without.width, with_panel.width - host::StudioPanel::kWidth);
     EXPECT_EQ(journal_when("", 300ms), "") << "the program never saw the key";
