@@ -3,6 +3,7 @@
 // desk, screenshots, and the names of files put onto the disk.
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/desk/clip_picture.h"
@@ -13,7 +14,7 @@
 #include "host/display/render.h"
 #include "host/help/file_limits.h"
 #include "host/help/help.h"
-#include "host/web/disk_names.h"
+#include "host/studio/disk_names.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
@@ -49,9 +50,19 @@ extern "C" {
 // The largest file the page takes onto its disk, as the desktop's studio reads.
 EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::help::kMaxPictureFileBytes); }
 
-// The reference of every key and mouse action, as Markdown tables (the README's).
+// The reference of every key and mouse action from the one help table, as
+// JSON: a list of parts, each with its title and its rows of plain text,
+// [{"title": "...", "rows": [["keys", "what they do"], ...]}, ...].
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_help() {
-    static const std::string text = host::help::help_markdown();
+    static const std::string text = [] {
+        nlohmann::json parts = nlohmann::json::array();
+        for (const host::help::HelpRow& row : host::help::help_rows()) {
+            const char* title = host::help::help_part_title(row.part);
+            if (parts.empty() || parts.back()["title"] != title) parts.push_back({{"title", title}, {"rows", {}}});
+            parts.back()["rows"].push_back({host::help::help_plain(row.keys), host::help::help_plain(row.action)});
+        }
+        return parts.dump();
+    }();
     return text.c_str();
 }
 
@@ -157,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
 // The name a file put onto the disk gets.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
     static std::string name;  // the page reads the name after the call returns
-    name = host::web::disk_name_for(uploaded);
+    name = host::studio::disk_name_for(uploaded);
     return name.c_str();
 }
 

@@ -155,7 +155,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
         case host::web::shelf::kLoad: {
             s.shelf.refresh(host::web::shelf::kDisk);
             const studio::ShelfItem* item = s.shelf.find(name);
-            if (!item) s.pending.refusal = std::string(name) + " is no longer on the disk";
+            if (!item)
+                s.pending.refusal =
+                    studio::failed(studio::Problem::Unreadable, std::string(name) + " is no longer on the disk");
             else s.pending = studio::load_plan(*item, host::web::page_picture(), s.picture, s.cursor);
             break;
         }
@@ -173,9 +175,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
             s.pending = studio::save_as_plan(name, f, exists(check.used));
             break;
         }
-        default: s.pending.refusal = "no such action"; break;
+        default: s.pending.refusal = studio::failed(studio::Problem::WrongKind, "no such action"); break;
     }
-    s.text = s.pending.question + "\t" + s.pending.refusal;
+    s.text = s.pending.question + "\t" + (s.pending.refusal ? s.pending.refusal->text : "");
     return s.text.c_str();
 }
 
@@ -185,8 +187,8 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
     PageStudio& s = studio_now();
     studio::Plan plan = std::exchange(s.pending, {});
     s.news.clear();
-    if (!plan.refusal.empty()) {
-        s.news = plan.refusal;
+    if (plan.refusal) {
+        s.news = plan.refusal->text;
         return 0;
     }
     if (plan.keys.empty()) return 0;
@@ -213,12 +215,14 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(int op, const char* name, const char* to) {
     PageStudio& s = studio_now();
     const char* disk = host::web::shelf::kDisk;
+    studio::Outcome why;
     switch (op) {
-        case host::web::shelf::kDuplicate: s.text = studio::duplicate_file(disk, name, to); break;
-        case host::web::shelf::kRename: s.text = studio::rename_file(disk, name, to, host::web::page_picture()); break;
-        case host::web::shelf::kDelete: s.text = studio::delete_file(disk, name, host::web::page_picture()); break;
-        default: s.text = "no such file operation"; break;
+        case host::web::shelf::kDuplicate: why = studio::duplicate_file(disk, name, to); break;
+        case host::web::shelf::kRename: why = studio::rename_file(disk, name, to, host::web::page_picture()); break;
+        case host::web::shelf::kDelete: why = studio::delete_file(disk, name, host::web::page_picture()); break;
+        default: why = studio::failed(studio::Problem::WrongKind, "no such file operation"); break;
     }
+    s.text = why ? why->text : "";
     return s.text.c_str();
 }
 

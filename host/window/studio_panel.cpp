@@ -182,6 +182,7 @@ struct StudioPanel::Impl {
     std::string question;
     std::vector<PanelRequest> on_yes;
     std::function<void()> on_yes_do;
+    std::string on_no_say;
 
     char save_name[kNameBuffer] = "";
     int save_format = 0;  // kSaveFormats
@@ -294,7 +295,7 @@ struct StudioPanel::Impl {
 
     // A plan: refused, asked about, or typed.
     void carry_out(const studio::Plan& plan, const std::function<void()>& also = {}) {
-        if (!plan.refusal.empty()) return say(plan.refusal);
+        if (plan.refusal) return say(plan.refusal->text);
         auto go = [this, plan, also] {
             keys(plan.keys);
             if (also) also();
@@ -304,38 +305,45 @@ struct StudioPanel::Impl {
         ask(plan.question, go);
     }
 
-    void ask(const std::string& q, std::function<void()> yes) {
+    // `no`: said when the user answers no.
+    void ask(const std::string& q, std::function<void()> yes, std::string no = {}) {
         question = q;
         on_yes_do = std::move(yes);
+        on_no_say = std::move(no);
     }
 
     bool exists(const std::string& name) { return !studio::name_on_disk(".", name).empty(); }
 
     // A file action, checked: handed to the window to journal and do, or refused.
-    void file_action(const std::string& why, const desk::Input& action) {
-        if (!why.empty()) return say(why);
+    void file_action(const studio::Outcome& why, const desk::Input& action) {
+        if (why) return say(why->text);
         PanelRequest r;
         r.kind = PanelRequest::Kind::File;
         r.file = action;
         requests.push_back(r);
     }
 
-    // A file dropped on the window, copied into the disk folder under its own
-    // name, asking first when the disk has that name in any case.
+    // A file dropped on the window, copied into the disk folder under a name
+    // the program can be given, asking first when the disk has that name in
+    // any case.
     void drop(const std::string& path) {
         desk::Input action;
-        if (std::string why = studio::drop_action(".", path, true, action); !why.empty()) return say(why);
-        std::string there = studio::name_on_disk(".", fs::path(path).filename().string());
-        if (there.empty()) return file_action({}, action);
-        ask("The disk already has " + there + ". Replace it?", [this, action] { file_action({}, action); });
+        if (studio::Outcome why = studio::drop_action(".", path, true, action)) return say(why->text);
+        studio::Arrival arrival = studio::arrival_of(".", fs::path(path).filename().string());
+        auto take = [this, action, done = arrival.done] {
+            file_action({}, action);
+            say(done);
+        };
+        if (arrival.question.empty()) return take();
+        ask(arrival.question, take, arrival.declined);
     }
 
     // Writes an export's files once the user has said yes to replacing any
     // that are there.
     void write_export(const studio::ExportFiles& files, std::vector<std::vector<uint8_t>> contents) {
         auto write = [this, files, contents = std::move(contents)] {
-            std::string failure = studio::write_exports(".", files, contents, !files.question.empty());
-            say(failure.empty() ? "exported " + files.names.front() : failure);
+            studio::Outcome failure = studio::write_exports(".", files, contents, !files.question.empty());
+            say(failure ? failure->text : "exported " + files.names.front());
         };
         if (files.question.empty()) write();
         else ask(files.question, write);
@@ -925,8 +933,8 @@ void StudioPanel::Impl::draw_palette(bool ready) {
         else {
             std::string name = palette_name;
             auto write = [this, name, out](bool replace) {
-                std::string failure = studio::write_new_file(".", name, out, replace);
-                say(failure.empty() ? "saved " + name : failure);
+                studio::Outcome failure = studio::write_new_file(".", name, out, replace);
+                say(failure ? failure->text : "saved " + name);
             };
             if (exists(name)) ask("Replace " + name + " on the disk?", [write] { write(true); });
             else write(false);
@@ -994,9 +1002,11 @@ void StudioPanel::Impl::draw_question() {
     bool no = ImGui::Button("No (Esc)") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     if (yes || no) {
         auto act = std::exchange(on_yes_do, {});
+        std::string declined = std::exchange(on_no_say, {});
         question.clear();
         ImGui::CloseCurrentPopup();
         if (yes && act) act();
+        if (no && !declined.empty()) say(declined);
     }
     ImGui::EndPopup();
 }
