@@ -8,7 +8,6 @@
 (function () {
   // What the host's shelf calls take by number.
   const PLAN = { load: 0, new: 1, save: 2, saveAs: 3 };
-  const FILE_OP = { duplicate: 0, rename: 1, delete: 2 };
   const SIDE = 16;  // a picture's pixels each way
   const PNG = /\.png$/i;
   const ONE_AT_A_TIME = 'one picture is painted in at a time';
@@ -47,6 +46,8 @@
   const waiting = () => document.body.dataset.state === 'waiting';
 
   const withStrings = (strings, call) => window.mosaiko.withStrings(strings, call);
+  // The studio's own words for a click that comes while it may not act.
+  const busy = () => text(Module._mosaiko_studio_busy());
 
   // A host call that writes files: its writes are not the program's, and
   // the storage is brought in step after it (window.mosaiko.disk.changed).
@@ -85,7 +86,7 @@
   // Plans an action in the host; asks its question; types its keys.
   const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
-    if (!Module.calledRun || !waiting()) return say('The editor is busy: try again when it waits for a command.');
+    if (!Module.calledRun || !waiting()) return say(busy());
     const [question, refusal] = withStrings([name], n => text(Module._mosaiko_shelf_plan(kind, n, format))).split('\t');
     if (refusal) return say(refusal);
     if (question && !(await ask(question))) return say('Nothing was done.');
@@ -117,19 +118,22 @@
 
   // --- The files' own actions ---------------------------------------------
 
+  // The host's studio core plans the action and says what it did; the page
+  // asks for the new name here, where the window has a field for it.
+  const hostFile = (call, op, name, to) =>
+    JSON.parse(withStrings([op, name, to], (o, n, t) => text(call(o, n, t))));
   const fileOp = track(async (op, name) => {
     let to = '';
-    if (op === FILE_OP.delete) {
-      if (!(await ask(`Delete ${name} from the disk?`))) return say('Nothing was deleted.');
-    } else {
-      to = await ask(op === FILE_OP.rename ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
+    if (op !== 'delete') {
+      to = await ask(op === 'rename' ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
       if (to === null) return say('Nothing was done.');
     }
-    const why = outsideProgram(() => withStrings([name, to], (n, t) => text(Module._mosaiko_file_op(op, n, t))));
-    if (why) return say(why);
-    say(op === FILE_OP.delete ? `Deleted ${name}.` : op === FILE_OP.rename ? `Renamed ${name} to ${to}.`
-      : `Duplicated ${name} as ${to}.`);
-    await window.mosaiko.disk.changed();
+    const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
+    if (plan.refusal !== null) return say(plan.refusal);
+    if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
+    const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
+    say(result.say);
+    if (result.done) await window.mosaiko.disk.changed();
   });
 
   // --- The shelf ------------------------------------------------------------
@@ -174,8 +178,8 @@
     caption.textContent = name;
     const actions = document.createElement('span');
     actions.className = 'shelf-actions';
-    actions.append(actionButton('Duplicate', FILE_OP.duplicate, name), actionButton('Rename', FILE_OP.rename, name),
-      actionButton('Delete', FILE_OP.delete, name));
+    actions.append(actionButton('Duplicate', 'duplicate', name), actionButton('Rename', 'rename', name),
+      actionButton('Delete', 'delete', name));
     li.append(load, caption, actions);
     return li;
   }

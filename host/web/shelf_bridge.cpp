@@ -6,17 +6,22 @@
 
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
+#include "host/desk/disk_files.h"
 #include "host/desk/mouse.h"
 #include "host/display/png_writer.h"
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
+#include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/shelf.h"
 #include "host/web/page_desk.h"
@@ -35,7 +40,13 @@ constexpr const char* kDisk = ".";
 
 // What shelf.js asks for by number (shelf.js has the same).
 enum PlanKind { kLoad = 0, kNew = 1, kSave = 2, kSaveAs = 3 };
-enum FileOp { kDuplicate = 0, kRename = 1, kDelete = 2 };
+// The file actions by the names shelf.js gives them.
+std::optional<studio::FileOp> file_op_named(std::string_view name) {
+    if (name == "duplicate") return studio::FileOp::Duplicate;
+    if (name == "rename") return studio::FileOp::Rename;
+    if (name == "delete") return studio::FileOp::Delete;
+    return std::nullopt;
+}
 
 // The formats Save as offers, in the order of its choice.
 constexpr studio::Format kSaveFormats[] = {studio::Format::Gra, studio::Format::Gfx, studio::Format::Asc};
@@ -63,7 +74,7 @@ bool type_script(const std::string& script) {
     PageStudio& s = studio_now();
     desk::Desk* desk = PageDesk::current();
     if (!desk || !s.ready || !desk->idle()) {
-        s.news = "the editor is at a prompt or busy: answer it first";
+        s.news = studio::kBusy;
         return false;
     }
     std::vector<platform::keyboard::Key> keys;
@@ -94,8 +105,7 @@ void program_started() {
 
 void program_waits(const desk::Desk& desk) {
     PageStudio& s = studio_now();
-    s.ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan && !editor::TEXTSCREEN &&
-              platform::display().mode == platform::VideoMode::Graphics320x200;
+    s.ready = studio::may_act(desk);
     if (!s.ready) return;
     s.picture = studio::shown_picture();
     host::web::page_picture().at_command_loop(s.picture);
@@ -210,21 +220,42 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
     return s.text.c_str();
 }
 
-// Duplicates, renames (to `to`) or deletes a file of the disk: "" when done,
-// else why not (nothing changed then).
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(int op, const char* name, const char* to) {
+// Plans a shelf file action, "duplicate", "rename" (to `to`) or "delete",
+// as the studio's core plans it for the window too: JSON with the question
+// to ask first (empty for none) and the refusal, or null for none.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
-    const char* disk = host::web::shelf::kDisk;
-    studio::Outcome why;
-    switch (op) {
-        case host::web::shelf::kDuplicate: why = studio::duplicate_file(disk, name, to); break;
-        case host::web::shelf::kRename: why = studio::rename_file(disk, name, to, host::web::page_picture()); break;
-        case host::web::shelf::kDelete: why = studio::delete_file(disk, name, host::web::page_picture()); break;
-        default: why = studio::failed(studio::Problem::WrongKind, "no such file operation"); break;
+    auto kind = host::web::shelf::file_op_named(op);
+    nlohmann::json answer;
+    if (!kind) {
+        answer = {{"question", ""}, {"refusal", "no such file action"}};
+    } else {
+        studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
+        answer = {{"question", plan.question},
+                  {"refusal", plan.refusal ? nlohmann::json(plan.refusal->text) : nlohmann::json(nullptr)}};
     }
-    s.text = why ? why->text : "";
+    s.text = answer.dump();
     return s.text.c_str();
 }
+
+// Carries out a shelf file action once its question is answered yes, as the
+// window's desk does it: JSON with what to say and whether it was done.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* name, const char* to) {
+    PageStudio& s = studio_now();
+    auto kind = host::web::shelf::file_op_named(op);
+    nlohmann::json answer = {{"done", false}, {"say", "no such file action"}};
+    if (kind) {
+        studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
+        std::string refused =
+            plan.refusal ? plan.refusal->text : host::desk::carry_out_file_action(plan.action, host::web::shelf::kDisk);
+        answer = {{"done", refused.empty()}, {"say", refused.empty() ? plan.done : refused}};
+    }
+    s.text = answer.dump();
+    return s.text.c_str();
+}
+
+// What a click on the shelf is answered with while the studio may not act.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 
 // A PNG dropped or chosen, `size` bytes: painted into the picture as keys,
 // one undo step. 1 when typed; mosaiko_shelf_news says what was done or why not.

@@ -19,6 +19,7 @@
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
+#include "host/studio/flows.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -128,10 +129,7 @@ bool grid_shown() { return !editor::TEXTSCREEN && platform::display().mode == pl
 
 desk::Desk* ready_desk() {
     desk::Desk* desk = PageDesk::current();
-    if (desk == nullptr || !desk->idle() || !editor::AWAITINGCOMMAND || platform::crt::state().pending_scan ||
-        !grid_shown())
-        return nullptr;
-    return desk;
+    return desk != nullptr && studio::may_act(*desk) ? desk : nullptr;
 }
 
 studio::SequenceExport export_how(int scale, int transparent, double fps) {

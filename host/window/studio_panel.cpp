@@ -39,6 +39,7 @@
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
+#include "host/studio/flows.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -321,6 +322,21 @@ struct StudioPanel::Impl {
         r.kind = PanelRequest::Kind::File;
         r.file = action;
         requests.push_back(r);
+    }
+
+    // A shelf file action as the studio's core plans it: refused, asked
+    // about, or handed to the window, and said once it is handed over.
+    void file_op(studio::FileOp op, const std::string& name, const std::string& to) {
+        studio::FilePlan plan = studio::file_plan(op, ".", name, to, state);
+        if (plan.refusal) return say(plan.refusal->text);
+        auto go = [this, op, name, to] {
+            // Checked again: the disk may have changed while the question was open.
+            studio::FilePlan now = studio::file_plan(op, ".", name, to, state);
+            file_action(now.refusal, now.action);
+            if (!now.refusal) say(now.done);
+        };
+        if (plan.question.empty()) return go();
+        ask(plan.question, go);
     }
 
     // A file dropped on the window, copied into the disk folder under a name
@@ -776,7 +792,7 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
             ImGui::SetTooltip(
                 "%s", item.reading.readable ? item.name.c_str() : (item.name + ": " + item.reading.why).c_str());
         if (clicked && ready) carry_out(studio::load_plan(item, state, picture, cursor));
-        else if (clicked) say("the editor is at a prompt: answer it first");
+        else if (clicked) say(studio::kBusy);
         if (ImGui::BeginPopupContextItem("file")) {
             bool in_run = std::find(ticked.begin(), ticked.end(), item.name) != ticked.end();
             if (ImGui::MenuItem("In the animation", nullptr, in_run)) {
@@ -785,24 +801,9 @@ void StudioPanel::Impl::draw_shelf(bool ready) {
             }
             ImGui::InputText("##newname", file_name, sizeof file_name);
             std::string to = file_name;
-            if (ImGui::MenuItem("Duplicate as the name above")) {
-                desk::Input action;
-                file_action(studio::duplicate_action(".", item.name, to, action), action);
-            }
-            if (ImGui::MenuItem("Rename to the name above")) {
-                std::string from = item.name;
-                ask("Rename " + from + " to " + to + "?", [this, from, to] {
-                    desk::Input action;
-                    file_action(studio::rename_action(".", from, to, state, action), action);
-                });
-            }
-            if (ImGui::MenuItem("Delete")) {
-                std::string name = item.name;
-                ask("Delete " + name + " from the disk?", [this, name] {
-                    desk::Input action;
-                    file_action(studio::delete_action(".", name, state, action), action);
-                });
-            }
+            if (ImGui::MenuItem("Duplicate as the name above")) file_op(studio::FileOp::Duplicate, item.name, to);
+            if (ImGui::MenuItem("Rename to the name above")) file_op(studio::FileOp::Rename, item.name, to);
+            if (ImGui::MenuItem("Delete")) file_op(studio::FileOp::Delete, item.name, to);
             ImGui::EndPopup();
         }
         std::string shown_name = item.name.size() > 10 ? item.name.substr(0, 9) + "~" : item.name;

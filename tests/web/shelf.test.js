@@ -169,11 +169,12 @@ describe('the shelf', () => {
     assert.ok(!(await shelfNames()).includes('bad.GRA'), `${await shelfNames()}: ${await statusText(page)}`);
     assert.ok(!(await listedFiles(page)).includes('bad.GRA'));
 
-    // The file the program has open stays.
+    // The file the program has open stays, refused before any question, as
+    // the window's panel refuses it.
     await fileButton('boat.GRA', 'delete');
-    await answer(true);
+    assert.equal(await questionOpen(), false);
     assert.ok((await shelfNames()).includes('boat.GRA'));
-    assert.match(await statusText(page), /boat\.GRA/);
+    assert.equal(await statusText(page), 'boat.GRA is the picture being edited');
 
     await reload(page);
     assert.deepEqual(await shelfNames(), ['boat.GRA', 'icon.GRA', 'ship.GRA']);
