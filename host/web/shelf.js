@@ -7,7 +7,7 @@
 
 (function () {
   // What the host's shelf calls take by number.
-  const PLAN = { load: 0, new: 1, save: 2, saveAs: 3 };
+  const PLAN = { load: 'load', new: 'new', save: 'save', saveAs: 'saveAs' };
   const SIDE = 16;  // a picture's pixels each way
   const PNG = /\.png$/i;
   const ONE_AT_A_TIME = 'one picture is painted in at a time';
@@ -87,8 +87,9 @@
   const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
     if (!Module.calledRun || !waiting()) return say(busy());
-    const [question, refusal] = withStrings([name], n => text(Module._mosaiko_shelf_plan(kind, n, format))).split('\t');
-    if (refusal) return say(refusal);
+    const { question, refusal } =
+      JSON.parse(withStrings([kind, name], (k, n) => text(Module._mosaiko_shelf_plan(k, n, format))));
+    if (refusal !== null) return say(refusal);
     if (question && !(await ask(question))) return say('Nothing was done.');
     window.mosaiko.give(() => Module._mosaiko_shelf_go());
     const news = text(Module._mosaiko_shelf_news());
@@ -108,8 +109,8 @@
       saveAsUsed.textContent = '';
       return;
     }
-    const [used, problem] = withStrings([saveAsName.value],
-      n => text(Module._mosaiko_save_name(n, saveAsFormat.selectedIndex))).split('\t');
+    const { used, problem } = JSON.parse(withStrings([saveAsName.value],
+      n => text(Module._mosaiko_save_name(n, saveAsFormat.selectedIndex))));
     saveAsUsed.textContent = problem || `Saved as ${used}`;
     saveAsUsed.classList.toggle('problem', problem !== '');
   }
@@ -157,14 +158,14 @@
     return button;
   }
 
-  function item([name, readable, why], index) {
+  function item({ name, readable, why }, index) {
     const li = document.createElement('li');
     li.className = 'shelf-item';
     li.dataset.name = name;
     const load = document.createElement('button');
     load.type = 'button';
     load.className = 'shelf-load';
-    if (readable === '1') {
+    if (readable) {
       load.append(thumbnail(index));
       load.title = why ? `${name}: ${why}` : `Load ${name}`;
     } else {
@@ -188,15 +189,15 @@
   // or the colours they show changed.
   function refresh() {
     if (!Module.calledRun) return;
-    const [head, ...rows] = text(Module._mosaiko_shelf()).split('\n').filter(Boolean);
-    const [picture, ready, palette] = head.split('\t');
+    const shelf = JSON.parse(text(Module._mosaiko_shelf()));
+    const picture = shelf.label;
     label.textContent = picture;
-    waitNote.hidden = ready === '1';
-    const items = palette + '\n' + rows.join('\n');
+    waitNote.hidden = shelf.ready;
+    const items = JSON.stringify([shelf.palette, shelf.items]);
     if (items !== shownItems) {
       shownItems = items;
-      shelfList.replaceChildren(...rows.map(r => r.split('\t')).map(item));
-      if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+      shelfList.replaceChildren(...shelf.items.map(item));
+      if (shelf.items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
       showSaveName();
     }
     // The picture's name is its file's name as the disk spells it: a name
@@ -220,7 +221,7 @@
     const at = Module._malloc(bytes.length);
     Module.HEAPU8.set(bytes, at);
     if (!waiting()) {
-      reports.push(`Not painted in: ${first.name} (the editor is busy: drop it again when it waits for a command).`);
+      reports.push(withStrings([first.name], n => text(Module._mosaiko_paint_busy(n))));
     } else {
       window.mosaiko.give(() => withStrings([first.name], n => Module._mosaiko_paint_png(at, bytes.length, n)));
       reports.push(text(Module._mosaiko_shelf_news()));
@@ -236,12 +237,12 @@
     giveBackFocus();
     if (!Module.calledRun) return;
     const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
-    const size = Module._mosaiko_export_png(Number(exportScale.value), transparent);
-    const news = text(Module._mosaiko_shelf_news());
-    if (!size) return say(`No PNG: ${news}.`);
-    const at = Module._mosaiko_export_bytes();
-    window.mosaiko.download(Module.HEAPU8.slice(at, at + size), news, 'image/png');
-    say(`Exported ${news}.`);
+    const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
+    if (png.size) {
+      const at = Module._mosaiko_export_bytes();
+      window.mosaiko.download(Module.HEAPU8.slice(at, at + png.size), png.name, 'image/png');
+    }
+    say(png.say);
   });
 
   // Resolves once every action asked for has ended, its question answered.

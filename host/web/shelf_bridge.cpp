@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
@@ -38,8 +39,15 @@ namespace studio = host::studio;
 // The program's current directory, the whole of the disk.
 constexpr const char* kDisk = ".";
 
-// What shelf.js asks for by number (shelf.js has the same).
-enum PlanKind { kLoad = 0, kNew = 1, kSave = 2, kSaveAs = 3 };
+// The picture's actions, by the names shelf.js gives them.
+enum PlanKind { kLoad, kNew, kSave, kSaveAs, kUnknown };
+PlanKind plan_kind_named(std::string_view name) {
+    static constexpr std::pair<std::string_view, PlanKind> kNames[] = {
+        {"load", kLoad}, {"new", kNew}, {"save", kSave}, {"saveAs", kSaveAs}};
+    for (auto [n, kind] : kNames)
+        if (n == name) return kind;
+    return kUnknown;
+}
 // The file actions by the names shelf.js gives them.
 std::optional<studio::FileOp> file_op_named(std::string_view name) {
     if (name == "duplicate") return studio::FileOp::Duplicate;
@@ -88,11 +96,6 @@ bool type_script(const std::string& script) {
     return true;
 }
 
-std::string hex_byte(int v) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    return {kDigits[(v >> 4) & 15], kDigits[v & 15]};
-}
-
 }  // namespace
 
 void program_started() {
@@ -120,20 +123,24 @@ namespace studio = host::studio;
 
 extern "C" {
 
-// The shelf, read anew: a first line of the picture's label, whether the
-// program waits for a command (1 or 0) and the sixteen palette registers in
-// hex; then one line an item: its name, 1 when readable, and why not (or
-// why its name cannot be typed), separated by tabs.
+// The shelf, read anew, as JSON: the picture's label, whether the studio may
+// act now, the sixteen palette registers, and each item's name, whether it
+// reads, and why not (or why its name cannot be typed).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.refresh(host::web::shelf::kDisk);
-    s.text = host::web::page_picture().label() + "\t" + (s.ready ? "1" : "0") + "\t";
-    for (uint8_t r : platform::display().palette) s.text += host::web::shelf::hex_byte(r);
-    s.text += "\n";
-    for (const studio::ShelfItem& item : s.shelf.items()) {
-        std::string why = item.reading.readable ? item.untypable : item.reading.why;
-        s.text += item.name + "\t" + (item.reading.readable ? "1" : "0") + "\t" + why + "\n";
-    }
+    nlohmann::json items = nlohmann::json::array();
+    for (const studio::ShelfItem& item : s.shelf.items())
+        items.push_back({{"name", item.name},
+                         {"readable", item.reading.readable},
+                         {"why", item.reading.readable ? item.untypable : item.reading.why}});
+    const auto& registers = platform::display().palette;
+    s.text = nlohmann::json{
+        {"label", host::web::page_picture().label()},
+        {"ready", s.ready},
+        {"palette", std::vector<int>(registers.begin(), registers.end())},
+        {"items",
+         items}}.dump();
     return s.text.c_str();
 }
 
@@ -151,17 +158,17 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     return s.bytes.data();
 }
 
-// Plans an action: Load (`name`), New, Save, or Save as (`name` typed, of
-// Save as's format `format`). Gives the question to ask first and the
-// refusal, tab-separated; an empty refusal means the plan waits for
-// mosaiko_shelf_go.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, int format) {
+// Plans an action: "load" (`name`), "new", "save", or "saveAs" (`name`
+// typed, of Save as's format `format`). Gives JSON with the question to ask
+// first and the refusal (null when there is none: the plan waits for
+// mosaiko_shelf_go).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const char* name, int format) {
     PageStudio& s = studio_now();
     s.pending = {};
     s.pending_forgets_name = false;
     // Whether the program will find a file of the name, and so ask "OverWrite?".
     auto exists = [](const std::string& n) { return studio::typed_name_exists(n); };
-    switch (kind) {
+    switch (host::web::shelf::plan_kind_named(action)) {
         case host::web::shelf::kLoad: {
             s.shelf.refresh(host::web::shelf::kDisk);
             const studio::ShelfItem* item = s.shelf.find(name);
@@ -187,7 +194,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
         }
         default: s.pending.refusal = studio::failed(studio::Problem::WrongKind, "no such action"); break;
     }
-    s.text = s.pending.question + "\t" + (s.pending.refusal ? s.pending.refusal->text : "");
+    s.text = nlohmann::json{{"question", s.pending.question},
+                            {"refusal", s.pending.refusal ? nlohmann::json(s.pending.refusal->text) : nlohmann::json()}}
+                 .dump();
     return s.text.c_str();
 }
 
@@ -211,12 +220,12 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_news() { return studio_now().news.c_str(); }
 
 // The name the program really saves `typed` as in Save as's format
-// `format`, and the problem with it, tab-separated.
+// `format`, and the problem with it, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format) {
     PageStudio& s = studio_now();
     if (format < 0 || format >= 3) format = 0;
     studio::NameCheck check = studio::check_save_name(typed, host::web::shelf::kSaveFormats[format]);
-    s.text = check.used + "\t" + check.problem;
+    s.text = nlohmann::json{{"used", check.used}, {"problem", check.problem}}.dump();
     return s.text.c_str();
 }
 
@@ -258,39 +267,44 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* nam
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 
 // A PNG dropped or chosen, `size` bytes: painted into the picture as keys,
-// one undo step. 1 when typed; mosaiko_shelf_news says what was done or why not.
+// one undo step, as the window paints one dropped on it. 1 when typed;
+// mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
-    studio::Reading r = studio::read_picture_bytes(studio::Format::Png, bytes);
-    if (!r.readable) {
-        s.news = std::string(name) + ": " + r.why;
+    studio::Plan plan =
+        studio::paint_plan(name, studio::read_picture_bytes(studio::Format::Png, bytes), s.picture, s.cursor);
+    if (plan.refusal) {
+        s.news = plan.refusal->text;
         return 0;
     }
-    std::string keys = studio::paint_keys(r.sprite, s.picture, s.cursor);
-    if (keys.empty()) {
-        s.news = std::string(name) + " is the picture already";
-        return 0;
-    }
-    if (!host::web::shelf::type_script(keys)) return 0;
-    s.news = "Painted in " + std::string(name) + ".";
-    if (r.approximated) s.news += " Colours not in the palette took the nearest one.";
+    if (!host::web::shelf::type_script(plan.keys)) return 0;
+    s.news = plan.note;
     return 1;
 }
 
-// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
-// (or below 0, none) transparent: its size in bytes, the bytes at
-// mosaiko_export_bytes; 0 with the reason at mosaiko_shelf_news.
-EMSCRIPTEN_KEEPALIVE int mosaiko_export_png(int scale, int transparent) {
+// What is said of a PNG that comes while the studio may not act.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
     PageStudio& s = studio_now();
-    std::string why;
-    if (transparent < 0) transparent = host::kNoTransparent;
-    if (!studio::export_png(s.picture, scale, transparent, s.bytes, why)) {
-        s.news = why;
-        return 0;
+    s.text = studio::paint_busy(name);
+    return s.text.c_str();
+}
+
+// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
+// (or below 0, none) transparent: JSON with the file's name, its size in
+// bytes (0 when none was made; the bytes at mosaiko_export_bytes) and what
+// to say.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
+    PageStudio& s = studio_now();
+    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
+    nlohmann::json answer = {{"name", ""}, {"size", 0}, {"say", plan.refusal ? plan.refusal->text : plan.said}};
+    if (!plan.refusal) {
+        s.bytes = plan.contents[0];
+        answer["name"] = plan.names[0];
+        answer["size"] = s.bytes.size();
     }
-    s.news = studio::export_name(host::web::page_picture().name());
-    return static_cast<int>(s.bytes.size());
+    s.text = answer.dump();
+    return s.text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_export_bytes() { return studio_now().bytes.data(); }

@@ -65,20 +65,17 @@
   // --- Settings the host defines ----------------------------------------
 
   function applySettings() {
-    const settings = {};
-    for (const line of lines(M()._mosaiko_views_settings())) {
-      const [name, ...values] = line.split(' ');
-      settings[name] = values.map(Number);
-    }
-    tiles = settings.tiles[0];
-    const limit = (input, [min, max, value]) => {
+    const settings = JSON.parse(text(M()._mosaiko_views_settings()));
+    tiles = settings.tiles;
+    const limit = (input, { min, max, start }) => {
       input.min = min;
       input.max = max;
-      input.value = value;
+      input.value = start;
     };
     limit(tileScaleInput, settings.tile_scale);
     limit(fpsInput, settings.fps);
     limit(exportScale, settings.export_scale);
+    paletteName.value = settings.palette_name;
   }
 
   // --- Previews ---------------------------------------------------------
@@ -193,20 +190,22 @@
 
   function exportSheet() {
     const name = M()._mosaiko_views_export_sheet(...exportSettings());
-    if (!name) return say(`No sprite sheet: ${text(M()._mosaiko_views_said())}.`);
+    const said = text(M()._mosaiko_views_said());
+    if (!name) return say(said);
     const [sheetPath, mapPath] = lines(M()._mosaiko_views_export_paths());
     const sheet = text(name);
     window.mosaiko.download(M().FS.readFile(sheetPath), sheet, 'image/png');
     window.mosaiko.download(M().FS.readFile(mapPath), sheet.replace(/\.png$/, '.json'), 'application/json');
-    say(`Exported ${sheet} and its JSON.`);
+    say(said);
   }
 
   function exportGif() {
     const name = M()._mosaiko_views_export_gif(...exportSettings());
-    if (!name) return say(`No GIF: ${text(M()._mosaiko_views_said())}.`);
+    const said = text(M()._mosaiko_views_said());
+    if (!name) return say(said);
     const gifPath = lines(M()._mosaiko_views_export_paths())[2];
     window.mosaiko.download(M().FS.readFile(gifPath), text(name), 'image/gif');
-    say(`Exported ${text(name)}.`);
+    say(said);
   }
 
   // --- Palette ----------------------------------------------------------

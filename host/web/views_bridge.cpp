@@ -6,6 +6,8 @@
 
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -196,15 +198,23 @@ EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
     return v.version;
 }
 
-// The limits of the sections' settings and their defaults, as `name value` lines.
+// The limits of the sections' settings and their defaults, as JSON:
+// {"tiles": 3, "tile_scale": {"min": 1, "max": 8, "start": 4}, ...}.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_settings() {
     static std::string text;
     studio::PanelSettings d;
-    char line[160];
-    std::snprintf(line, sizeof line, "tiles %d\ntile_scale %d %d %d\nfps %g %g %g\nexport_scale %d %d %d\n",
-                  studio::kTiles, studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale, studio::kMinFps,
-                  studio::kMaxFps, d.fps, studio::kMinExportScale, studio::kMaxExportScale, 8);
-    text = line;
+    auto range = [](auto low, auto high, auto start) {
+        return nlohmann::json{{"min", low}, {"max", high}, {"start", start}};
+    };
+    text =
+        nlohmann::json{
+            {"tiles", studio::kTiles},
+            {"tile_scale", range(studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale)},
+            {"fps", range(studio::kMinFps, studio::kMaxFps, d.fps)},
+            {"export_scale", range(studio::kMinExportScale, studio::kMaxExportScale, studio::kDefaultExportScale)},
+            {"palette_name", studio::kDefaultPaletteName},
+        }
+            .dump();
     return text.c_str();
 }
 
@@ -330,37 +340,29 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_said() { return views_detail::sai
 // wakes the program), 0 when nothing was typed; either way it says why.
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_load_palette(const char* name, const uint8_t* bytes, int size) {
     std::string& said = views_detail::said;
-    studio::Format f = convert::format_of_path(name);
-    if (!convert::info(f).palette) {
-        said = std::string(name) + ": a palette file is .gpl, .pal or .hex";
-        return 0;
-    }
-    if (size < 0 || static_cast<std::size_t>(size) > convert::kMostPaletteBytes) {
-        said = std::string(name) + ": too large for a palette file";
-        return 0;
-    }
+    studio::PaletteLoad plan = studio::palette_load(
+        name, size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{}, views().registers);
+    // A file of another kind or size is refused at once; one whose colours
+    // do not read only once the studio may act, as the window's panel has
+    // its Load button off until then.
+    bool not_a_palette = plan.refusal && (plan.refusal->kind == studio::Problem::WrongKind ||
+                                          plan.refusal->kind == studio::Problem::TooLarge);
     host::desk::Desk* desk = views_detail::ready_desk();
-    if (desk == nullptr) {
-        said = "the editor is at a prompt: answer it, then load the palette again";
+    if (!not_a_palette && desk == nullptr) {
+        said = studio::kBusy;
         return 0;
     }
-    convert::Palette wanted{};
-    std::string why;
-    if (!convert::parse_palette(f, std::vector<uint8_t>(bytes, bytes + size), wanted, why)) {
-        said = std::string(name) + ": " + why;
+    if (plan.refusal) {
+        said = plan.refusal->text;
         return 0;
     }
-    studio::PalettePlan plan = studio::palette_plan(wanted, views().registers);
     std::vector<platform::keyboard::Key> keys;
     host::KeyScriptError error;
     if (!host::parse_script_keys(plan.keys, keys, error)) {
         said = "the palette's keys could not be made: " + error.message;
         return 0;
     }
-    std::string approximated;
-    for (int c : plan.approximated) approximated += (approximated.empty() ? "" : ", ") + std::to_string(c);
-    said = "loaded " + std::string(name) +
-           (approximated.empty() ? "" : "; colours " + approximated + " took the nearest the PC can show");
+    said = plan.said;
     if (keys.empty()) return 0;
     desk->type_keys(keys);
     return 1;
@@ -370,64 +372,61 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_views_load_palette(const char* name, const uint
 // path of the file made, or null with the reason said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_save_palette(const char* name) {
     std::string& said = views_detail::said;
-    studio::Format f = convert::format_of_path(name);
-    if (!convert::info(f).palette) {
-        said = "a palette file is .gpl, .pal or .hex";
+    studio::PaletteSave plan = studio::palette_save(name, views().registers);
+    if (plan.refusal) {
+        said = plan.refusal->text;
         return nullptr;
     }
-    std::vector<uint8_t> out;
-    std::string why;
-    if (!convert::format_palette(f, studio::palette_of_registers(views().registers), convert::stem_of(name), out,
-                                 why)) {
-        said = why;
-        return nullptr;
-    }
-    if (!views_detail::write_whole(views_detail::kPalettePath, out)) {
+    if (!views_detail::write_whole(views_detail::kPalettePath, plan.bytes)) {
         said = "the palette file could not be made";
         return nullptr;
     }
-    said = "saved " + std::string(name);
+    said = plan.said;
     return views_detail::kPalettePath;
 }
 
 // The animation as a sprite sheet and its JSON map, as `mosaiko convert
 // --sheet --data` writes them: the sheet's name (the JSON's is the same with
 // .json), its PNG and JSON at the paths of mosaiko_views_export_paths, or
-// null with the reason said.
+// null; either way what to say is said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int transparent, double fps) {
     static std::string name;
+    const std::string& picture = host::web::page_picture().name();
     std::vector<std::string> run = views_detail::sequence();
-    std::vector<studio::Sprite> f = views_detail::frames();
-    if (run.empty())
-        run.push_back(host::web::page_picture().name().empty() ? "picture" : host::web::page_picture().name());
-    name = studio::export_name(run.front(), "_sheet.png");
-    std::vector<uint8_t> png;
-    std::string json;
-    if (!studio::export_sheet(f, run, name, views_detail::export_how(scale, transparent, fps), png, json,
-                              views_detail::said))
+    std::vector<std::string> names = studio::sheet_names(run, picture);
+    if (run.empty()) run.push_back(picture.empty() ? "picture" : picture);
+    studio::ExportPlan plan = studio::sheet_export(views_detail::frames(), run, names[0], names[1],
+                                                   views_detail::export_how(scale, transparent, fps));
+    if (plan.refusal) {
+        views_detail::said = plan.refusal->text;
         return nullptr;
-    if (!views_detail::write_whole(views_detail::kSheetPath, png) ||
-        !views_detail::write_whole(views_detail::kMapPath, {json.begin(), json.end()})) {
+    }
+    if (!views_detail::write_whole(views_detail::kSheetPath, plan.contents[0]) ||
+        !views_detail::write_whole(views_detail::kMapPath, plan.contents[1])) {
         views_detail::said = "the sheet could not be made";
         return nullptr;
     }
+    views_detail::said = plan.said;
+    name = names[0];
     return name.c_str();
 }
 
 // The animation as an animated GIF, as `mosaiko convert --gif` makes it:
-// its name, or null with the reason said.
+// its name, or null; either way what to say is said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transparent, double fps) {
     static std::string name;
-    std::vector<std::string> run = views_detail::sequence();
-    name = studio::export_name(run.empty() ? host::web::page_picture().name() : run.front(), ".gif");
-    std::vector<uint8_t> gif;
-    if (!studio::export_gif(views_detail::frames(), views_detail::export_how(scale, transparent, fps), gif,
-                            views_detail::said))
+    name = studio::gif_name(views_detail::sequence(), host::web::page_picture().name());
+    studio::ExportPlan plan =
+        studio::gif_export(views_detail::frames(), name, views_detail::export_how(scale, transparent, fps));
+    if (plan.refusal) {
+        views_detail::said = plan.refusal->text;
         return nullptr;
-    if (!views_detail::write_whole(views_detail::kGifPath, gif)) {
+    }
+    if (!views_detail::write_whole(views_detail::kGifPath, plan.contents[0])) {
         views_detail::said = "the GIF could not be made";
         return nullptr;
     }
+    views_detail::said = plan.said;
     return name.c_str();
 }
 

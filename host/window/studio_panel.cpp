@@ -18,6 +18,7 @@
 #include <bitset>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -189,13 +190,14 @@ struct StudioPanel::Impl {
     int save_format = 0;  // kSaveFormats
     char file_name[kNameBuffer] = "";
     std::string file_of;  // the shelf item the file popup is for
-    char palette_name[kNameBuffer] = "machine.gpl";
-    int export_scale = 8;
+    char palette_name[kNameBuffer] = {};
+    int export_scale = studio::kDefaultExportScale;
     int export_transparent = -1;
     ToolKey tool = ToolKey::Pencil;
     desk::Mirror mirror = desk::Mirror::Off;
     std::vector<std::string> ticked;  // a sequence the user picked; empty: the current picture's run
 
+    Impl() { std::snprintf(palette_name, sizeof palette_name, "%s", studio::kDefaultPaletteName); }
     ~Impl() {
         watch.stop();
         for (auto& [key, t] : textures)
@@ -354,12 +356,15 @@ struct StudioPanel::Impl {
         ask(arrival.question, take, arrival.declined);
     }
 
-    // Writes an export's files once the user has said yes to replacing any
+    // Writes an export's files into the disk folder, under the disk's own
+    // spelling of each name, once the user has said yes to replacing any
     // that are there.
-    void write_export(const studio::ExportFiles& files, std::vector<std::vector<uint8_t>> contents) {
-        auto write = [this, files, contents = std::move(contents)] {
-            studio::Outcome failure = studio::write_exports(".", files, contents, !files.question.empty());
-            say(failure ? failure->text : "exported " + files.names.front());
+    void write_export(const studio::ExportPlan& plan) {
+        if (plan.refusal) return say(plan.refusal->text);
+        studio::ExportFiles files = studio::export_files(".", plan.names);
+        auto write = [this, files, plan] {
+            studio::Outcome failure = studio::write_exports(".", files, plan.contents, !files.question.empty());
+            say(failure ? failure->text : plan.said);
         };
         if (files.question.empty()) write();
         else ask(files.question, write);
@@ -476,15 +481,10 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
     if (event.type == SDL_DROPFILE) {
         std::string path = event.drop.file;
         SDL_free(event.drop.file);
-        studio::Format f = convert::format_of_path(path);
-        if (f == studio::Format::Png) {
-            studio::Reading r = studio::read_picture_file(path);
-            if (!r.readable) p.say(fs::path(path).filename().string() + ": " + r.why);
-            else if (!ready_) p.say("the editor is busy: drop the PNG again at the command loop");
-            else {
-                p.keys(studio::paint_keys(r.sprite, p.picture, p.cursor));
-                if (r.approximated) p.say("colours not in the palette took the nearest one");
-            }
+        if (convert::format_of_path(path) == studio::Format::Png) {
+            std::string name = fs::path(path).filename().string();
+            if (!ready_) p.say(studio::paint_busy(name));
+            else p.carry_out(studio::paint_plan(name, studio::read_picture_file(path), p.picture, p.cursor));
         } else {
             p.drop(path);
         }
@@ -861,31 +861,20 @@ void StudioPanel::Impl::draw_export() {
     ImGui::SetNextItemWidth(120);
     ImGui::SliderInt("transparent (-1 none)", &export_transparent, -1, 15);
     std::string name = studio::export_name(state.name());
-    if (ImGui::Button(("PNG into the disk: " + name).c_str())) {
-        std::vector<uint8_t> png;
-        std::string why;
-        if (!studio::export_png(picture, export_scale, export_transparent, png, why)) return say(why);
-        write_export(studio::export_files(".", {name}), {png});
-    }
+    if (ImGui::Button(("PNG into the disk: " + name).c_str()))
+        write_export(studio::png_export(picture, state.name(), export_scale, export_transparent));
     // The shelf's sequence at the animation's speed, each file written whole,
     // the map naming the sheet as it is written.
     studio::SequenceExport how{export_scale, export_transparent, settings.fps};
     std::vector<std::string> run = sequence();
-    std::string stem = studio::export_name(run.empty() ? state.name() : run.front(), "");
     if (ImGui::Button("Sprite sheet of the animation")) {
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
-        studio::ExportFiles files = studio::export_files(".", {stem + "_sheet.png", stem + "_sheet.json"});
-        std::vector<uint8_t> png;
-        std::string json, why;
-        if (!studio::export_sheet(frames, run, files.names[0], how, png, json, why)) return say(why);
-        write_export(files, {png, {json.begin(), json.end()}});
+        studio::ExportFiles files = studio::export_files(".", studio::sheet_names(run, state.name()));
+        write_export(studio::sheet_export(frames, run, files.names[0], files.names[1], how));
     }
     if (ImGui::Button("Animated GIF of the animation")) {
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
-        std::vector<uint8_t> gif;
-        std::string why;
-        if (!studio::export_gif(frames, how, gif, why)) return say(why);
-        write_export(studio::export_files(".", {stem + ".gif"}), {gif});
+        write_export(studio::gif_export(frames, studio::gif_name(run, state.name()), how));
     }
 }
 
@@ -905,41 +894,27 @@ void StudioPanel::Impl::draw_palette(bool ready) {
     if (ImGui::Button("Load##palette")) {
         std::vector<uint8_t> bytes;
         std::string why;
-        studio::Format f = convert::format_of_path(palette_name);
-        convert::Palette wanted{};
-        if (!convert::info(f).palette) say("a palette file is .gpl, .pal or .hex");
-        else if (!convert::read_whole(palette_name, convert::kMostPaletteBytes, bytes, why) ||
-                 !convert::parse_palette(f, bytes, wanted, why))
-            say(std::string(palette_name) + ": " + why);
+        bool read = convert::read_whole(palette_name, convert::kMostPaletteBytes, bytes, why);
+        studio::PaletteLoad plan = studio::palette_load(palette_name, bytes, registers);
+        if (plan.refusal && (read || plan.refusal->kind == studio::Problem::WrongKind)) say(plan.refusal->text);
+        else if (!read) say(std::string(palette_name) + ": " + why);
         else {
-            studio::PalettePlan plan = studio::palette_plan(wanted, registers);
             keys(plan.keys);
-            if (!plan.approximated.empty()) {
-                std::string list;
-                for (int c : plan.approximated) list += (list.empty() ? "" : ", ") + std::to_string(c);
-                say("colours " + list + " took the nearest the PC can show");
-            }
+            say(plan.said);
         }
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Save##palette")) {
-        std::vector<uint8_t> out;
-        std::string why;
-        studio::Format f = convert::format_of_path(palette_name);
-        if (!convert::info(f).palette) say("a palette file is .gpl, .pal or .hex");
-        else if (!convert::format_palette(f, studio::palette_of_registers(registers), convert::stem_of(palette_name),
-                                          out, why))
-            say(why);
-        else {
-            std::string name = palette_name;
-            auto write = [this, name, out](bool replace) {
-                studio::Outcome failure = studio::write_new_file(".", name, out, replace);
-                say(failure ? failure->text : "saved " + name);
-            };
-            if (exists(name)) ask("Replace " + name + " on the disk?", [write] { write(true); });
-            else write(false);
-        }
+        studio::PaletteSave plan = studio::palette_save(palette_name, registers);
+        if (plan.refusal) return say(plan.refusal->text);
+        std::string name = palette_name;
+        auto write = [this, name, plan](bool replace) {
+            studio::Outcome failure = studio::write_new_file(".", name, plan.bytes, replace);
+            say(failure ? failure->text : plan.said);
+        };
+        if (exists(name)) ask("Replace " + name + " on the disk?", [write] { write(true); });
+        else write(false);
     }
 }
 

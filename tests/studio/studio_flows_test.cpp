@@ -90,4 +90,67 @@ TEST(StudioFlows, EachShelfFileActionAsksSaysAndLeavesTheDiskAsItsRowOfTheTableS
     }
 }
 
+// Palette files, exports and painted PNGs: the words both faces say, and
+// the kind of each refusal, which is what the faces decide by.
+TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
+    const platform::PaletteRegisters shown = platform::default_palette();
+    const std::string gimp = "GIMP Palette\n";
+    std::string sixteen = gimp;
+    for (int k = 0; k < platform::kColourCount; ++k) {
+        const platform::Rgb& c = platform::kRgbiColours[k];
+        sixteen += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+    }
+    auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    studio::PaletteLoad same = studio::palette_load("pc.gpl", bytes(sixteen), shown);
+    EXPECT_FALSE(same.refusal);
+    EXPECT_EQ(same.keys, "") << "every register holds its colour already";
+    EXPECT_EQ(same.said, "loaded pc.gpl");
+    std::string off = sixteen;
+    off.replace(off.find("0 0 170"), 7, "0 0 160");
+    studio::PaletteLoad near = studio::palette_load("near.gpl", bytes(off), shown);
+    EXPECT_EQ(near.said, "loaded near.gpl; colours 1 took the nearest the PC can show");
+    struct Refused {
+        const char* name;
+        std::string text;
+        studio::Problem kind;
+        const char* said;
+    };
+    const Refused refused[] = {
+        {"pc.txt", sixteen, studio::Problem::WrongKind, "pc.txt: a palette file is .gpl, .pal or .hex"},
+        {"few.gpl", gimp + "1 2 3\n", studio::Problem::Unreadable, nullptr},
+    };
+    for (const Refused& r : refused) {
+        studio::PaletteLoad load = studio::palette_load(r.name, bytes(r.text), shown);
+        ASSERT_TRUE(load.refusal) << r.name;
+        EXPECT_EQ(load.refusal->kind, r.kind) << r.name;
+        if (r.said) EXPECT_EQ(load.refusal->text, r.said);
+        else EXPECT_EQ(load.refusal->text.rfind(std::string(r.name) + ": ", 0), 0u) << load.refusal->text;
+    }
+    EXPECT_EQ(studio::palette_save("mine.hex", shown).said, "saved mine.hex");
+    EXPECT_EQ(studio::palette_save("mine.doc", shown).refusal->kind, studio::Problem::WrongKind);
+
+    studio::Sprite picture{};
+    picture.pixels[0] = 4;
+    studio::ExportPlan png = studio::png_export(picture, "sub\\SHIP.GRA", 2, -1);
+    EXPECT_EQ(png.names, std::vector<std::string>{"SHIP.png"});
+    EXPECT_EQ(png.said, "Exported SHIP.png.");
+    EXPECT_EQ(studio::png_export(picture, "", 17, -1).refusal->text, "No PNG: the scale is 1 to 16.");
+    EXPECT_EQ(studio::sheet_names({"WALK1.GRA", "WALK2.GRA"}, "SHIP.GRA"),
+              (std::vector<std::string>{"WALK1_sheet.png", "WALK1_sheet.json"}));
+    studio::ExportPlan sheet =
+        studio::sheet_export({picture, picture}, {"WALK1.GRA", "WALK2.GRA"}, "walk1_sheet.png", "walk1_sheet.json", {});
+    EXPECT_EQ(sheet.said, "Exported walk1_sheet.png and its JSON.");
+    EXPECT_EQ(sheet.names, (std::vector<std::string>{"walk1_sheet.png", "walk1_sheet.json"}));
+    EXPECT_EQ(studio::gif_export({}, "WALK1.gif", {}).refusal->text, "No GIF: no frames to export.");
+
+    studio::Reading reading;
+    reading.readable = true;
+    reading.sprite = picture;
+    reading.approximated = true;
+    studio::Plan paint = studio::paint_plan("ship.png", reading, {}, {1, 1});
+    EXPECT_NE(paint.keys, "");
+    EXPECT_EQ(paint.note, "Painted in ship.png. Colours not in the palette took the nearest one.");
+    EXPECT_EQ(studio::paint_plan("ship.png", reading, picture, {1, 1}).refusal->kind, studio::Problem::NothingToDo);
+}
+
 }  // namespace
