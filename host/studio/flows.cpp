@@ -6,6 +6,7 @@
 #include "host/convert/formats.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
+#include "host/desk/disk_files.h"
 #include "host/studio/file_ops.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -22,21 +23,19 @@ FilePlan file_plan(FileOp op, const std::filesystem::path& folder, std::string_v
     FilePlan plan;
     const std::string from(name), target(to);
     switch (op) {
-        case FileOp::Duplicate:
-            plan.refusal = duplicate_action(folder, from, target, plan.action);
-            plan.done = "Duplicated " + from + " as " + target + ".";
-            break;
+        case FileOp::Duplicate: plan.refusal = duplicate_action(folder, from, target, plan.action); break;
         case FileOp::Rename:
             plan.refusal = rename_action(folder, from, target, state, plan.action);
             plan.question = "Rename " + from + " to " + target + "?";
-            plan.done = "Renamed " + from + " to " + target + ".";
             break;
         case FileOp::Delete:
             plan.refusal = delete_action(folder, from, state, plan.action);
             plan.question = "Delete " + from + " from the disk?";
-            plan.done = "Deleted " + from + ".";
             break;
     }
+    // The desk's own words for the action, which it says again when a
+    // journal is replayed.
+    if (!plan.refusal) plan.done = desk::file_action_done(plan.action);
     return plan;
 }
 

@@ -3,7 +3,6 @@
 // desk, screenshots, and the names of files put onto the disk.
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/desk/clip_picture.h"
@@ -16,6 +15,7 @@
 #include "host/help/help.h"
 #include "host/studio/disk_names.h"
 #include "host/web/dom_keys.h"
+#include "host/web/json_text.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
@@ -55,13 +55,24 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::
 // [{"title": "...", "rows": [["keys", "what they do"], ...]}, ...].
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_help() {
     static const std::string text = [] {
-        nlohmann::json parts = nlohmann::json::array();
+        namespace json = host::web::json;
+        std::vector<json::Value> parts;
+        std::vector<json::Value> rows;
+        const char* title = nullptr;
+        auto close = [&] {
+            if (title) parts.push_back(json::object({{"title", json::string(title)}, {"rows", json::list(rows)}}));
+            rows.clear();
+        };
         for (const host::help::HelpRow& row : host::help::help_rows()) {
-            const char* title = host::help::help_part_title(row.part);
-            if (parts.empty() || parts.back()["title"] != title) parts.push_back({{"title", title}, {"rows", {}}});
-            parts.back()["rows"].push_back({host::help::help_plain(row.keys), host::help::help_plain(row.action)});
+            const char* part = host::help::help_part_title(row.part);
+            if (title == nullptr || std::string_view(part) != title) {
+                close();
+                title = part;
+            }
+            rows.push_back(json::strings({host::help::help_plain(row.keys), host::help::help_plain(row.action)}));
         }
-        return parts.dump();
+        close();
+        return json::list(parts).text;
     }();
     return text.c_str();
 }

@@ -6,7 +6,6 @@
 
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/shelf.h"
+#include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
 #include "platform/console.h"
@@ -35,6 +35,7 @@ namespace host::web::shelf {
 namespace {
 
 namespace studio = host::studio;
+namespace json = host::web::json;
 
 // The program's current directory, the whole of the disk.
 constexpr const char* kDisk = ".";
@@ -70,6 +71,13 @@ struct PageStudio {
     std::string text;  // text handed to the page, read after the call returns
     std::vector<uint8_t> bytes;
 };
+
+// A plan's question and its refusal (null when there is none), as JSON.
+std::string refusal_json(const std::string& question, const studio::Outcome& refusal) {
+    return json::object({{"question", json::string(question)},
+                         {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
+        .text;
+}
 
 PageStudio& studio_now() {
     static PageStudio s;
@@ -120,6 +128,7 @@ void program_waits(const desk::Desk& desk) {
 using host::web::shelf::PageStudio;
 using host::web::shelf::studio_now;
 namespace studio = host::studio;
+namespace json = host::web::json;
 
 extern "C" {
 
@@ -129,18 +138,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.refresh(host::web::shelf::kDisk);
-    nlohmann::json items = nlohmann::json::array();
+    std::vector<json::Value> items;
     for (const studio::ShelfItem& item : s.shelf.items())
-        items.push_back({{"name", item.name},
-                         {"readable", item.reading.readable},
-                         {"why", item.reading.readable ? item.untypable : item.reading.why}});
-    const auto& registers = platform::display().palette;
-    s.text = nlohmann::json{
-        {"label", host::web::page_picture().label()},
-        {"ready", s.ready},
-        {"palette", std::vector<int>(registers.begin(), registers.end())},
-        {"items",
-         items}}.dump();
+        items.push_back(
+            json::object({{"name", json::string(item.name)},
+                          {"readable", json::boolean(item.reading.readable)},
+                          {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
+    std::vector<json::Value> registers;
+    for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
+    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
+                           {"ready", json::boolean(s.ready)},
+                           {"palette", json::list(registers)},
+                           {"items", json::list(items)}})
+                 .text;
     return s.text.c_str();
 }
 
@@ -194,9 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const ch
         }
         default: s.pending.refusal = studio::failed(studio::Problem::WrongKind, "no such action"); break;
     }
-    s.text = nlohmann::json{{"question", s.pending.question},
-                            {"refusal", s.pending.refusal ? nlohmann::json(s.pending.refusal->text) : nlohmann::json()}}
-                 .dump();
+    s.text = host::web::shelf::refusal_json(s.pending.question, s.pending.refusal);
     return s.text.c_str();
 }
 
@@ -225,7 +233,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
     PageStudio& s = studio_now();
     if (format < 0 || format >= 3) format = 0;
     studio::NameCheck check = studio::check_save_name(typed, host::web::shelf::kSaveFormats[format]);
-    s.text = nlohmann::json{{"used", check.used}, {"problem", check.problem}}.dump();
+    s.text = json::object({{"used", json::string(check.used)}, {"problem", json::string(check.problem)}}).text;
     return s.text.c_str();
 }
 
@@ -235,15 +243,12 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
     auto kind = host::web::shelf::file_op_named(op);
-    nlohmann::json answer;
     if (!kind) {
-        answer = {{"question", ""}, {"refusal", "no such file action"}};
+        s.text = host::web::shelf::refusal_json("", studio::failed(studio::Problem::WrongKind, "no such file action"));
     } else {
         studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
-        answer = {{"question", plan.question},
-                  {"refusal", plan.refusal ? nlohmann::json(plan.refusal->text) : nlohmann::json(nullptr)}};
+        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal);
     }
-    s.text = answer.dump();
     return s.text.c_str();
 }
 
@@ -252,14 +257,32 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* n
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
     auto kind = host::web::shelf::file_op_named(op);
-    nlohmann::json answer = {{"done", false}, {"say", "no such file action"}};
+    bool done = false;
+    std::string said = "no such file action";
     if (kind) {
         studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
         std::string refused =
             plan.refusal ? plan.refusal->text : host::desk::carry_out_file_action(plan.action, host::web::shelf::kDisk);
-        answer = {{"done", refused.empty()}, {"say", refused.empty() ? plan.done : refused}};
+        done = refused.empty();
+        said = done ? plan.done : refused;
     }
-    s.text = answer.dump();
+    s.text = json::object({{"done", json::boolean(done)}, {"say", json::string(said)}}).text;
+    return s.text.c_str();
+}
+
+// A file about to be uploaded to the disk, by the rule a drop on the window
+// follows: JSON with the name it gets, the disk's file it would replace (or
+// ""), the question to ask before replacing it, and the words for done and
+// for declined.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source) {
+    PageStudio& s = studio_now();
+    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    s.text = json::object({{"name", json::string(a.name)},
+                           {"found", json::string(a.found)},
+                           {"question", json::string(a.question)},
+                           {"done", json::string(a.done)},
+                           {"declined", json::string(a.declined)}})
+                 .text;
     return s.text.c_str();
 }
 
@@ -297,13 +320,17 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
     PageStudio& s = studio_now();
     studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
-    nlohmann::json answer = {{"name", ""}, {"size", 0}, {"say", plan.refusal ? plan.refusal->text : plan.said}};
+    std::string file;
     if (!plan.refusal) {
         s.bytes = plan.contents[0];
-        answer["name"] = plan.names[0];
-        answer["size"] = s.bytes.size();
+        file = plan.names[0];
+    } else {
+        s.bytes.clear();
     }
-    s.text = answer.dump();
+    s.text = json::object({{"name", json::string(file)},
+                           {"size", json::number(static_cast<long long>(s.bytes.size()))},
+                           {"say", json::string(plan.refusal ? plan.refusal->text : plan.said)}})
+                 .text;
     return s.text.c_str();
 }
 

@@ -27,7 +27,7 @@
   const historyText = $('history-text');
   const section = $('views');
 
-  const OWN_RUN = '';          // the sequence the picture being edited belongs to
+  const OWN_RUN = '[]';        // the sequence the picture being edited belongs to
   const TICKED = '\u0001ticked';
   const SIDE = 16;             // a picture's side, in pixels
   const HISTORY_THUMB = 2;     // screen pixels a picture pixel in the history strip
@@ -44,7 +44,7 @@
 
   const M = () => window.Module;
   const text = pointer => M().UTF8ToString(pointer);
-  const lines = pointer => text(pointer).split('\n').filter(Boolean);
+  const json = pointer => JSON.parse(text(pointer));
 
   const withString = (s, call) => window.mosaiko.withStrings([s], call);
 
@@ -98,7 +98,7 @@
     const k = animateBox.checked ? M()._mosaiko_views_frame_at(clock(), fps()) : 0;
     paint(animationCanvas, M()._mosaiko_views_frame_pixels(k), SIDE, SIDE);
     animationCanvas.dataset.frame = k;
-    const names = text(M()._mosaiko_views_sequence()).split('\t').filter(Boolean);
+    const names = json(M()._mosaiko_views_sequence());
     frameText.textContent = `frame ${k + 1} of ${count}` + (names[k] ? ` (${names[k]})` : '');
   }
 
@@ -141,7 +141,7 @@
     if (listed === runsText + '\0' + picturesText) return;
     listed = runsText + '\0' + picturesText;
     const chosen = sequenceSelect.value;
-    const runs = runsText.split('\n').filter(Boolean);
+    const runs = JSON.parse(runsText);
     const option = (value, label) => {
       const o = document.createElement('option');
       o.value = value;
@@ -149,13 +149,11 @@
       return o;
     };
     sequenceSelect.replaceChildren(option(OWN_RUN, 'the picture\u2019s own run'),
-      ...runs.map(run => {
-        const names = run.split('\t');
-        return option(run, `${names[0]} \u2026 ${names[names.length - 1]} (${names.length})`);
-      }),
+      ...runs.map(names => option(JSON.stringify(names),
+        `${names[0]} \u2026 ${names[names.length - 1]} (${names.length})`)),
       option(TICKED, 'the files ticked below'));
     sequenceSelect.value = [...sequenceSelect.options].some(o => o.value === chosen) ? chosen : OWN_RUN;
-    const pictures = picturesText.split('\n').filter(Boolean);
+    const pictures = JSON.parse(picturesText);
     ticked = ticked.filter(name => pictures.includes(name));
     tickList.replaceChildren(...pictures.map(name => {
       const item = document.createElement('li');
@@ -177,8 +175,9 @@
 
   function useSequence() {
     const value = sequenceSelect.value;
-    const names = value === TICKED ? ticked.join('\t') : value;
-    withString(names, p => M()._mosaiko_views_use(p));
+    const names = value === TICKED ? JSON.stringify(ticked) : value;
+    M()._mosaiko_views_use_clear();
+    for (const name of JSON.parse(names)) withString(name, p => M()._mosaiko_views_use(p));
     refresh();
   }
 
@@ -192,7 +191,7 @@
     const name = M()._mosaiko_views_export_sheet(...exportSettings());
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
-    const [sheetPath, mapPath] = lines(M()._mosaiko_views_export_paths());
+    const { sheet: sheetPath, map: mapPath } = json(M()._mosaiko_views_export_paths());
     const sheet = text(name);
     window.mosaiko.download(M().FS.readFile(sheetPath), sheet, 'image/png');
     window.mosaiko.download(M().FS.readFile(mapPath), sheet.replace(/\.png$/, '.json'), 'application/json');
@@ -203,7 +202,7 @@
     const name = M()._mosaiko_views_export_gif(...exportSettings());
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
-    const gifPath = lines(M()._mosaiko_views_export_paths())[2];
+    const gifPath = json(M()._mosaiko_views_export_paths()).gif;
     window.mosaiko.download(M().FS.readFile(gifPath), text(name), 'image/gif');
     say(said);
   }
@@ -211,8 +210,7 @@
   // --- Palette ----------------------------------------------------------
 
   function drawRegisters() {
-    registerList.replaceChildren(...lines(M()._mosaiko_views_registers()).map(line => {
-      const [number, value, colour] = line.split('\t');
+    registerList.replaceChildren(...json(M()._mosaiko_views_registers()).map(({ number, value, colour }) => {
       const item = document.createElement('li');
       item.dataset.value = value;
       item.title = `colour ${number} shows value ${value} (${colour})`;

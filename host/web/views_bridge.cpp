@@ -6,8 +6,6 @@
 
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
 #include <string>
@@ -27,6 +25,7 @@
 #include "host/studio/previews.h"
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
+#include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
 #include "platform/console.h"
@@ -95,27 +94,6 @@ const uint8_t* rgba_of(const uint8_t* numbers, std::size_t count) {
 
 const uint8_t* rgba_of(const Sprite& s) { return rgba_of(s.pixels.data(), s.pixels.size()); }
 
-std::string joined(const std::vector<std::string>& names, char between) {
-    std::string text;
-    for (const std::string& n : names) text.append(text.empty() ? "" : std::string(1, between)).append(n);
-    return text;
-}
-
-std::vector<std::string> split(const char* text, char at) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c != at) {
-            part += *c;
-            continue;
-        }
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
 // With the C library's files, not a stream's: streams would bring the C++
 // locale machinery into the page.
 bool write_whole(const char* path, const std::vector<uint8_t>& bytes) {
@@ -176,6 +154,7 @@ using host::web::views::views;
 namespace studio = host::studio;
 namespace convert = host::convert;
 namespace views_detail = host::web::views;
+namespace json = host::web::json;
 
 extern "C" {
 
@@ -203,18 +182,18 @@ EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_settings() {
     static std::string text;
     studio::PanelSettings d;
-    auto range = [](auto low, auto high, auto start) {
-        return nlohmann::json{{"min", low}, {"max", high}, {"start", start}};
+    auto range = [](json::Value low, json::Value high, json::Value start) {
+        return json::object({{"min", low}, {"max", high}, {"start", start}});
     };
-    text =
-        nlohmann::json{
-            {"tiles", studio::kTiles},
-            {"tile_scale", range(studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale)},
-            {"fps", range(studio::kMinFps, studio::kMaxFps, d.fps)},
-            {"export_scale", range(studio::kMinExportScale, studio::kMaxExportScale, studio::kDefaultExportScale)},
-            {"palette_name", studio::kDefaultPaletteName},
-        }
-            .dump();
+    text = json::object(
+               {{"tiles", json::number(studio::kTiles)},
+                {"tile_scale", range(json::number(studio::kMinTileScale), json::number(studio::kMaxTileScale),
+                                     json::number(d.tile_scale))},
+                {"fps", range(json::decimal(studio::kMinFps), json::decimal(studio::kMaxFps), json::decimal(d.fps))},
+                {"export_scale", range(json::number(studio::kMinExportScale), json::number(studio::kMaxExportScale),
+                                       json::number(studio::kDefaultExportScale))},
+                {"palette_name", json::string(studio::kDefaultPaletteName)}})
+               .text;
     return text.c_str();
 }
 
@@ -232,35 +211,41 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_label() {
     return text.c_str();
 }
 
-// Every run of numbered files on the disk, one a line, its names between tabs.
+// Every run of numbered files on the disk, as JSON: a list of runs, each
+// the list of its names.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_runs() {
     static std::string text;
-    text.clear();
-    for (const auto& run : studio::numbered_runs(views().shelf))
-        text.append(views_detail::joined(run, '\t')).append("\n");
+    std::vector<json::Value> runs;
+    for (const auto& run : studio::numbered_runs(views().shelf)) runs.push_back(json::strings(run));
+    text = json::list(runs).text;
     return text.c_str();
 }
 
-// The disk's readable pictures, one a line: the files that can be ticked.
+// The disk's readable pictures, the files that can be ticked, as a JSON list.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_pictures() {
     static std::string text;
-    text.clear();
+    std::vector<std::string> names;
     for (const studio::ShelfItem& item : views().shelf.items())
-        if (item.reading.readable) text.append(item.name).append("\n");
+        if (item.reading.readable) names.push_back(item.name);
+    text = json::strings(names).text;
     return text.c_str();
 }
 
-// The animation's frames from now on: the names between tabs, or nothing
-// for the run the picture being edited belongs to.
-EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* names) {
-    views().chosen = views_detail::split(names, '\t');
+// The animation's frames from now on, given one name at a time after a
+// clear; none given: the run the picture being edited belongs to.
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_use_clear() {
+    views().chosen.clear();
+    ++views().version;
+}
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* name) {
+    views().chosen.emplace_back(name);
     ++views().version;
 }
 
-// The names of the frames the animation shows, between tabs.
+// The names of the frames the animation shows, as a JSON list.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_sequence() {
     static std::string text;
-    text = views_detail::joined(views_detail::sequence(), '\t');
+    text = json::strings(views_detail::sequence()).text;
     return text.c_str();
 }
 
@@ -313,17 +298,20 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
     return rgba.data();
 }
 
-// The 16 palette registers, one a line: colour number, the value it holds,
-// and the colour that shows as #rrggbb.
+// The 16 palette registers as JSON: for each colour number, the value it
+// holds and the colour that shows, as #rrggbb.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_registers() {
     static std::string text;
-    text.clear();
+    std::vector<json::Value> registers;
     for (int k = 0; k < platform::kColourCount; ++k) {
         const platform::Rgb& c = views_detail::colour(static_cast<uint8_t>(k));
-        char line[32];
-        std::snprintf(line, sizeof line, "%d\t%d\t#%02x%02x%02x\n", k, views().registers[k], c.r, c.g, c.b);
-        text += line;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "#%02x%02x%02x", c.r, c.g, c.b);
+        registers.push_back(json::object({{"number", json::number(k)},
+                                          {"value", json::number(views().registers[k])},
+                                          {"colour", json::string(shown)}}));
     }
+    text = json::list(registers).text;
     return text.c_str();
 }
 
@@ -430,10 +418,12 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transpa
     return name.c_str();
 }
 
-// Where the exports' files are: the sheet, its map and the GIF, one a line.
+// Where the exports' files are, as JSON: {"sheet": ..., "map": ..., "gif": ...}.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_paths() {
-    static const std::string text =
-        std::string(views_detail::kSheetPath) + "\n" + views_detail::kMapPath + "\n" + views_detail::kGifPath + "\n";
+    static const std::string text = json::object({{"sheet", json::string(views_detail::kSheetPath)},
+                                                  {"map", json::string(views_detail::kMapPath)},
+                                                  {"gif", json::string(views_detail::kGifPath)}})
+                                        .text;
     return text.c_str();
 }
 

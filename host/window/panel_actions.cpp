@@ -62,10 +62,8 @@ void StudioPanel::Impl::drop(const std::string& path) {
     desk::Input action;
     if (studio::Outcome why = studio::drop_action(".", path, true, action)) return say(why->text);
     studio::Arrival arrival = studio::arrival_of(".", fs::path(path).filename().string());
-    auto take = [this, action, done = arrival.done] {
-        file_action({}, action);
-        say(done);
-    };
+    // The desk says what it did once it has carried the drop out.
+    auto take = [this, action] { file_action({}, action); };
     if (arrival.question.empty()) return take();
     ask(arrival.question, take, arrival.declined);
 }

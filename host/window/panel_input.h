@@ -24,7 +24,7 @@ public:
 
     // Whether presses or releases still wait for their frames.
     bool pending() const { return !transitions_.empty(); }
-    // Gives ImGui the next press or release, one a frame: ImGui sees a click
+    // Gives ImGui the next press or release, one per frame: ImGui sees a click
     // only when a frame falls between the two, and a quick click brings
     // both at once. True when there was one.
     bool next_frame(ImGuiIO& io);

@@ -24,13 +24,13 @@ bool StudioPanel::onion_shown(std::string& key) const {
 }
 
 // The frame before on the left of each cell, the frame after on the right,
-// each a third opaque over what the display shows there.
+// each one third opaque over what the display shows there.
 void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     Impl& p = *impl_;
     studio::Onion onion = studio::onion_of(p.shelf, p.sequence(), p.state.name());
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!onion.shown || screen == nullptr || w <= 0 || h <= 0) return;
-    // The two frames side by side, a pixel a cell.
+    // The two frames side by side, one pixel per cell.
     constexpr int side = convert::kSpriteSide;
     SDL_Surface* frames = SDL_CreateRGBSurfaceWithFormat(0, 2 * side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (frames == nullptr) return;

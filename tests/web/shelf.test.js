@@ -225,7 +225,7 @@ describe('saving', () => {
     await answer(true, 'vessel.GRA');
     await fileButton('vessel.GRA', 'duplicate');
     await answer(true, 'copy.GRA');
-    assert.equal(await statusText(page), 'Duplicated vessel.GRA as copy.GRA.');
+    assert.equal(await statusText(page), 'duplicated vessel.GRA as copy.GRA', 'the words the window says');
     await reload(page);
     const names = await shelfNames();
     assert.ok(!names.includes('ship.GRA') && names.includes('vessel.GRA') && names.includes('copy.GRA'), names.join());
