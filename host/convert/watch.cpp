@@ -23,7 +23,6 @@
 namespace host::convert {
 namespace {
 
-
 // Events that come this close together are one change: a save is a write
 // and a rename, a copy of many files many writes.
 constexpr int kSettleMs = 8;
