@@ -35,7 +35,7 @@ bool made_whole(const std::string& path) {
 
 }  // namespace
 
-FolderEvents::FolderEvents() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+FolderEvents::FolderEvents(bool attributes) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), attributes_(attributes) {}
 
 FolderEvents::~FolderEvents() {
     if (fd_ >= 0) close(fd_);
@@ -44,7 +44,7 @@ FolderEvents::~FolderEvents() {
 bool FolderEvents::follow(const std::vector<WatchSpot>& spots, std::string& why) {
     std::map<int, std::vector<WatchSpot>> now;
     for (const WatchSpot& spot : spots) {
-        int wd = inotify_add_watch(fd_, spot.folder.c_str(), kEvents);
+        int wd = inotify_add_watch(fd_, spot.folder.c_str(), kEvents | (attributes_ ? IN_ATTRIB : 0));
         if (wd >= 0) now[wd].push_back(spot);
         else if (errno != ENOENT && errno != ENOTDIR)
             return why = "cannot watch " + spot.folder + ": " + std::strerror(errno), false;
@@ -70,12 +70,13 @@ Heard FolderEvents::heard(const std::function<bool(const std::string&)>& own) {
 }
 
 Heard FolderEvents::heard(const inotify_event& e, const std::function<bool(const std::string&)>& own) {
-    if ((e.mask & IN_Q_OVERFLOW) != 0) return {true, true};  // events were lost: everything may have changed
+    if ((e.mask & IN_Q_OVERFLOW) != 0) return {true, true, true};  // events were lost: everything may have changed
     auto it = folders_.find(e.wd);
     if (it == folders_.end()) return {};
-    if ((e.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) return {true, true};
-    if (e.len == 0) return {};
+    if ((e.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) return {true, true, true};
+    if (e.len == 0) return {false, false, true};
     Heard h;
+    h.any = true;
     for (const WatchSpot& spot : it->second) {
         if (!spot_matches(spot, e.name)) continue;
         if (!spot.last) {
@@ -85,6 +86,7 @@ Heard FolderEvents::heard(const inotify_event& e, const std::function<bool(const
         std::string path = (fs::path(spot.folder) / e.name).string();
         if (own(path)) continue;
         if ((e.mask & kFileChanges) != 0 || ((e.mask & IN_CREATE) != 0 && made_whole(path))) h.run = true;
+        if (attributes_ && (e.mask & IN_ATTRIB) != 0) h.run = true;
     }
     return h;
 }

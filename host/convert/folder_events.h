@@ -19,16 +19,21 @@ namespace host::convert {
 struct Heard {
     bool run = false;     // a file listened for changed
     bool follow = false;  // the folders on the way changed: the watches are to be set again
+    bool any = false;     // anything at all happened in a watched folder, hidden files included
     Heard& operator|=(const Heard& h) {
         run = run || h.run;
         follow = follow || h.follow;
+        any = any || h.any;
         return *this;
     }
 };
 
 class FolderEvents {
 public:
-    FolderEvents();
+    // With `attributes`, a file's times or permissions changed are a change
+    // too: a listing that goes by the files' times (the studio's shelf)
+    // must hear of a copy whose time is set after it is written.
+    explicit FolderEvents(bool attributes = false);
     ~FolderEvents();
     FolderEvents(const FolderEvents&) = delete;
     FolderEvents& operator=(const FolderEvents&) = delete;
@@ -48,6 +53,7 @@ private:
     Heard heard(const inotify_event& e, const std::function<bool(const std::string&)>& own);
 
     int fd_;
+    bool attributes_;
     std::map<int, std::vector<WatchSpot>> folders_;
 };
 

@@ -22,7 +22,9 @@ std::vector<convert::WatchSpot> every_file_of(const char* folder) { return {{fol
 }  // namespace
 
 void FolderWatch::start(const char* folder, Uint32 event) {
-    auto events = std::make_shared<convert::FolderEvents>();
+    // The shelf goes by the files' times: a copy's time set after it is
+    // written is a change to it.
+    auto events = std::make_shared<convert::FolderEvents>(true);
     std::string why;
     if (events->fd() < 0 || !events->follow(every_file_of(folder), why) || ::pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
     thread_ = std::thread([this, events, event] {
@@ -31,7 +33,9 @@ void FolderWatch::start(const char* folder, Uint32 event) {
             pollfd fds[2] = {{events->fd(), POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) continue;
             if (fds[1].revents != 0) return;
-            if (!events->heard(none).run) continue;
+            // Anything at all: the shelf's listing finds out what changed,
+            // and the window draws the panel again for it.
+            if (!events->heard(none).any) continue;
             SDL_Event e{};
             e.type = event;
             SDL_PushEvent(&e);

@@ -30,10 +30,17 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
     auto inside = [&](int x) { return x >= display_w; };
     woke = false;
     switch (event.type) {
-        case SDL_MOUSEMOTION:
-            io.MousePos = ImVec2(static_cast<float>(event.motion.x - display_w), static_cast<float>(event.motion.y));
+        case SDL_MOUSEMOTION: {
+            ImVec2 at(static_cast<float>(event.motion.x - display_w), static_cast<float>(event.motion.y));
+            if (transitions_.empty()) {
+                io.MousePos = at;
+            } else {
+                moved_to_ = at;
+                moved_ = true;
+            }
             woke = true;
             return inside(event.motion.x) && !(event.motion.state & SDL_BUTTON_LMASK && !io.WantCaptureMouse);
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.type == SDL_MOUSEBUTTONDOWN && !inside(event.button.x)) {
@@ -41,9 +48,10 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
                 ImGui::ClearActiveID();
                 return false;
             }
-            io.MousePos = ImVec2(static_cast<float>(event.button.x - display_w), static_cast<float>(event.button.y));
+            ImVec2 at(static_cast<float>(event.button.x - display_w), static_cast<float>(event.button.y));
             int b = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            transitions_.push_back({false, b, event.type == SDL_MOUSEBUTTONDOWN});
+            transitions_.push_back({false, b, event.type == SDL_MOUSEBUTTONDOWN, at});
+            moved_ = false;  // the button's place is the mouse's latest
             woke = true;
             return inside(event.button.x);
         }
@@ -58,7 +66,7 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
             const bool held = scan >= 0 && scan < SDL_NUM_SCANCODES && keys_held_[scan];
             if (!io.WantTextInput && !asking && !(held && !down)) return false;
             if (scan >= 0 && scan < SDL_NUM_SCANCODES) {
-                transitions_.push_back({true, scan, down});
+                transitions_.push_back({true, scan, down, {}});
                 keys_held_[scan] = down;
             }
             io.KeyShift = event.key.keysym.mod & KMOD_SHIFT;
@@ -79,8 +87,17 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
 bool PanelInput::next_frame(ImGuiIO& io) {
     if (transitions_.empty()) return false;
     const Transition& t = transitions_.front();
-    (t.key ? io.KeysDown[t.index] : io.MouseDown[t.index]) = t.down;
+    if (t.key) {
+        io.KeysDown[t.index] = t.down;
+    } else {
+        io.MousePos = t.at;
+        io.MouseDown[t.index] = t.down;
+    }
     transitions_.pop_front();
+    if (transitions_.empty() && moved_) {
+        io.MousePos = moved_to_;
+        moved_ = false;
+    }
     return true;
 }
 

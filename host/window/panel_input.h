@@ -34,8 +34,14 @@ private:
         bool key;  // a key of io.KeysDown, else a mouse button
         int index;
         bool down;
+        ImVec2 at;  // where the mouse was when a button went down or up
     };
     std::deque<Transition> transitions_;
+    // Where the mouse went while presses or releases still waited: ImGui is
+    // told once they are all given, so that each click lands where it was
+    // made, not where the mouse has moved to since.
+    ImVec2 moved_to_{};
+    bool moved_ = false;
     // The keys whose press the panel took: their release is the panel's too,
     // even when the field or question that took the press has gone since, or
     // ImGui would hold them down and repeat them into the next one.
