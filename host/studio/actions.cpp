@@ -88,7 +88,7 @@ NameCheck check_save_name(std::string_view typed, Format f) {
 Plan load_plan(const ShelfItem& item, const PictureState& state, const Sprite& current, desk::Cell cursor) {
     Plan p;
     if (!item.reading.readable) {
-        p.refusal = item.name + ": " + item.reading.why;
+        p.refusal = failed(Problem::Unreadable, item.name + ": " + item.reading.why);
         return p;
     }
     p.question = discard_question(state);
@@ -98,7 +98,7 @@ Plan load_plan(const ShelfItem& item, const PictureState& state, const Sprite& c
         return p;
     }
     if (!item.untypable.empty()) {
-        p.refusal = item.name + ": " + item.untypable;
+        p.refusal = failed(Problem::BadName, item.name + ": " + item.untypable);
         return p;
     }
     p.keys = load_command(item.format) + typed_text(item.name) + "<Enter>";
@@ -121,10 +121,10 @@ Plan save_plan(const PictureState& state, bool exists) {
     const std::string& name = state.name();
     const Commands* c = commands_of(convert::format_of_path(name));
     Plan p;
-    if (name.empty() || c == nullptr) p.refusal = "the picture has no name yet: save it as";
+    if (name.empty() || c == nullptr) p.refusal = failed(Problem::BadName, "the picture has no name yet: save it as");
     else if (name.size() > kTypedNameMax ||
              std::any_of(name.begin(), name.end(), [](char ch) { return ch < 0x20 || ch > 0x7E; }))
-        p.refusal = "the editor's prompt cannot take " + name + ": save it as";
+        p.refusal = failed(Problem::BadName, "the editor's prompt cannot take " + name + ": save it as");
     else p = save_keys(*c, name, exists);
     return p;
 }
@@ -133,7 +133,7 @@ Plan save_as_plan(std::string_view typed, Format f, bool exists) {
     NameCheck check = check_save_name(typed, f);
     if (!check.problem.empty()) {
         Plan p;
-        p.refusal = check.problem;
+        p.refusal = failed(Problem::BadName, check.problem);
         return p;
     }
     return save_keys(*commands_of(f), std::string(typed), exists);

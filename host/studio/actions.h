@@ -1,6 +1,6 @@
-// The panel's actions as the program's own keys. Each plan is a key script
-// (keys only, so a journal or a replay holds it as keys), a question the
-// user must answer in the panel before it is typed, or a refusal.
+// The studio's actions as the program's own keys. Each plan is a key script
+// (keys only, so that a journal or a replay holds it as keys), a question
+// the user must answer before it is typed, or a refusal.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "host/convert/palette.h"
 #include "host/desk/geometry.h"
+#include "host/studio/failure.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/shelf.h"
 
@@ -17,7 +18,7 @@ namespace host::studio {
 struct Plan {
     std::string keys;      // the key script to type once the question is answered yes
     std::string question;  // asked first when not empty
-    std::string refusal;   // nothing is typed when not empty
+    Outcome refusal;       // nothing is typed when there is one
     std::string note;      // said after typing (a colour approximated and the like)
 };
 

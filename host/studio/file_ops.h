@@ -14,31 +14,45 @@
 #include <vector>
 
 #include "host/desk/input.h"
+#include "host/studio/failure.h"
 #include "host/studio/picture_state.h"
 
 namespace host::studio {
 
-// Each gives "" with the action in `out`, or why not.
-std::string duplicate_action(const std::filesystem::path& folder, std::string_view from, std::string_view to,
-                             desk::Input& out);
-std::string rename_action(const std::filesystem::path& folder, std::string_view from, std::string_view to,
-                          const PictureState& state, desk::Input& out);
-std::string delete_action(const std::filesystem::path& folder, std::string_view name, const PictureState& state,
-                          desk::Input& out);
-// A file dropped on the window, copied into the folder under its own name:
-// only a .GRA, .GFX or .ASC, of at most help::kMaxPictureFileBytes. With
-// `replace`, a name the disk has in another case is written under the
-// disk's own spelling.
-std::string drop_action(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace,
-                        desk::Input& out);
+// Each gives nothing with the action in `out`, or why not.
+Outcome duplicate_action(const std::filesystem::path& folder, std::string_view from, std::string_view to,
+                         desk::Input& out);
+Outcome rename_action(const std::filesystem::path& folder, std::string_view from, std::string_view to,
+                      const PictureState& state, desk::Input& out);
+Outcome delete_action(const std::filesystem::path& folder, std::string_view name, const PictureState& state,
+                      desk::Input& out);
 
-// The same, checked and carried out at once: "" when done, or why not
+// A file brought onto the disk from outside: dropped on the window or
+// uploaded to the page. Any file of at most help::kMaxPictureFileBytes is
+// taken, under the name disk_name_for makes of its own (a name the prompt
+// can type); when the disk has that name in any case, the user is asked
+// before it is replaced, and the file is written under the disk's spelling.
+struct Arrival {
+    std::string source;    // the file's own name, as it came
+    std::string name;      // the name it gets on the disk
+    std::string found;     // the disk's file of that name in any case, or empty
+    std::string question;  // asked before `found` is replaced; empty when nothing is
+    std::string done;      // said once it is on the disk
+    std::string declined;  // said when the user says no to the question
+};
+Arrival arrival_of(const std::filesystem::path& folder, std::string_view source);
+// The arrival's action with the file's bytes, or why it is refused (too
+// large, unreadable, or a clash not to be replaced).
+Outcome drop_action(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace,
+                    desk::Input& out);
+
+// The same, checked and carried out at once: nothing when done, or why not
 // (nothing is changed then).
-std::string duplicate_file(const std::filesystem::path& folder, std::string_view from, std::string_view to);
-std::string rename_file(const std::filesystem::path& folder, std::string_view from, std::string_view to,
-                        const PictureState& state);
-std::string delete_file(const std::filesystem::path& folder, std::string_view name, const PictureState& state);
-std::string copy_into(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace);
+Outcome duplicate_file(const std::filesystem::path& folder, std::string_view from, std::string_view to);
+Outcome rename_file(const std::filesystem::path& folder, std::string_view from, std::string_view to,
+                    const PictureState& state);
+Outcome delete_file(const std::filesystem::path& folder, std::string_view name, const PictureState& state);
+Outcome copy_into(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace);
 
 // The disk's name for `name` in any case (itself when the disk has it as
 // it is), or "" when it has none.
@@ -46,8 +60,8 @@ std::string name_on_disk(const std::filesystem::path& folder, std::string_view n
 
 // Writes bytes as a new file of the folder, whole or not at all; with
 // `replace`, an existing file of that name (in any case) is replaced.
-std::string write_new_file(const std::filesystem::path& folder, std::string_view name,
-                           const std::vector<uint8_t>& bytes, bool replace);
+Outcome write_new_file(const std::filesystem::path& folder, std::string_view name, const std::vector<uint8_t>& bytes,
+                       bool replace);
 
 // Where an export's files go in the disk folder: each under the disk's own
 // spelling of its name when the disk has it in any case, so that a map
@@ -60,9 +74,9 @@ struct ExportFiles {
 ExportFiles export_files(const std::filesystem::path& folder, const std::vector<std::string>& wanted);
 
 // Writes each file whole under its name (`contents` in the same order);
-// with `replace`, over one that is there. "" when all were written, else
-// why the first that failed was not.
-std::string write_exports(const std::filesystem::path& folder, const ExportFiles& files,
-                          const std::vector<std::vector<uint8_t>>& contents, bool replace);
+// with `replace`, over one that is there. Nothing when all were written,
+// else why the first that failed was not.
+Outcome write_exports(const std::filesystem::path& folder, const ExportFiles& files,
+                      const std::vector<std::vector<uint8_t>>& contents, bool replace);
 
 }  // namespace host::studio

@@ -43,10 +43,13 @@ Reading read_png(const std::vector<uint8_t>& bytes) {
     how.palette = convert::machine_palette();
     convert::Picture p;
     if (!convert::decode_png(bytes, how, p, r.why)) {
-        if (r.why.find("palette") == std::string::npos && r.why.find("colours") == std::string::npos) return r;
+        // Taking the nearest colour changes only how colours match: when the
+        // file reads that way, its colours were what stopped it; when not,
+        // the first reason stands.
         how.nearest = true;
+        std::string nearest_why;
+        if (!convert::decode_png(bytes, how, p, nearest_why)) return r;
         r.why.clear();
-        if (!convert::decode_png(bytes, how, p, r.why)) return r;
         r.approximated = true;
     }
     convert::SheetGrid one;

@@ -430,25 +430,19 @@ var Module = (function () {
     diskChanged(false);
   }
 
-  // The help reference, from the host's one list (Markdown tables).
+  // The help reference, from the host's one help table, handed over as data.
   function showHelp() {
     const box = document.getElementById('help-text');
     if (!box || box.childElementCount) return;
-    const plain = text => text.replace(/\\\|/g, '|').replace(/`/g, '');
-    let table = null;
-    for (const line of Module.UTF8ToString(Module._mosaiko_help()).split('\n')) {
-      const title = /^\*\*(.*)\*\*$/.exec(line);
-      if (title) {
-        const h = document.createElement('h3');
-        h.textContent = title[1];
-        box.append(h);
-        table = document.createElement('table');
-        box.append(table);
-      } else if (table && line.startsWith('| ') && !line.startsWith('| Key or action')) {
-        const cells = line.slice(2, -2).split(/ \| /);
+    for (const part of JSON.parse(Module.UTF8ToString(Module._mosaiko_help()))) {
+      const h = document.createElement('h3');
+      h.textContent = part.title;
+      const table = document.createElement('table');
+      for (const cells of part.rows) {
         const row = table.insertRow();
-        for (const c of cells) row.insertCell().textContent = plain(c);
+        for (const c of cells) row.insertCell().textContent = c;
       }
+      box.append(h, table);
     }
   }
 

@@ -14,8 +14,9 @@
 #include "host/display/render.h"
 #include "host/help/file_limits.h"
 #include "host/help/help.h"
-#include "host/web/disk_names.h"
+#include "host/studio/disk_names.h"
 #include "host/web/dom_keys.h"
+#include "host/web/json_text.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
@@ -50,9 +51,30 @@ extern "C" {
 // The largest file the page takes onto its disk, as the desktop's studio reads.
 EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::help::kMaxPictureFileBytes); }
 
-// The reference of every key and mouse action, as Markdown tables (the README's).
+// The reference of every key and mouse action from the one help table, as
+// JSON: a list of parts, each with its title and its rows of plain text,
+// [{"title": "...", "rows": [["keys", "what they do"], ...]}, ...].
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_help() {
-    static const std::string text = host::help::help_markdown();
+    static const std::string text = [] {
+        namespace json = host::web::json;
+        std::vector<json::Value> parts;
+        std::vector<json::Value> rows;
+        const char* title = nullptr;
+        auto close = [&] {
+            if (title) parts.push_back(json::object({{"title", json::string(title)}, {"rows", json::list(rows)}}));
+            rows.clear();
+        };
+        for (const host::help::HelpRow& row : host::help::help_rows()) {
+            const char* part = host::help::help_part_title(row.part);
+            if (title == nullptr || std::string_view(part) != title) {
+                close();
+                title = part;
+            }
+            rows.push_back(json::strings({host::help::help_plain(row.keys), host::help::help_plain(row.action)}));
+        }
+        close();
+        return json::list(parts).text;
+    }();
     return text.c_str();
 }
 
@@ -158,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
 // The name a file put onto the disk gets.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
     static std::string name;  // the page reads the name after the call returns
-    name = host::web::disk_name_for(uploaded);
+    name = host::studio::disk_name_for(uploaded);
     return name.c_str();
 }
 

@@ -7,8 +7,7 @@
 
 (function () {
   // What the host's shelf calls take by number.
-  const PLAN = { load: 0, new: 1, save: 2, saveAs: 3 };
-  const FILE_OP = { duplicate: 0, rename: 1, delete: 2 };
+  const PLAN = { load: 'load', new: 'new', save: 'save', saveAs: 'saveAs' };
   const SIDE = 16;  // a picture's pixels each way
   const PNG = /\.png$/i;
   const ONE_AT_A_TIME = 'one picture is painted in at a time';
@@ -47,6 +46,8 @@
   const waiting = () => document.body.dataset.state === 'waiting';
 
   const withStrings = (strings, call) => window.mosaiko.withStrings(strings, call);
+  // The studio's own words for a click that comes while it may not act.
+  const busy = () => text(Module._mosaiko_studio_busy());
 
   // A host call that writes files: its writes are not the program's, and
   // the storage is brought in step after it (window.mosaiko.disk.changed).
@@ -85,9 +86,10 @@
   // Plans an action in the host; asks its question; types its keys.
   const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
-    if (!Module.calledRun || !waiting()) return say('The editor is busy: try again when it waits for a command.');
-    const [question, refusal] = withStrings([name], n => text(Module._mosaiko_shelf_plan(kind, n, format))).split('\t');
-    if (refusal) return say(refusal);
+    if (!Module.calledRun || !waiting()) return say(busy());
+    const { question, refusal } =
+      JSON.parse(withStrings([kind, name], (k, n) => text(Module._mosaiko_shelf_plan(k, n, format))));
+    if (refusal !== null) return say(refusal);
     if (question && !(await ask(question))) return say('Nothing was done.');
     window.mosaiko.give(() => Module._mosaiko_shelf_go());
     const news = text(Module._mosaiko_shelf_news());
@@ -107,8 +109,8 @@
       saveAsUsed.textContent = '';
       return;
     }
-    const [used, problem] = withStrings([saveAsName.value],
-      n => text(Module._mosaiko_save_name(n, saveAsFormat.selectedIndex))).split('\t');
+    const { used, problem } = JSON.parse(withStrings([saveAsName.value],
+      n => text(Module._mosaiko_save_name(n, saveAsFormat.selectedIndex))));
     saveAsUsed.textContent = problem || `Saved as ${used}`;
     saveAsUsed.classList.toggle('problem', problem !== '');
   }
@@ -117,19 +119,22 @@
 
   // --- The files' own actions ---------------------------------------------
 
+  // The host's studio core plans the action and says what it did; the page
+  // asks for the new name here, where the window has a field for it.
+  const hostFile = (call, op, name, to) =>
+    JSON.parse(withStrings([op, name, to], (o, n, t) => text(call(o, n, t))));
   const fileOp = track(async (op, name) => {
     let to = '';
-    if (op === FILE_OP.delete) {
-      if (!(await ask(`Delete ${name} from the disk?`))) return say('Nothing was deleted.');
-    } else {
-      to = await ask(op === FILE_OP.rename ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
+    if (op !== 'delete') {
+      to = await ask(op === 'rename' ? `Rename ${name} to:` : `Duplicate ${name} as:`, name);
       if (to === null) return say('Nothing was done.');
     }
-    const why = outsideProgram(() => withStrings([name, to], (n, t) => text(Module._mosaiko_file_op(op, n, t))));
-    if (why) return say(why);
-    say(op === FILE_OP.delete ? `Deleted ${name}.` : op === FILE_OP.rename ? `Renamed ${name} to ${to}.`
-      : `Duplicated ${name} as ${to}.`);
-    await window.mosaiko.disk.changed();
+    const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
+    if (plan.refusal !== null) return say(plan.refusal);
+    if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
+    const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
+    say(result.say);
+    if (result.done) await window.mosaiko.disk.changed();
   });
 
   // --- The shelf ------------------------------------------------------------
@@ -153,14 +158,14 @@
     return button;
   }
 
-  function item([name, readable, why], index) {
+  function item({ name, readable, why }, index) {
     const li = document.createElement('li');
     li.className = 'shelf-item';
     li.dataset.name = name;
     const load = document.createElement('button');
     load.type = 'button';
     load.className = 'shelf-load';
-    if (readable === '1') {
+    if (readable) {
       load.append(thumbnail(index));
       load.title = why ? `${name}: ${why}` : `Load ${name}`;
     } else {
@@ -174,8 +179,8 @@
     caption.textContent = name;
     const actions = document.createElement('span');
     actions.className = 'shelf-actions';
-    actions.append(actionButton('Duplicate', FILE_OP.duplicate, name), actionButton('Rename', FILE_OP.rename, name),
-      actionButton('Delete', FILE_OP.delete, name));
+    actions.append(actionButton('Duplicate', 'duplicate', name), actionButton('Rename', 'rename', name),
+      actionButton('Delete', 'delete', name));
     li.append(load, caption, actions);
     return li;
   }
@@ -184,15 +189,15 @@
   // or the colours they show changed.
   function refresh() {
     if (!Module.calledRun) return;
-    const [head, ...rows] = text(Module._mosaiko_shelf()).split('\n').filter(Boolean);
-    const [picture, ready, palette] = head.split('\t');
+    const shelf = JSON.parse(text(Module._mosaiko_shelf()));
+    const picture = shelf.label;
     label.textContent = picture;
-    waitNote.hidden = ready === '1';
-    const items = palette + '\n' + rows.join('\n');
+    waitNote.hidden = shelf.ready;
+    const items = JSON.stringify([shelf.palette, shelf.items]);
     if (items !== shownItems) {
       shownItems = items;
-      shelfList.replaceChildren(...rows.map(r => r.split('\t')).map(item));
-      if (rows.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+      shelfList.replaceChildren(...shelf.items.map(item));
+      if (shelf.items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
       showSaveName();
     }
     // The picture's name is its file's name as the disk spells it: a name
@@ -216,7 +221,7 @@
     const at = Module._malloc(bytes.length);
     Module.HEAPU8.set(bytes, at);
     if (!waiting()) {
-      reports.push(`Not painted in: ${first.name} (the editor is busy: drop it again when it waits for a command).`);
+      reports.push(withStrings([first.name], n => text(Module._mosaiko_paint_busy(n))));
     } else {
       window.mosaiko.give(() => withStrings([first.name], n => Module._mosaiko_paint_png(at, bytes.length, n)));
       reports.push(text(Module._mosaiko_shelf_news()));
@@ -232,12 +237,12 @@
     giveBackFocus();
     if (!Module.calledRun) return;
     const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
-    const size = Module._mosaiko_export_png(Number(exportScale.value), transparent);
-    const news = text(Module._mosaiko_shelf_news());
-    if (!size) return say(`No PNG: ${news}.`);
-    const at = Module._mosaiko_export_bytes();
-    window.mosaiko.download(Module.HEAPU8.slice(at, at + size), news, 'image/png');
-    say(`Exported ${news}.`);
+    const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
+    if (png.size) {
+      const at = Module._mosaiko_export_bytes();
+      window.mosaiko.download(Module.HEAPU8.slice(at, at + png.size), png.name, 'image/png');
+    }
+    say(png.say);
   });
 
   // Resolves once every action asked for has ended, its question answered.

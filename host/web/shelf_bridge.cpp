@@ -6,19 +6,25 @@
 
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
+#include "host/desk/disk_files.h"
 #include "host/desk/mouse.h"
 #include "host/display/png_writer.h"
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
+#include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/shelf.h"
+#include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
 #include "platform/console.h"
@@ -29,13 +35,27 @@ namespace host::web::shelf {
 namespace {
 
 namespace studio = host::studio;
+namespace json = host::web::json;
 
 // The program's current directory, the whole of the disk.
 constexpr const char* kDisk = ".";
 
-// What shelf.js asks for by number (shelf.js has the same).
-enum PlanKind { kLoad = 0, kNew = 1, kSave = 2, kSaveAs = 3 };
-enum FileOp { kDuplicate = 0, kRename = 1, kDelete = 2 };
+// The picture's actions, by the names shelf.js gives them.
+enum PlanKind { kLoad, kNew, kSave, kSaveAs, kUnknown };
+PlanKind plan_kind_named(std::string_view name) {
+    static constexpr std::pair<std::string_view, PlanKind> kNames[] = {
+        {"load", kLoad}, {"new", kNew}, {"save", kSave}, {"saveAs", kSaveAs}};
+    for (auto [n, kind] : kNames)
+        if (n == name) return kind;
+    return kUnknown;
+}
+// The file actions by the names shelf.js gives them.
+std::optional<studio::FileOp> file_op_named(std::string_view name) {
+    if (name == "duplicate") return studio::FileOp::Duplicate;
+    if (name == "rename") return studio::FileOp::Rename;
+    if (name == "delete") return studio::FileOp::Delete;
+    return std::nullopt;
+}
 
 // The formats Save as offers, in the order of its choice.
 constexpr studio::Format kSaveFormats[] = {studio::Format::Gra, studio::Format::Gfx, studio::Format::Asc};
@@ -52,6 +72,13 @@ struct PageStudio {
     std::vector<uint8_t> bytes;
 };
 
+// A plan's question and its refusal (null when there is none), as JSON.
+std::string refusal_json(const std::string& question, const studio::Outcome& refusal) {
+    return json::object({{"question", json::string(question)},
+                         {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
+        .text;
+}
+
 PageStudio& studio_now() {
     static PageStudio s;
     return s;
@@ -63,7 +90,7 @@ bool type_script(const std::string& script) {
     PageStudio& s = studio_now();
     desk::Desk* desk = PageDesk::current();
     if (!desk || !s.ready || !desk->idle()) {
-        s.news = "the editor is at a prompt or busy: answer it first";
+        s.news = studio::kBusy;
         return false;
     }
     std::vector<platform::keyboard::Key> keys;
@@ -75,11 +102,6 @@ bool type_script(const std::string& script) {
     desk->type_keys(keys);
     s.ready = false;  // the desk is busy until the program waits again
     return true;
-}
-
-std::string hex_byte(int v) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    return {kDigits[(v >> 4) & 15], kDigits[v & 15]};
 }
 
 }  // namespace
@@ -94,8 +116,7 @@ void program_started() {
 
 void program_waits(const desk::Desk& desk) {
     PageStudio& s = studio_now();
-    s.ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan && !editor::TEXTSCREEN &&
-              platform::display().mode == platform::VideoMode::Graphics320x200;
+    s.ready = studio::may_act(desk);
     if (!s.ready) return;
     s.picture = studio::shown_picture();
     host::web::page_picture().at_command_loop(s.picture);
@@ -107,23 +128,29 @@ void program_waits(const desk::Desk& desk) {
 using host::web::shelf::PageStudio;
 using host::web::shelf::studio_now;
 namespace studio = host::studio;
+namespace json = host::web::json;
 
 extern "C" {
 
-// The shelf, read anew: a first line of the picture's label, whether the
-// program waits for a command (1 or 0) and the sixteen palette registers in
-// hex; then one line an item: its name, 1 when readable, and why not (or
-// why its name cannot be typed), separated by tabs.
+// The shelf, read anew, as JSON: the picture's label, whether the studio may
+// act now, the sixteen palette registers, and each item's name, whether it
+// reads, and why not (or why its name cannot be typed).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.refresh(host::web::shelf::kDisk);
-    s.text = host::web::page_picture().label() + "\t" + (s.ready ? "1" : "0") + "\t";
-    for (uint8_t r : platform::display().palette) s.text += host::web::shelf::hex_byte(r);
-    s.text += "\n";
-    for (const studio::ShelfItem& item : s.shelf.items()) {
-        std::string why = item.reading.readable ? item.untypable : item.reading.why;
-        s.text += item.name + "\t" + (item.reading.readable ? "1" : "0") + "\t" + why + "\n";
-    }
+    std::vector<json::Value> items;
+    for (const studio::ShelfItem& item : s.shelf.items())
+        items.push_back(
+            json::object({{"name", json::string(item.name)},
+                          {"readable", json::boolean(item.reading.readable)},
+                          {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
+    std::vector<json::Value> registers;
+    for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
+    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
+                           {"ready", json::boolean(s.ready)},
+                           {"palette", json::list(registers)},
+                           {"items", json::list(items)}})
+                 .text;
     return s.text.c_str();
 }
 
@@ -141,21 +168,23 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     return s.bytes.data();
 }
 
-// Plans an action: Load (`name`), New, Save, or Save as (`name` typed, of
-// Save as's format `format`). Gives the question to ask first and the
-// refusal, tab-separated; an empty refusal means the plan waits for
-// mosaiko_shelf_go.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, int format) {
+// Plans an action: "load" (`name`), "new", "save", or "saveAs" (`name`
+// typed, of Save as's format `format`). Gives JSON with the question to ask
+// first and the refusal (null when there is none: the plan waits for
+// mosaiko_shelf_go).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const char* name, int format) {
     PageStudio& s = studio_now();
     s.pending = {};
     s.pending_forgets_name = false;
     // Whether the program will find a file of the name, and so ask "OverWrite?".
     auto exists = [](const std::string& n) { return studio::typed_name_exists(n); };
-    switch (kind) {
+    switch (host::web::shelf::plan_kind_named(action)) {
         case host::web::shelf::kLoad: {
             s.shelf.refresh(host::web::shelf::kDisk);
             const studio::ShelfItem* item = s.shelf.find(name);
-            if (!item) s.pending.refusal = std::string(name) + " is no longer on the disk";
+            if (!item)
+                s.pending.refusal =
+                    studio::failed(studio::Problem::Unreadable, std::string(name) + " is no longer on the disk");
             else s.pending = studio::load_plan(*item, host::web::page_picture(), s.picture, s.cursor);
             break;
         }
@@ -173,9 +202,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(int kind, const char* name, 
             s.pending = studio::save_as_plan(name, f, exists(check.used));
             break;
         }
-        default: s.pending.refusal = "no such action"; break;
+        default: s.pending.refusal = studio::failed(studio::Problem::WrongKind, "no such action"); break;
     }
-    s.text = s.pending.question + "\t" + s.pending.refusal;
+    s.text = host::web::shelf::refusal_json(s.pending.question, s.pending.refusal);
     return s.text.c_str();
 }
 
@@ -185,8 +214,8 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
     PageStudio& s = studio_now();
     studio::Plan plan = std::exchange(s.pending, {});
     s.news.clear();
-    if (!plan.refusal.empty()) {
-        s.news = plan.refusal;
+    if (plan.refusal) {
+        s.news = plan.refusal->text;
         return 0;
     }
     if (plan.keys.empty()) return 0;
@@ -199,63 +228,110 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_news() { return studio_now().news.c_str(); }
 
 // The name the program really saves `typed` as in Save as's format
-// `format`, and the problem with it, tab-separated.
+// `format`, and the problem with it, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format) {
     PageStudio& s = studio_now();
     if (format < 0 || format >= 3) format = 0;
     studio::NameCheck check = studio::check_save_name(typed, host::web::shelf::kSaveFormats[format]);
-    s.text = check.used + "\t" + check.problem;
+    s.text = json::object({{"used", json::string(check.used)}, {"problem", json::string(check.problem)}}).text;
     return s.text.c_str();
 }
 
-// Duplicates, renames (to `to`) or deletes a file of the disk: "" when done,
-// else why not (nothing changed then).
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(int op, const char* name, const char* to) {
+// Plans a shelf file action, "duplicate", "rename" (to `to`) or "delete",
+// as the studio's core plans it for the window too: JSON with the question
+// to ask first (empty for none) and the refusal, or null for none.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
-    const char* disk = host::web::shelf::kDisk;
-    switch (op) {
-        case host::web::shelf::kDuplicate: s.text = studio::duplicate_file(disk, name, to); break;
-        case host::web::shelf::kRename: s.text = studio::rename_file(disk, name, to, host::web::page_picture()); break;
-        case host::web::shelf::kDelete: s.text = studio::delete_file(disk, name, host::web::page_picture()); break;
-        default: s.text = "no such file operation"; break;
+    auto kind = host::web::shelf::file_op_named(op);
+    if (!kind) {
+        s.text = host::web::shelf::refusal_json("", studio::failed(studio::Problem::WrongKind, "no such file action"));
+    } else {
+        studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
+        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal);
     }
     return s.text.c_str();
 }
 
+// Carries out a shelf file action once its question is answered yes, as the
+// window's desk does it: JSON with what to say and whether it was done.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* name, const char* to) {
+    PageStudio& s = studio_now();
+    auto kind = host::web::shelf::file_op_named(op);
+    bool done = false;
+    std::string said = "no such file action";
+    if (kind) {
+        studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
+        std::string refused =
+            plan.refusal ? plan.refusal->text : host::desk::carry_out_file_action(plan.action, host::web::shelf::kDisk);
+        done = refused.empty();
+        said = done ? plan.done : refused;
+    }
+    s.text = json::object({{"done", json::boolean(done)}, {"say", json::string(said)}}).text;
+    return s.text.c_str();
+}
+
+// A file about to be uploaded to the disk, by the rule a drop on the window
+// follows: JSON with the name it gets, the disk's file it would replace (or
+// ""), the question to ask before replacing it, and the words for done and
+// for declined.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source) {
+    PageStudio& s = studio_now();
+    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    s.text = json::object({{"name", json::string(a.name)},
+                           {"found", json::string(a.found)},
+                           {"question", json::string(a.question)},
+                           {"done", json::string(a.done)},
+                           {"declined", json::string(a.declined)}})
+                 .text;
+    return s.text.c_str();
+}
+
+// What a click on the shelf is answered with while the studio may not act.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
+
 // A PNG dropped or chosen, `size` bytes: painted into the picture as keys,
-// one undo step. 1 when typed; mosaiko_shelf_news says what was done or why not.
+// one undo step, as the window paints one dropped on it. 1 when typed;
+// mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
-    studio::Reading r = studio::read_picture_bytes(studio::Format::Png, bytes);
-    if (!r.readable) {
-        s.news = std::string(name) + ": " + r.why;
+    studio::Plan plan =
+        studio::paint_plan(name, studio::read_picture_bytes(studio::Format::Png, bytes), s.picture, s.cursor);
+    if (plan.refusal) {
+        s.news = plan.refusal->text;
         return 0;
     }
-    std::string keys = studio::paint_keys(r.sprite, s.picture, s.cursor);
-    if (keys.empty()) {
-        s.news = std::string(name) + " is the picture already";
-        return 0;
-    }
-    if (!host::web::shelf::type_script(keys)) return 0;
-    s.news = "Painted in " + std::string(name) + ".";
-    if (r.approximated) s.news += " Colours not in the palette took the nearest one.";
+    if (!host::web::shelf::type_script(plan.keys)) return 0;
+    s.news = plan.note;
     return 1;
 }
 
-// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
-// (or below 0, none) transparent: its size in bytes, the bytes at
-// mosaiko_export_bytes; 0 with the reason at mosaiko_shelf_news.
-EMSCRIPTEN_KEEPALIVE int mosaiko_export_png(int scale, int transparent) {
+// What is said of a PNG that comes while the studio may not act.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
     PageStudio& s = studio_now();
-    std::string why;
-    if (transparent < 0) transparent = host::kNoTransparent;
-    if (!studio::export_png(s.picture, scale, transparent, s.bytes, why)) {
-        s.news = why;
-        return 0;
+    s.text = studio::paint_busy(name);
+    return s.text.c_str();
+}
+
+// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
+// (or below 0, none) transparent: JSON with the file's name, its size in
+// bytes (0 when none was made; the bytes at mosaiko_export_bytes) and what
+// to say.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
+    PageStudio& s = studio_now();
+    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
+    std::string file;
+    if (!plan.refusal) {
+        s.bytes = plan.contents[0];
+        file = plan.names[0];
+    } else {
+        s.bytes.clear();
     }
-    s.news = studio::export_name(host::web::page_picture().name());
-    return static_cast<int>(s.bytes.size());
+    s.text = json::object({{"name", json::string(file)},
+                           {"size", json::number(static_cast<long long>(s.bytes.size()))},
+                           {"say", json::string(plan.refusal ? plan.refusal->text : plan.said)}})
+                 .text;
+    return s.text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_export_bytes() { return studio_now().bytes.data(); }

@@ -27,7 +27,7 @@
   const historyText = $('history-text');
   const section = $('views');
 
-  const OWN_RUN = '';          // the sequence the picture being edited belongs to
+  const OWN_RUN = '[]';        // the sequence the picture being edited belongs to
   const TICKED = '\u0001ticked';
   const SIDE = 16;             // a picture's side, in pixels
   const HISTORY_THUMB = 2;     // screen pixels a picture pixel in the history strip
@@ -44,7 +44,7 @@
 
   const M = () => window.Module;
   const text = pointer => M().UTF8ToString(pointer);
-  const lines = pointer => text(pointer).split('\n').filter(Boolean);
+  const json = pointer => JSON.parse(text(pointer));
 
   const withString = (s, call) => window.mosaiko.withStrings([s], call);
 
@@ -65,20 +65,17 @@
   // --- Settings the host defines ----------------------------------------
 
   function applySettings() {
-    const settings = {};
-    for (const line of lines(M()._mosaiko_views_settings())) {
-      const [name, ...values] = line.split(' ');
-      settings[name] = values.map(Number);
-    }
-    tiles = settings.tiles[0];
-    const limit = (input, [min, max, value]) => {
+    const settings = JSON.parse(text(M()._mosaiko_views_settings()));
+    tiles = settings.tiles;
+    const limit = (input, { min, max, start }) => {
       input.min = min;
       input.max = max;
-      input.value = value;
+      input.value = start;
     };
     limit(tileScaleInput, settings.tile_scale);
     limit(fpsInput, settings.fps);
     limit(exportScale, settings.export_scale);
+    paletteName.value = settings.palette_name;
   }
 
   // --- Previews ---------------------------------------------------------
@@ -101,7 +98,7 @@
     const k = animateBox.checked ? M()._mosaiko_views_frame_at(clock(), fps()) : 0;
     paint(animationCanvas, M()._mosaiko_views_frame_pixels(k), SIDE, SIDE);
     animationCanvas.dataset.frame = k;
-    const names = text(M()._mosaiko_views_sequence()).split('\t').filter(Boolean);
+    const names = json(M()._mosaiko_views_sequence());
     frameText.textContent = `frame ${k + 1} of ${count}` + (names[k] ? ` (${names[k]})` : '');
   }
 
@@ -144,7 +141,7 @@
     if (listed === runsText + '\0' + picturesText) return;
     listed = runsText + '\0' + picturesText;
     const chosen = sequenceSelect.value;
-    const runs = runsText.split('\n').filter(Boolean);
+    const runs = JSON.parse(runsText);
     const option = (value, label) => {
       const o = document.createElement('option');
       o.value = value;
@@ -152,13 +149,11 @@
       return o;
     };
     sequenceSelect.replaceChildren(option(OWN_RUN, 'the picture\u2019s own run'),
-      ...runs.map(run => {
-        const names = run.split('\t');
-        return option(run, `${names[0]} \u2026 ${names[names.length - 1]} (${names.length})`);
-      }),
+      ...runs.map(names => option(JSON.stringify(names),
+        `${names[0]} \u2026 ${names[names.length - 1]} (${names.length})`)),
       option(TICKED, 'the files ticked below'));
     sequenceSelect.value = [...sequenceSelect.options].some(o => o.value === chosen) ? chosen : OWN_RUN;
-    const pictures = picturesText.split('\n').filter(Boolean);
+    const pictures = JSON.parse(picturesText);
     ticked = ticked.filter(name => pictures.includes(name));
     tickList.replaceChildren(...pictures.map(name => {
       const item = document.createElement('li');
@@ -180,8 +175,9 @@
 
   function useSequence() {
     const value = sequenceSelect.value;
-    const names = value === TICKED ? ticked.join('\t') : value;
-    withString(names, p => M()._mosaiko_views_use(p));
+    const names = value === TICKED ? JSON.stringify(ticked) : value;
+    M()._mosaiko_views_use_clear();
+    for (const name of JSON.parse(names)) withString(name, p => M()._mosaiko_views_use(p));
     refresh();
   }
 
@@ -193,27 +189,28 @@
 
   function exportSheet() {
     const name = M()._mosaiko_views_export_sheet(...exportSettings());
-    if (!name) return say(`No sprite sheet: ${text(M()._mosaiko_views_said())}.`);
-    const [sheetPath, mapPath] = lines(M()._mosaiko_views_export_paths());
+    const said = text(M()._mosaiko_views_said());
+    if (!name) return say(said);
+    const { sheet: sheetPath, map: mapPath } = json(M()._mosaiko_views_export_paths());
     const sheet = text(name);
     window.mosaiko.download(M().FS.readFile(sheetPath), sheet, 'image/png');
     window.mosaiko.download(M().FS.readFile(mapPath), sheet.replace(/\.png$/, '.json'), 'application/json');
-    say(`Exported ${sheet} and its JSON.`);
+    say(said);
   }
 
   function exportGif() {
     const name = M()._mosaiko_views_export_gif(...exportSettings());
-    if (!name) return say(`No GIF: ${text(M()._mosaiko_views_said())}.`);
-    const gifPath = lines(M()._mosaiko_views_export_paths())[2];
+    const said = text(M()._mosaiko_views_said());
+    if (!name) return say(said);
+    const gifPath = json(M()._mosaiko_views_export_paths()).gif;
     window.mosaiko.download(M().FS.readFile(gifPath), text(name), 'image/gif');
-    say(`Exported ${text(name)}.`);
+    say(said);
   }
 
   // --- Palette ----------------------------------------------------------
 
   function drawRegisters() {
-    registerList.replaceChildren(...lines(M()._mosaiko_views_registers()).map(line => {
-      const [number, value, colour] = line.split('\t');
+    registerList.replaceChildren(...json(M()._mosaiko_views_registers()).map(({ number, value, colour }) => {
       const item = document.createElement('li');
       item.dataset.value = value;
       item.title = `colour ${number} shows value ${value} (${colour})`;

@@ -19,11 +19,13 @@
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
+#include "host/studio/flows.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
+#include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
 #include "platform/console.h"
@@ -92,27 +94,6 @@ const uint8_t* rgba_of(const uint8_t* numbers, std::size_t count) {
 
 const uint8_t* rgba_of(const Sprite& s) { return rgba_of(s.pixels.data(), s.pixels.size()); }
 
-std::string joined(const std::vector<std::string>& names, char between) {
-    std::string text;
-    for (const std::string& n : names) text.append(text.empty() ? "" : std::string(1, between)).append(n);
-    return text;
-}
-
-std::vector<std::string> split(const char* text, char at) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c != at) {
-            part += *c;
-            continue;
-        }
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
 // With the C library's files, not a stream's: streams would bring the C++
 // locale machinery into the page.
 bool write_whole(const char* path, const std::vector<uint8_t>& bytes) {
@@ -128,10 +109,7 @@ bool grid_shown() { return !editor::TEXTSCREEN && platform::display().mode == pl
 
 desk::Desk* ready_desk() {
     desk::Desk* desk = PageDesk::current();
-    if (desk == nullptr || !desk->idle() || !editor::AWAITINGCOMMAND || platform::crt::state().pending_scan ||
-        !grid_shown())
-        return nullptr;
-    return desk;
+    return desk != nullptr && studio::may_act(*desk) ? desk : nullptr;
 }
 
 studio::SequenceExport export_how(int scale, int transparent, double fps) {
@@ -176,6 +154,7 @@ using host::web::views::views;
 namespace studio = host::studio;
 namespace convert = host::convert;
 namespace views_detail = host::web::views;
+namespace json = host::web::json;
 
 extern "C" {
 
@@ -198,15 +177,23 @@ EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
     return v.version;
 }
 
-// The limits of the sections' settings and their defaults, as `name value` lines.
+// The limits of the sections' settings and their defaults, as JSON:
+// {"tiles": 3, "tile_scale": {"min": 1, "max": 8, "start": 4}, ...}.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_settings() {
     static std::string text;
     studio::PanelSettings d;
-    char line[160];
-    std::snprintf(line, sizeof line, "tiles %d\ntile_scale %d %d %d\nfps %g %g %g\nexport_scale %d %d %d\n",
-                  studio::kTiles, studio::kMinTileScale, studio::kMaxTileScale, d.tile_scale, studio::kMinFps,
-                  studio::kMaxFps, d.fps, studio::kMinExportScale, studio::kMaxExportScale, 8);
-    text = line;
+    auto range = [](json::Value low, json::Value high, json::Value start) {
+        return json::object({{"min", low}, {"max", high}, {"start", start}});
+    };
+    text = json::object(
+               {{"tiles", json::number(studio::kTiles)},
+                {"tile_scale", range(json::number(studio::kMinTileScale), json::number(studio::kMaxTileScale),
+                                     json::number(d.tile_scale))},
+                {"fps", range(json::decimal(studio::kMinFps), json::decimal(studio::kMaxFps), json::decimal(d.fps))},
+                {"export_scale", range(json::number(studio::kMinExportScale), json::number(studio::kMaxExportScale),
+                                       json::number(studio::kDefaultExportScale))},
+                {"palette_name", json::string(studio::kDefaultPaletteName)}})
+               .text;
     return text.c_str();
 }
 
@@ -224,35 +211,41 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_label() {
     return text.c_str();
 }
 
-// Every run of numbered files on the disk, one a line, its names between tabs.
+// Every run of numbered files on the disk, as JSON: a list of runs, each
+// the list of its names.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_runs() {
     static std::string text;
-    text.clear();
-    for (const auto& run : studio::numbered_runs(views().shelf))
-        text.append(views_detail::joined(run, '\t')).append("\n");
+    std::vector<json::Value> runs;
+    for (const auto& run : studio::numbered_runs(views().shelf)) runs.push_back(json::strings(run));
+    text = json::list(runs).text;
     return text.c_str();
 }
 
-// The disk's readable pictures, one a line: the files that can be ticked.
+// The disk's readable pictures, the files that can be ticked, as a JSON list.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_pictures() {
     static std::string text;
-    text.clear();
+    std::vector<std::string> names;
     for (const studio::ShelfItem& item : views().shelf.items())
-        if (item.reading.readable) text.append(item.name).append("\n");
+        if (item.reading.readable) names.push_back(item.name);
+    text = json::strings(names).text;
     return text.c_str();
 }
 
-// The animation's frames from now on: the names between tabs, or nothing
-// for the run the picture being edited belongs to.
-EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* names) {
-    views().chosen = views_detail::split(names, '\t');
+// The animation's frames from now on, given one name at a time after a
+// clear; none given: the run the picture being edited belongs to.
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_use_clear() {
+    views().chosen.clear();
+    ++views().version;
+}
+EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* name) {
+    views().chosen.emplace_back(name);
     ++views().version;
 }
 
-// The names of the frames the animation shows, between tabs.
+// The names of the frames the animation shows, as a JSON list.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_sequence() {
     static std::string text;
-    text = views_detail::joined(views_detail::sequence(), '\t');
+    text = json::strings(views_detail::sequence()).text;
     return text.c_str();
 }
 
@@ -305,17 +298,20 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
     return rgba.data();
 }
 
-// The 16 palette registers, one a line: colour number, the value it holds,
-// and the colour that shows as #rrggbb.
+// The 16 palette registers as JSON: for each colour number, the value it
+// holds and the colour that shows, as #rrggbb.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_registers() {
     static std::string text;
-    text.clear();
+    std::vector<json::Value> registers;
     for (int k = 0; k < platform::kColourCount; ++k) {
         const platform::Rgb& c = views_detail::colour(static_cast<uint8_t>(k));
-        char line[32];
-        std::snprintf(line, sizeof line, "%d\t%d\t#%02x%02x%02x\n", k, views().registers[k], c.r, c.g, c.b);
-        text += line;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "#%02x%02x%02x", c.r, c.g, c.b);
+        registers.push_back(json::object({{"number", json::number(k)},
+                                          {"value", json::number(views().registers[k])},
+                                          {"colour", json::string(shown)}}));
     }
+    text = json::list(registers).text;
     return text.c_str();
 }
 
@@ -332,37 +328,29 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_said() { return views_detail::sai
 // wakes the program), 0 when nothing was typed; either way it says why.
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_load_palette(const char* name, const uint8_t* bytes, int size) {
     std::string& said = views_detail::said;
-    studio::Format f = convert::format_of_path(name);
-    if (!convert::info(f).palette) {
-        said = std::string(name) + ": a palette file is .gpl, .pal or .hex";
-        return 0;
-    }
-    if (size < 0 || static_cast<std::size_t>(size) > convert::kMostPaletteBytes) {
-        said = std::string(name) + ": too large for a palette file";
-        return 0;
-    }
+    studio::PaletteLoad plan = studio::palette_load(
+        name, size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{}, views().registers);
+    // A file of another kind or size is refused at once; one whose colours
+    // do not read only once the studio may act, as the window's panel has
+    // its Load button off until then.
+    bool not_a_palette = plan.refusal && (plan.refusal->kind == studio::Problem::WrongKind ||
+                                          plan.refusal->kind == studio::Problem::TooLarge);
     host::desk::Desk* desk = views_detail::ready_desk();
-    if (desk == nullptr) {
-        said = "the editor is at a prompt: answer it, then load the palette again";
+    if (!not_a_palette && desk == nullptr) {
+        said = studio::kBusy;
         return 0;
     }
-    convert::Palette wanted{};
-    std::string why;
-    if (!convert::parse_palette(f, std::vector<uint8_t>(bytes, bytes + size), wanted, why)) {
-        said = std::string(name) + ": " + why;
+    if (plan.refusal) {
+        said = plan.refusal->text;
         return 0;
     }
-    studio::PalettePlan plan = studio::palette_plan(wanted, views().registers);
     std::vector<platform::keyboard::Key> keys;
     host::KeyScriptError error;
     if (!host::parse_script_keys(plan.keys, keys, error)) {
         said = "the palette's keys could not be made: " + error.message;
         return 0;
     }
-    std::string approximated;
-    for (int c : plan.approximated) approximated += (approximated.empty() ? "" : ", ") + std::to_string(c);
-    said = "loaded " + std::string(name) +
-           (approximated.empty() ? "" : "; colours " + approximated + " took the nearest the PC can show");
+    said = plan.said;
     if (keys.empty()) return 0;
     desk->type_keys(keys);
     return 1;
@@ -372,71 +360,70 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_views_load_palette(const char* name, const uint
 // path of the file made, or null with the reason said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_save_palette(const char* name) {
     std::string& said = views_detail::said;
-    studio::Format f = convert::format_of_path(name);
-    if (!convert::info(f).palette) {
-        said = "a palette file is .gpl, .pal or .hex";
+    studio::PaletteSave plan = studio::palette_save(name, views().registers);
+    if (plan.refusal) {
+        said = plan.refusal->text;
         return nullptr;
     }
-    std::vector<uint8_t> out;
-    std::string why;
-    if (!convert::format_palette(f, studio::palette_of_registers(views().registers), convert::stem_of(name), out,
-                                 why)) {
-        said = why;
-        return nullptr;
-    }
-    if (!views_detail::write_whole(views_detail::kPalettePath, out)) {
+    if (!views_detail::write_whole(views_detail::kPalettePath, plan.bytes)) {
         said = "the palette file could not be made";
         return nullptr;
     }
-    said = "saved " + std::string(name);
+    said = plan.said;
     return views_detail::kPalettePath;
 }
 
 // The animation as a sprite sheet and its JSON map, as `mosaiko convert
 // --sheet --data` writes them: the sheet's name (the JSON's is the same with
 // .json), its PNG and JSON at the paths of mosaiko_views_export_paths, or
-// null with the reason said.
+// null; either way what to say is said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int transparent, double fps) {
     static std::string name;
+    const std::string& picture = host::web::page_picture().name();
     std::vector<std::string> run = views_detail::sequence();
-    std::vector<studio::Sprite> f = views_detail::frames();
-    if (run.empty())
-        run.push_back(host::web::page_picture().name().empty() ? "picture" : host::web::page_picture().name());
-    name = studio::export_name(run.front(), "_sheet.png");
-    std::vector<uint8_t> png;
-    std::string json;
-    if (!studio::export_sheet(f, run, name, views_detail::export_how(scale, transparent, fps), png, json,
-                              views_detail::said))
+    std::vector<std::string> names = studio::sheet_names(run, picture);
+    if (run.empty()) run.push_back(picture.empty() ? "picture" : picture);
+    studio::ExportPlan plan = studio::sheet_export(views_detail::frames(), run, names[0], names[1],
+                                                   views_detail::export_how(scale, transparent, fps));
+    if (plan.refusal) {
+        views_detail::said = plan.refusal->text;
         return nullptr;
-    if (!views_detail::write_whole(views_detail::kSheetPath, png) ||
-        !views_detail::write_whole(views_detail::kMapPath, {json.begin(), json.end()})) {
+    }
+    if (!views_detail::write_whole(views_detail::kSheetPath, plan.contents[0]) ||
+        !views_detail::write_whole(views_detail::kMapPath, plan.contents[1])) {
         views_detail::said = "the sheet could not be made";
         return nullptr;
     }
+    views_detail::said = plan.said;
+    name = names[0];
     return name.c_str();
 }
 
 // The animation as an animated GIF, as `mosaiko convert --gif` makes it:
-// its name, or null with the reason said.
+// its name, or null; either way what to say is said.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transparent, double fps) {
     static std::string name;
-    std::vector<std::string> run = views_detail::sequence();
-    name = studio::export_name(run.empty() ? host::web::page_picture().name() : run.front(), ".gif");
-    std::vector<uint8_t> gif;
-    if (!studio::export_gif(views_detail::frames(), views_detail::export_how(scale, transparent, fps), gif,
-                            views_detail::said))
+    name = studio::gif_name(views_detail::sequence(), host::web::page_picture().name());
+    studio::ExportPlan plan =
+        studio::gif_export(views_detail::frames(), name, views_detail::export_how(scale, transparent, fps));
+    if (plan.refusal) {
+        views_detail::said = plan.refusal->text;
         return nullptr;
-    if (!views_detail::write_whole(views_detail::kGifPath, gif)) {
+    }
+    if (!views_detail::write_whole(views_detail::kGifPath, plan.contents[0])) {
         views_detail::said = "the GIF could not be made";
         return nullptr;
     }
+    views_detail::said = plan.said;
     return name.c_str();
 }
 
-// Where the exports' files are: the sheet, its map and the GIF, one a line.
+// Where the exports' files are, as JSON: {"sheet": ..., "map": ..., "gif": ...}.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_paths() {
-    static const std::string text =
-        std::string(views_detail::kSheetPath) + "\n" + views_detail::kMapPath + "\n" + views_detail::kGifPath + "\n";
+    static const std::string text = json::object({{"sheet", json::string(views_detail::kSheetPath)},
+                                                  {"map", json::string(views_detail::kMapPath)},
+                                                  {"gif", json::string(views_detail::kGifPath)}})
+                                        .text;
     return text.c_str();
 }
 

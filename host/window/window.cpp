@@ -27,6 +27,7 @@
 #include "host/display/render.h"
 #include "host/script/keyscript.h"
 #include "host/script/script_actions.h"
+#include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_keys.h"
@@ -141,7 +142,7 @@ public:
         // Back at the command loop: whatever a close asked has been answered.
         if (editor::AWAITINGCOMMAND) close_asked_ = false;
         // The panel acts only on a command loop with nothing else to do.
-        const bool ready = desk.idle() && editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan;
+        const bool ready = studio::may_act(desk);
         if (ready) panel_.at_command_loop(desk);
         panel_.set_ready(ready);
         const unsigned before = added_;

@@ -13,6 +13,7 @@
 #include "host/convert/png_io.h"
 #include "host/desk/mouse.h"
 #include "host/desk/runner.h"
+#include "host/help/file_limits.h"
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
@@ -29,6 +30,9 @@ using host::convert::Format;
 namespace studio = host::studio;
 
 namespace {
+
+// What an outcome says: empty when the action was done.
+std::string text_of(const host::studio::Outcome& outcome) { return outcome ? outcome->text : ""; }
 
 std::vector<uint8_t> gra_of(const Sprite& s) {
     host::convert::EditorMachine machine;
@@ -67,7 +71,7 @@ TEST(StudioActions, TheNameShownBeforeASaveIsTheNameTheProgramUses) {
         studio::NameCheck check = studio::check_save_name(c.typed, c.format);
         EXPECT_EQ(check.used, c.used);
         EXPECT_EQ(check.problem.empty(), c.clean) << check.problem;
-        EXPECT_EQ(studio::save_as_plan(c.typed, c.format, false).refusal.empty(), c.clean);
+        EXPECT_EQ(!studio::save_as_plan(c.typed, c.format, false).refusal, c.clean);
         TempDir dir;
         run_keys(studio::save_command(c.format) + c.typed + "<Enter>");
         std::vector<std::string> made;
@@ -114,7 +118,8 @@ TEST(StudioActions, AShelfNameTheProgramCannotTakeIsNotTyped) {
     studio::PictureState state;
     studio::Plan plan = studio::load_plan(shelf.items()[0], state, {}, {1, 1});
     EXPECT_TRUE(plan.keys.empty());
-    EXPECT_NE(plan.refusal.find("at most 14"), std::string::npos) << plan.refusal;
+    ASSERT_TRUE(plan.refusal);
+    EXPECT_NE(plan.refusal->text.find("at most 14"), std::string::npos) << plan.refusal->text;
 }
 
 // The program asks "OverWrite?" of an existing .GRA; the plan asks the panel's
@@ -131,7 +136,7 @@ TEST(StudioActions, SaveUnderTheLastNameReplacesTheFileOnlyThroughTheAnsweredQue
     EXPECT_EQ(dir.read("SHIP.GRA"), gra_of(new_picture));
 
     EXPECT_EQ(studio::save_plan(named("SHIP.ASC", old_picture, new_picture), true).keys, "<Alt-A>SHIP.ASC<Enter>");
-    EXPECT_FALSE(studio::save_plan(studio::PictureState{}, false).refusal.empty()) << "no name yet";
+    EXPECT_TRUE(studio::save_plan(studio::PictureState{}, false).refusal) << "no name yet";
     EXPECT_EQ(studio::save_plan(named("SHIP.GRA", old_picture, new_picture), false).keys, "<Alt-R>SHIP.GRA<Enter>");
 }
 
@@ -300,32 +305,55 @@ TEST(StudioActions, FileOperationsNeverTouchThePictureBeingEditedNorReplaceAName
     dir.write("SHIP.GRA", {1});
     dir.write("COIN.GRA", {2});
     studio::PictureState state = named("ship.gra", {}, {});
-    EXPECT_NE(studio::rename_file(".", "SHIP.GRA", "BOAT.GRA", state), "");
-    EXPECT_NE(studio::delete_file(".", "SHIP.GRA", state), "");
-    EXPECT_NE(studio::duplicate_file(".", "COIN.GRA", "ship.GRA"), "") << "a clash in any case";
-    EXPECT_NE(studio::rename_file(".", "COIN.GRA", "COIN-WITH-A-LONG-NAME.GRA", state), "");
-    EXPECT_EQ(studio::duplicate_file(".", "SHIP.GRA", "SHIP2.GRA"), "");
+    EXPECT_NE(text_of(studio::rename_file(".", "SHIP.GRA", "BOAT.GRA", state)), "");
+    EXPECT_NE(text_of(studio::delete_file(".", "SHIP.GRA", state)), "");
+    EXPECT_NE(text_of(studio::duplicate_file(".", "COIN.GRA", "ship.GRA")), "") << "a clash in any case";
+    EXPECT_NE(text_of(studio::rename_file(".", "COIN.GRA", "COIN-WITH-A-LONG-NAME.GRA", state)), "");
+    EXPECT_EQ(text_of(studio::duplicate_file(".", "SHIP.GRA", "SHIP2.GRA")), "");
     EXPECT_EQ(dir.read("SHIP2.GRA"), std::vector<uint8_t>{1});
-    EXPECT_EQ(studio::rename_file(".", "COIN.GRA", "MONEY.GRA", state), "");
+    EXPECT_EQ(text_of(studio::rename_file(".", "COIN.GRA", "MONEY.GRA", state)), "");
     EXPECT_FALSE(dir.exists("COIN.GRA"));
     EXPECT_EQ(dir.read("MONEY.GRA"), std::vector<uint8_t>{2});
-    EXPECT_EQ(studio::delete_file(".", "MONEY.GRA", state), "");
+    EXPECT_EQ(text_of(studio::delete_file(".", "MONEY.GRA", state)), "");
     EXPECT_FALSE(dir.exists("MONEY.GRA"));
     EXPECT_TRUE(dir.exists("SHIP.GRA"));
 }
 
-TEST(StudioActions, ADroppedFileIsCopiedOnlyWhenItIsAnEditorFileAndAsksBeforeAClash) {
+// One rule for a file brought onto the disk, dropped on the window or
+// uploaded to the page: any file is taken, under a name the prompt can type,
+// and one that would replace a file the disk has in any case is refused
+// unless the user said yes.
+TEST(StudioActions, ADroppedFileIsTakenUnderATypableNameAndAsksBeforeAClash) {
     TempDir dir;
     std::filesystem::create_directory("disk");
     dir.write("SHIP.GRA", {7});
     dir.write("note.txt", {1});
+    dir.write("My Sprite Picture.GRA", {3});
     dir.write("disk/ship.gra", {8});
-    EXPECT_NE(studio::copy_into("disk", "note.txt", false), "");
-    EXPECT_NE(studio::copy_into("disk", "SHIP.GRA", false).find("already has ship.gra"), std::string::npos);
+    EXPECT_EQ(text_of(studio::copy_into("disk", "note.txt", false)), "");
+    EXPECT_EQ(dir.read("disk/note.txt"), std::vector<uint8_t>{1});
+    studio::Arrival renamed = studio::arrival_of("disk", "My Sprite Picture.GRA");
+    EXPECT_EQ(renamed.name, "My Sprite.GRA");
+    EXPECT_EQ(renamed.question, "") << "nothing to replace";
+    EXPECT_EQ(renamed.done, "Uploaded My Sprite Picture.GRA as My Sprite.GRA.");
+    EXPECT_EQ(text_of(studio::copy_into("disk", "My Sprite Picture.GRA", false)), "");
+    EXPECT_EQ(dir.read("disk/My Sprite.GRA"), std::vector<uint8_t>{3});
+    studio::Arrival clash = studio::arrival_of("disk", "SHIP.GRA");
+    EXPECT_EQ(clash.question,
+              "The disk already has ship.gra, which the name SHIP.GRA reaches. Replace it with SHIP.GRA?");
+    studio::Outcome refused = studio::copy_into("disk", "SHIP.GRA", false);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, studio::Problem::NameTaken);
+    EXPECT_EQ(refused->text, clash.declined);
     EXPECT_EQ(dir.read("disk/ship.gra"), std::vector<uint8_t>{8});
-    EXPECT_EQ(studio::copy_into("disk", "SHIP.GRA", true), "");
+    EXPECT_EQ(text_of(studio::copy_into("disk", "SHIP.GRA", true)), "");
     EXPECT_EQ(dir.read("disk/ship.gra"), std::vector<uint8_t>{7}) << "replaced under the disk's own spelling";
     EXPECT_FALSE(dir.exists("disk/SHIP.GRA"));
+    dir.write("big.GRA", std::vector<uint8_t>(host::help::kMaxPictureFileBytes + 1, 0));
+    studio::Outcome big = studio::copy_into("disk", "big.GRA", false);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->kind, studio::Problem::TooLarge);
+    EXPECT_EQ(big->text, "Not uploaded: big.GRA (1048577 bytes; no picture file is over 1 MB).");
 }
 
 }  // namespace

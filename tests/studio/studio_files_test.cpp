@@ -30,6 +30,9 @@ namespace studio = host::studio;
 
 namespace {
 
+// What an outcome says: empty when the action was done.
+std::string text_of(const host::studio::Outcome& outcome) { return outcome ? outcome->text : ""; }
+
 std::vector<uint8_t> gra_of(const Sprite& s) {
     host::convert::EditorMachine machine;
     return machine.write(Format::Gra, s, "");
@@ -88,7 +91,7 @@ TEST(StudioFiles, SaveWritesThePictureBackIntoTheFolderItWasLoadedFrom) {
 
     studio::PictureState deep;
     deep.file_closed(platform::dos::FileEvent::Read, "folder/deeper/PIC.GRA");
-    EXPECT_NE(studio::save_plan(deep, true).refusal, "") << "longer than the prompt takes";
+    EXPECT_TRUE(studio::save_plan(deep, true).refusal) << "longer than the prompt takes";
 }
 
 // ship.gra and SHIP.GRA are two files: each action takes the one it was
@@ -103,27 +106,27 @@ TEST(StudioFiles, ShelfActionsTakeTheExactNameWhenTwoDifferOnlyInCase) {
     };
     const Case cases[] = {
         {"delete ship.gra",
-         [](const auto& s) { return studio::delete_file(".", "ship.gra", s); },
+         [](const auto& s) { return text_of(studio::delete_file(".", "ship.gra", s)); },
          {"SHIP.GRA"},
          nullptr},
         {"delete SHIP.GRA",
-         [](const auto& s) { return studio::delete_file(".", "SHIP.GRA", s); },
+         [](const auto& s) { return text_of(studio::delete_file(".", "SHIP.GRA", s)); },
          {"ship.gra"},
          nullptr},
         {"rename ship.gra",
-         [](const auto& s) { return studio::rename_file(".", "ship.gra", "NEW.GRA", s); },
+         [](const auto& s) { return text_of(studio::rename_file(".", "ship.gra", "NEW.GRA", s)); },
          {"NEW.GRA", "SHIP.GRA"},
          &lower},
         {"rename SHIP.GRA",
-         [](const auto& s) { return studio::rename_file(".", "SHIP.GRA", "NEW.GRA", s); },
+         [](const auto& s) { return text_of(studio::rename_file(".", "SHIP.GRA", "NEW.GRA", s)); },
          {"NEW.GRA", "ship.gra"},
          &upper},
         {"duplicate ship.gra",
-         [](const auto&) { return studio::duplicate_file(".", "ship.gra", "NEW.GRA"); },
+         [](const auto&) { return text_of(studio::duplicate_file(".", "ship.gra", "NEW.GRA")); },
          {"NEW.GRA", "SHIP.GRA", "ship.gra"},
          &lower},
         {"duplicate SHIP.GRA",
-         [](const auto&) { return studio::duplicate_file(".", "SHIP.GRA", "NEW.GRA"); },
+         [](const auto&) { return text_of(studio::duplicate_file(".", "SHIP.GRA", "NEW.GRA")); },
          {"NEW.GRA", "SHIP.GRA", "ship.gra"},
          &upper},
     };
@@ -149,10 +152,10 @@ TEST(StudioFiles, ShelfActionsTakeTheExactNameWhenTwoDifferOnlyInCase) {
     }
     TempDir dir;
     dir.write("SHIP.GRA", upper);
-    EXPECT_EQ(studio::delete_file(".", "ship.gra", {}), "ship.gra: no such file") << "a shelf name is exact";
+    EXPECT_EQ(text_of(studio::delete_file(".", "ship.gra", {})), "ship.gra: no such file") << "a shelf name is exact";
     studio::PictureState editing;
     editing.file_closed(platform::dos::FileEvent::Read, "SHIP.GRA");
-    EXPECT_NE(studio::delete_file(".", "SHIP.GRA", editing), "") << "never the picture's own file";
+    EXPECT_NE(text_of(studio::delete_file(".", "SHIP.GRA", editing)), "") << "never the picture's own file";
     EXPECT_TRUE(dir.exists("SHIP.GRA"));
 }
 
@@ -171,10 +174,10 @@ TEST(StudioFiles, AnExportAsksBeforeReplacingAndItsMapNamesTheFileAsWritten) {
                                      {}, png, json, why))
         << why;
     EXPECT_NE(json.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << json;
-    EXPECT_NE(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, false), "")
+    EXPECT_NE(text_of(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, false)), "")
         << "not replaced without the question";
     EXPECT_EQ(dir.read("walk1_sheet.png"), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, true), "");
+    EXPECT_EQ(text_of(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, true)), "");
     EXPECT_EQ(dir.read("walk1_sheet.png"), png);
     EXPECT_EQ(names_in("."), (std::vector<std::string>{"WALK1.gif", "WALK1_sheet.json", "walk1_sheet.png"}));
     EXPECT_EQ(studio::export_files(".", {"SHIP.png"}).question, "") << "nothing there to replace";
@@ -198,8 +201,8 @@ TEST(StudioFiles, AKeyScriptsFileActionsChangeTheDiskAsTheShelfDoes) {
     fresh(by_shelf);
     studio::PictureState none;
     std::vector<std::string> journal;
-    auto checked = [&](const std::string& why, const host::desk::Input& action) {
-        ASSERT_EQ(why, "");
+    auto checked = [&](const studio::Outcome& why, const host::desk::Input& action) {
+        ASSERT_EQ(text_of(why), "");
         ASSERT_EQ(host::desk::carry_out_file_action(action), "");
         journal.push_back(host::action_text(action));
     };

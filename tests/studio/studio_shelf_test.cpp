@@ -76,7 +76,7 @@ TEST(StudioShelf, EachThumbnailIsWhatTheProgramShowsAfterLoadingTheFile) {
         ASSERT_TRUE(item.reading.readable) << item.reading.why;
         host::studio::PictureState state;
         host::studio::Plan plan = host::studio::load_plan(item, state, filled_sprite(0), {1, 1});
-        ASSERT_TRUE(plan.refusal.empty()) << plan.refusal;
+        ASSERT_FALSE(plan.refusal) << plan.refusal->text;
         EXPECT_TRUE(plan.question.empty());
         run_keys(plan.keys);
         EXPECT_EQ(editor_preview().pixels, item.reading.sprite.pixels) << plan.keys;
@@ -112,8 +112,10 @@ TEST(StudioShelf, AFileThatCannotBeReadShowsTheConvertersReason) {
         run_binary({"convert", c.name, "out.png"}, &err);
         EXPECT_NE(err.find(std::string(c.name) + ": " + reading.why), std::string::npos) << err;
         host::studio::PictureState state;
-        EXPECT_NE(host::studio::load_plan(shelf.items()[0], state, {}, {1, 1}).refusal.find(reading.why),
-                  std::string::npos);
+        host::studio::Plan refused = host::studio::load_plan(shelf.items()[0], state, {}, {1, 1});
+        ASSERT_TRUE(refused.refusal);
+        EXPECT_EQ(refused.refusal->kind, host::studio::Problem::Unreadable);
+        EXPECT_NE(refused.refusal->text.find(reading.why), std::string::npos);
     }
 }
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "host/web/disk_names.h"
+#include "host/studio/disk_names.h"
 
 using host::kTypedNameMax;
-using host::web::disk_name_for;
+using host::studio::disk_name_for;
 
 namespace {
 

@@ -169,11 +169,12 @@ describe('the shelf', () => {
     assert.ok(!(await shelfNames()).includes('bad.GRA'), `${await shelfNames()}: ${await statusText(page)}`);
     assert.ok(!(await listedFiles(page)).includes('bad.GRA'));
 
-    // The file the program has open stays.
+    // The file the program has open stays, refused before any question, as
+    // the window's panel refuses it.
     await fileButton('boat.GRA', 'delete');
-    await answer(true);
+    assert.equal(await questionOpen(), false);
     assert.ok((await shelfNames()).includes('boat.GRA'));
-    assert.match(await statusText(page), /boat\.GRA/);
+    assert.equal(await statusText(page), 'boat.GRA is the picture being edited');
 
     await reload(page);
     assert.deepEqual(await shelfNames(), ['boat.GRA', 'icon.GRA', 'ship.GRA']);
@@ -224,7 +225,7 @@ describe('saving', () => {
     await answer(true, 'vessel.GRA');
     await fileButton('vessel.GRA', 'duplicate');
     await answer(true, 'copy.GRA');
-    assert.equal(await statusText(page), 'Duplicated vessel.GRA as copy.GRA.');
+    assert.equal(await statusText(page), 'duplicated vessel.GRA as copy.GRA', 'the words the window says');
     await reload(page);
     const names = await shelfNames();
     assert.ok(!names.includes('ship.GRA') && names.includes('vessel.GRA') && names.includes('copy.GRA'), names.join());

@@ -195,7 +195,7 @@ describe('the previews', () => {
 
 describe('the exports of the animation', () => {
   test('the sprite sheet, its JSON and the GIF agree with mosaiko convert of the same files', async () => {
-    await page.select('#sequence', NAMES.join('\t'));
+    await page.select('#sequence', JSON.stringify(NAMES));
     await setValue('fps', 5);
     await setValue('export-scale', 3);
     await page.select('#export-transparent', '0');

@@ -300,6 +300,15 @@ protected:
         return picture_of(dir_ / "headless.png");
     }
 
+    // Waits a while for the window's title to say `words`; the title then.
+    std::string title_saying(const std::string& words) {
+        auto until = Clock::now() + 5s;
+        std::string title;
+        while ((title = x_.title(window_)).find(words) == std::string::npos && Clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        return title;
+    }
+
     // What `mosaiko convert` makes of a file (its options, then the input and output).
     std::string converted(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {MOSAIKO_BINARY, "convert"};

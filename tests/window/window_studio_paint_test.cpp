@@ -48,6 +48,20 @@ TEST_F(WindowStudio, ADroppedPictureFileIsCopiedIntoTheFolderAndShownOnTheShelf)
     EXPECT_EQ(journal_when(drop), drop);
 }
 
+// A name the prompt cannot take: the file is taken under a name it can, as
+// an upload to the page is, and the title names it.
+TEST_F(WindowStudio, ADroppedFileWhoseNameCannotBeTypedIsTakenUnderOneThatCan) {
+    fs::create_directories(dir_ / "outside");
+    write_bytes(dir_ / "outside" / "My Sprite Picture.GRA", gra_of_colour(14));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "My Sprite Picture.GRA"}));
+    const std::string said = "copied My Sprite.GRA to the disk";
+    const std::string title = title_saying(said);
+    EXPECT_NE(title.find(said), std::string::npos) << title;
+    EXPECT_GE(find_square(14).x, 0) << "its thumbnail";
+    EXPECT_EQ(disk_file("My Sprite.GRA"), read_text(dir_ / "outside" / "My Sprite Picture.GRA"));
+}
+
 // The disk has the name in another case: No leaves its file alone, Yes
 // writes the dropped file's bytes into it, under the disk's own name.
 TEST_F(WindowStudio, ADroppedFileWhoseNameTheDiskHasInAnyCaseReplacesItOnlyAfterYes) {
@@ -64,6 +78,8 @@ TEST_F(WindowStudio, ADroppedFileWhoseNameTheDiskHasInAnyCaseReplacesItOnlyAfter
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(read_text(dir_ / "disk" / "red.gra"), before) << "No";
     EXPECT_LT(find_square(10, 300ms).x, 0) << "No: no green picture on the shelf";
+    const std::string declined = "Not uploaded: RED.GRA (the disk already has red.gra).";
+    EXPECT_NE(title_saying(declined).find(declined), std::string::npos) << "the page's words";
 
     ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "RED.GRA"}));
     std::this_thread::sleep_for(300ms);

@@ -1,7 +1,7 @@
 // Names for uploaded files that the editor's file prompt can type.
-#include "host/web/disk_names.h"
+#include "host/studio/disk_names.h"
 
-namespace host::web {
+namespace host::studio {
 namespace {
 
 constexpr char kStandIn = '_';
@@ -43,4 +43,4 @@ std::string disk_name_for(std::string_view uploaded) {
     return base + ext;
 }
 
-}  // namespace host::web
+}  // namespace host::studio

@@ -1,0 +1,156 @@
+// The shelf's file actions as the studio's core plans them for both faces,
+// the window's panel and the page: the same question, the same words said,
+// and the same disk after, for every action in one table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/desk/disk_files.h"
+#include "host/studio/flows.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace studio = host::studio;
+using testing_support::TempDir;
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(StudioFlows, EachShelfFileActionAsksSaysAndLeavesTheDiskAsItsRowOfTheTableSays) {
+    struct Case {
+        studio::FileOp op;
+        const char* name;
+        const char* to;
+        const char* question;
+        const char* said;  // the done message, or the refusal
+        std::vector<std::string> disk;
+    };
+    const Case cases[] = {
+        {studio::FileOp::Duplicate,
+         "SHIP.GRA",
+         "COPY.GRA",
+         "",
+         "duplicated SHIP.GRA as COPY.GRA",
+         {"COIN.GRA", "COPY.GRA", "SHIP.GRA"}},
+        {studio::FileOp::Rename,
+         "COIN.GRA",
+         "MONEY.GRA",
+         "Rename COIN.GRA to MONEY.GRA?",
+         "renamed COIN.GRA to MONEY.GRA",
+         {"MONEY.GRA", "SHIP.GRA"}},
+        {studio::FileOp::Delete, "COIN.GRA", "", "Delete COIN.GRA from the disk?", "deleted COIN.GRA", {"SHIP.GRA"}},
+        {studio::FileOp::Duplicate,
+         "SHIP.GRA",
+         "coin.gra",
+         "",
+         "the disk already has COIN.GRA",
+         {"COIN.GRA", "SHIP.GRA"}},
+        {studio::FileOp::Rename,
+         "COIN.GRA",
+         "A-NAME-TOO-LONG.GRA",
+         "Rename COIN.GRA to A-NAME-TOO-LONG.GRA?",
+         "A-NAME-TOO-LONG.GRA: the name has 19 characters; the editor takes at most 14",
+         {"COIN.GRA", "SHIP.GRA"}},
+        {studio::FileOp::Rename,
+         "SHIP.GRA",
+         "BOAT.GRA",
+         "Rename SHIP.GRA to BOAT.GRA?",
+         "SHIP.GRA is the picture being edited",
+         {"COIN.GRA", "SHIP.GRA"}},
+        {studio::FileOp::Delete,
+         "SHIP.GRA",
+         "",
+         "Delete SHIP.GRA from the disk?",
+         "SHIP.GRA is the picture being edited",
+         {"COIN.GRA", "SHIP.GRA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " to " + c.to);
+        TempDir dir;
+        dir.write("SHIP.GRA", {1});
+        dir.write("COIN.GRA", {2});
+        studio::PictureState editing;
+        editing.file_closed(platform::dos::FileEvent::Read, "SHIP.GRA");
+        studio::FilePlan plan = studio::file_plan(c.op, ".", c.name, c.to, editing);
+        EXPECT_EQ(plan.question, c.question);
+        // As each face carries it out: the refusal said, or the desk's action
+        // carried out and the plan's words said.
+        std::string said = plan.refusal ? plan.refusal->text : host::desk::carry_out_file_action(plan.action, ".");
+        if (said.empty()) said = plan.done;
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(names_in("."), c.disk);
+    }
+}
+
+// Palette files, exports and painted PNGs: the words both faces say, and
+// the kind of each refusal, which is what the faces decide by.
+TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
+    const platform::PaletteRegisters shown = platform::default_palette();
+    const std::string gimp = "GIMP Palette\n";
+    std::string sixteen = gimp;
+    for (int k = 0; k < platform::kColourCount; ++k) {
+        const platform::Rgb& c = platform::kRgbiColours[k];
+        sixteen += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\n";
+    }
+    auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    studio::PaletteLoad same = studio::palette_load("pc.gpl", bytes(sixteen), shown);
+    EXPECT_FALSE(same.refusal);
+    EXPECT_EQ(same.keys, "") << "every register holds its colour already";
+    EXPECT_EQ(same.said, "loaded pc.gpl");
+    std::string off = sixteen;
+    off.replace(off.find("0 0 170"), 7, "0 0 160");
+    studio::PaletteLoad near = studio::palette_load("near.gpl", bytes(off), shown);
+    EXPECT_EQ(near.said, "loaded near.gpl; colours 1 took the nearest the PC can show");
+    struct Refused {
+        const char* name;
+        std::string text;
+        studio::Problem kind;
+        const char* said;
+    };
+    const Refused refused[] = {
+        {"pc.txt", sixteen, studio::Problem::WrongKind, "pc.txt: a palette file is .gpl, .pal or .hex"},
+        {"few.gpl", gimp + "1 2 3\n", studio::Problem::Unreadable, nullptr},
+    };
+    for (const Refused& r : refused) {
+        studio::PaletteLoad load = studio::palette_load(r.name, bytes(r.text), shown);
+        ASSERT_TRUE(load.refusal) << r.name;
+        EXPECT_EQ(load.refusal->kind, r.kind) << r.name;
+        if (r.said) EXPECT_EQ(load.refusal->text, r.said);
+        else EXPECT_EQ(load.refusal->text.rfind(std::string(r.name) + ": ", 0), 0u) << load.refusal->text;
+    }
+    EXPECT_EQ(studio::palette_save("mine.hex", shown).said, "saved mine.hex");
+    EXPECT_EQ(studio::palette_save("mine.doc", shown).refusal->kind, studio::Problem::WrongKind);
+
+    studio::Sprite picture{};
+    picture.pixels[0] = 4;
+    studio::ExportPlan png = studio::png_export(picture, "sub\\SHIP.GRA", 2, -1);
+    EXPECT_EQ(png.names, std::vector<std::string>{"SHIP.png"});
+    EXPECT_EQ(png.said, "Exported SHIP.png.");
+    EXPECT_EQ(studio::png_export(picture, "", 17, -1).refusal->text, "No PNG: the scale is 1 to 16.");
+    EXPECT_EQ(studio::sheet_names({"WALK1.GRA", "WALK2.GRA"}, "SHIP.GRA"),
+              (std::vector<std::string>{"WALK1_sheet.png", "WALK1_sheet.json"}));
+    studio::ExportPlan sheet =
+        studio::sheet_export({picture, picture}, {"WALK1.GRA", "WALK2.GRA"}, "walk1_sheet.png", "walk1_sheet.json", {});
+    EXPECT_EQ(sheet.said, "Exported walk1_sheet.png and its JSON.");
+    EXPECT_EQ(sheet.names, (std::vector<std::string>{"walk1_sheet.png", "walk1_sheet.json"}));
+    EXPECT_EQ(studio::gif_export({}, "WALK1.gif", {}).refusal->text, "No GIF: no frames to export.");
+
+    studio::Reading reading;
+    reading.readable = true;
+    reading.sprite = picture;
+    reading.approximated = true;
+    studio::Plan paint = studio::paint_plan("ship.png", reading, {}, {1, 1});
+    EXPECT_NE(paint.keys, "");
+    EXPECT_EQ(paint.note, "Painted in ship.png. Colours not in the palette took the nearest one.");
+    EXPECT_EQ(studio::paint_plan("ship.png", reading, picture, {1, 1}).refusal->kind, studio::Problem::NothingToDo);
+}
+
+}  // namespace
