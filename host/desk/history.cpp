@@ -15,32 +15,60 @@ namespace {
 constexpr std::size_t kRunHeader = 6;
 constexpr std::size_t kLongestRun = 0xFFFF;
 
+// The eight bytes from `at` of each, as one word.
+uint64_t word_at(const uint8_t* p, std::size_t at) {
+    uint64_t w;
+    std::memcpy(&w, p + at, sizeof w);
+    return w;
+}
+
+// The XOR of the eight bytes from `at`, as one word.
+uint64_t word_xor(const uint8_t* a, const uint8_t* b, std::size_t at) { return word_at(a, at) ^ word_at(b, at); }
+
+// Spans up to this long are compared a word at a time here, without the
+// call into the library, which costs more than they do.
+constexpr std::size_t kShortSpan = 64;
+
 // Whether n bytes are the same in both: a few loads for the machine's many
-// small fields, the library's compare for the rest.
-bool same(const uint8_t* a, const uint8_t* b, std::size_t n) {
-    if (n == 1) return *a == *b;
-    if (n == 2 || n == 4 || n == 8) {
-        uint64_t x = 0, y = 0;
-        std::memcpy(&x, a, n);
-        std::memcpy(&y, b, n);
-        return x == y;
+// small fields and the screen's short lines, the library's compare for the
+// rest. A span of eight bytes or more ends with a word that may overlap the
+// one before it.
+inline bool same(const uint8_t* a, const uint8_t* b, std::size_t n) {
+    if (n > kShortSpan) return std::memcmp(a, b, n) == 0;
+    if (n < sizeof(uint64_t)) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (a[k] != b[k]) return false;
+        return true;
     }
-    return std::memcmp(a, b, n) == 0;
+    uint64_t d = word_xor(a, b, n - sizeof(uint64_t));
+    for (std::size_t k = 0; k + sizeof(uint64_t) <= n; k += sizeof(uint64_t)) d |= word_xor(a, b, k);
+    return d == 0;
+}
+
+// Which of a word's eight bytes is the first that is not zero (d != 0).
+std::size_t first_byte_set(uint64_t d) {
+    if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(d)) / 8;
+    return static_cast<std::size_t>(std::countl_zero(d)) / 8;
 }
 
 // The first offset from `at` where the two differ, or `size`. Equal blocks
 // are passed over by the library's compare, many times faster than a word
-// at a time, and the difference found within.
-std::size_t first_difference(const uint8_t* a, const uint8_t* b, std::size_t at, std::size_t size) {
+// at a time, and the difference found within; the bytes short of a word at
+// the end are looked at in the last word, when there is one.
+[[gnu::always_inline]] inline std::size_t first_difference(const uint8_t* a, const uint8_t* b, std::size_t at,
+                                                           std::size_t size) {
     constexpr std::size_t kBlock = 64;
     while (at + kBlock <= size && std::memcmp(a + at, b + at, kBlock) == 0) at += kBlock;
     constexpr std::size_t kWord = sizeof(uint64_t);
-    while (at + kWord <= size) {
-        uint64_t x, y;
-        std::memcpy(&x, a + at, kWord);
-        std::memcpy(&y, b + at, kWord);
-        if (x != y) break;
-        at += kWord;
+    for (; at + kWord <= size; at += kWord)
+        if (const uint64_t d = word_xor(a, b, at); d != 0) return at + first_byte_set(d);
+    if (at < size && size >= kWord) {
+        // The last word's bytes before `at` are left out: they may differ.
+        const std::size_t last = size - kWord;
+        const auto skipped = static_cast<unsigned>(at - last) * 8;
+        uint64_t d = word_xor(a, b, last);
+        d = std::endian::native == std::endian::little ? d >> skipped : d << skipped;
+        return d != 0 ? at + first_byte_set(d) : size;
     }
     while (at < size && a[at] == b[at]) ++at;
     return at;
@@ -49,26 +77,13 @@ std::size_t first_difference(const uint8_t* a, const uint8_t* b, std::size_t at,
 // The same from `at`, when a change was just found before it: the next
 // eight bytes are looked at as one word first, and the first of them that
 // differs is found from the word's XOR.
-std::size_t next_change(const uint8_t* a, const uint8_t* b, std::size_t at, std::size_t size) {
+[[gnu::always_inline]] inline std::size_t next_change(const uint8_t* a, const uint8_t* b, std::size_t at,
+                                                      std::size_t size) {
     if (at + sizeof(uint64_t) <= size) {
-        uint64_t x, y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        if (const uint64_t d = x ^ y; d != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
-            return at + static_cast<std::size_t>(bit) / 8;
-        }
+        if (const uint64_t d = word_xor(a, b, at); d != 0) return at + first_byte_set(d);
         at += sizeof(uint64_t);
     }
     return first_difference(a, b, at, size);
-}
-
-// The XOR of the eight bytes from `at`, as one word.
-uint64_t word_xor(const uint8_t* a, const uint8_t* b, std::size_t at) {
-    uint64_t x, y;
-    std::memcpy(&x, a + at, sizeof x);
-    std::memcpy(&y, b + at, sizeof y);
-    return x ^ y;
 }
 
 // Which of a word's eight bytes is the last that is not zero (d != 0).
@@ -82,80 +97,96 @@ std::size_t last_byte_set(uint64_t d) {
 
 History::History(std::size_t max_steps) : max_steps_(max_steps) {}
 
-// A run of n bytes from `offset`, which lies in changed_[span], written at
-// `out`: its header, then the XOR of here_ and the machine, nothing where
-// the two are the same. Returns the end of what it wrote.
-uint8_t* History::put_run(uint8_t* out, std::size_t offset, std::size_t n, std::size_t span) const {
+namespace {
+
+// The XOR of n bytes of a and b, written at out: a word at a time, the last
+// word overlapping the one before it (the bytes both write are the same).
+void put_xor(uint8_t* out, const uint8_t* a, const uint8_t* b, std::size_t n) {
+    if (n < sizeof(uint64_t)) {
+        for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<uint8_t>(a[k] ^ b[k]);
+        return;
+    }
+    auto put_word = [&](std::size_t k) {
+        const uint64_t d = word_xor(a, b, k);
+        std::memcpy(out + k, &d, sizeof d);
+    };
+    for (std::size_t k = 0; k + sizeof(uint64_t) <= n; k += sizeof(uint64_t)) put_word(k);
+    put_word(n - sizeof(uint64_t));
+}
+
+// A run's header: its offset and its length.
+void put_header(uint8_t* out, std::size_t offset, std::size_t n) {
     const uint8_t header[kRunHeader] = {
         static_cast<uint8_t>(offset),       static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset >> 16),
         static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(n),           static_cast<uint8_t>(n >> 8),
     };
     std::memcpy(out, header, kRunHeader);
-    out += kRunHeader;
-    std::size_t done = offset;  // bytes of the run written so far end here
-    for (; span < changed_.size() && changed_[span].at < offset + n; ++span) {
-        const StateSpan& s = changed_[span];
-        const std::size_t from = std::max(offset, s.at), to = std::min(offset + n, s.at + s.size);
-        for (; done < from; ++done) out[done - offset] = 0;
-        done = to;
-        const uint8_t* here = here_.data() + from;
-        const uint8_t* live = s.live + (from - s.at);
-        uint8_t* x = out + (from - offset);
-        std::size_t k = 0;
-        for (; k + sizeof(uint64_t) <= to - from; k += sizeof(uint64_t)) {
-            uint64_t a, b;
-            std::memcpy(&a, here + k, sizeof a);
-            std::memcpy(&b, live + k, sizeof b);
-            a ^= b;
-            std::memcpy(x + k, &a, sizeof a);
-        }
-        for (; from + k < to; ++k) x[k] = static_cast<uint8_t>(here[k] ^ live[k]);
-    }
-    for (; done < offset + n; ++done) out[done - offset] = 0;
-    return out + n;
 }
 
+}  // namespace
+
 // The runs of the XOR of here_ and the machine, as one scan of the whole
-// image would give them; only changed_ is looked at. Each differing byte
-// joins the run before it when it lies at most a header's length past the
-// run's end (and the run stays within the longest), or starts a new one.
-// Their bytes go into runs_, which is made large enough for any runs of
-// changed_ first.
-std::size_t History::make_delta() {
+// image would give them; only changed_ is looked at, once. Each differing
+// byte joins the run before it when it lies at most a header's length past
+// the run's end (and the run stays within the longest), or starts a new
+// one; a run's bytes are written as it grows, zeros in a gap between two
+// spans (the bytes outside them are the same). They go into runs_, which is
+// made large enough for any runs of changed_ first. changed_ keeps only the
+// spans that differ; `step` tells whether one of them makes a step.
+std::size_t History::make_delta(bool& step) {
     // A run covers differing spans and the gaps of at most a header between
-    // them; each span starts at most one run.
-    std::size_t most = 0;
-    for (const StateSpan& s : changed_) most += s.size + 2 * kRunHeader;
+    // them; a span's runs after its first are apart by more than a header.
+    // The spans do not overlap, so together they are no larger than an image.
+    const std::size_t most = state_bytes() + changed_.size() * 2 * kRunHeader;
     if (runs_.size() < most) runs_.resize(most);
     uint8_t* out = runs_.data();
-    std::size_t start = 0, end = 0, first_span = 0;
-    bool open = false;
-    for (std::size_t i = 0; i < changed_.size(); ++i) {
-        const StateSpan& s = changed_[i];
+    uint8_t* header = nullptr;  // of the open run
+    std::size_t start = 0, end = 0, kept = 0;
+    step = false;
+    for (const StateSpan& s : changed_) {
         const uint8_t* here = here_.data() + s.at;
-        for (std::size_t k = first_difference(here, s.live, 0, s.size); k < s.size;) {
+        if (same(here, s.live, s.size)) continue;
+        std::size_t k = first_difference(here, s.live, 0, s.size);
+        step = step || s.makes_step;
+        changed_[kept++] = s;
+        while (k < s.size) {
             const std::size_t at = s.at + k;
-            if (open && at - end <= kRunHeader && at + 1 - start <= kLongestRun) {
-                end = at + 1;
+            if (header != nullptr && at - end <= kRunHeader && at + 1 - start <= kLongestRun) {
+                if (end < s.at) {  // the gap between two spans
+                    std::memset(out, 0, s.at - end);
+                    out += s.at - end;
+                    end = s.at;
+                }
             } else {
-                if (open) out = put_run(out, start, end - start, first_span);
-                open = true;
-                start = at;
-                end = at + 1;
-                first_span = i;
+                if (header != nullptr) put_header(header, start, end - start);
+                header = out;
+                out += kRunHeader;
+                start = end = at;
             }
-            // The other differing bytes of the word from here join the run
-            // too (no gap in a word is longer than a header): a word at a
-            // time while the run stays well short of the longest.
-            if (k + sizeof(uint64_t) <= s.size && end - start + sizeof(uint64_t) <= kLongestRun) {
-                end = s.at + k + last_byte_set(word_xor(here, s.live, k)) + 1;
-                k = next_change(here, s.live, k + sizeof(uint64_t), s.size);
-                continue;
+            // The run grows through the span's differing bytes while each
+            // lies at most a header past the last. The other differing bytes
+            // of a word join it at once (no gap in a word is longer than a
+            // header) while the run stays well short of the longest.
+            std::size_t last = k;  // the run's last differing byte so far
+            for (;;) {
+                std::size_t next = last + 1;
+                if (last + sizeof(uint64_t) <= s.size &&
+                    s.at + last - start + kRunHeader + sizeof(uint64_t) <= kLongestRun) {
+                    next = last + sizeof(uint64_t);
+                    last += last_byte_set(word_xor(here, s.live, last));
+                }
+                k = next_change(here, s.live, next, s.size);
+                if (k == s.size || k - last > kRunHeader + 1 || s.at + k + 1 - start > kLongestRun) break;
+                last = k;
             }
-            k = next_change(here, s.live, k + 1, s.size);
+            const std::size_t to = s.at + last + 1;
+            put_xor(out, here + (end - s.at), s.live + (end - s.at), to - end);
+            out += to - end;
+            end = to;
         }
     }
-    if (open) out = put_run(out, start, end - start, first_span);
+    if (header != nullptr) put_header(header, start, end - start);
+    changed_.resize(kept);
     return static_cast<std::size_t>(out - runs_.data());
 }
 
@@ -176,17 +207,14 @@ bool History::record() {
     if (here_.empty()) {  // the first state: nothing to tell it from
         watch_.take();
         capture_state(here_);
+        // The scratch for a step's runs, made once at a size most steps fit.
+        runs_.resize(2 * state_bytes());
         return true;
     }
     changed_.clear();
     spans_to_compare(watch_.take(), changed_);
-    // Only the spans that differ are kept; a step needs one that makes steps.
     bool step = false;
-    std::erase_if(changed_, [&](const StateSpan& s) {
-        if (same(here_.data() + s.at, s.live, s.size)) return true;
-        step = step || s.makes_step;
-        return false;
-    });
+    const std::size_t bytes = make_delta(step);
     if (!step) {
         // here_ stays as it was, so a span that differs in a region that
         // makes no step must be looked at again next time: the watch has
@@ -194,7 +222,6 @@ bool History::record() {
         return false;
     }
     while (deltas_.size() > position_) deltas_.pop_back();
-    const std::size_t bytes = make_delta();
     // Taken at its size: the history holds many.
     deltas_.push_back(Delta{{runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(bytes)}});
     ++position_;

@@ -37,8 +37,7 @@ private:
         std::vector<uint8_t> runs;  // (offset, length, xor bytes) ...
     };
     void apply(const Delta& delta);
-    std::size_t make_delta();
-    uint8_t* put_run(uint8_t* out, std::size_t offset, std::size_t n, std::size_t span) const;
+    std::size_t make_delta(bool& step);
 
     std::size_t max_steps_;
     StateImage here_;                 // the state of step `position_`

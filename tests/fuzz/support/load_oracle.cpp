@@ -1,19 +1,19 @@
 // The load's screen compared against the model of the load's areas and
 // against the screen without it. The editor is booted and draws the picture
-// once, on a thread of its own that then waits at its command loop; each
+// once, on a stack of its own that then waits at its command loop; each
 // input starts from a save state taken there, as an undo puts the machine
 // back, so an input costs its load alone.
 #include "support/load_oracle.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
@@ -24,6 +24,19 @@
 #include "platform/console.h"
 #include "platform/halt.h"
 #include "platform/keyboard.h"
+
+// With the address checker, it is told of each switch of stacks, so that it
+// follows the machine's stack and the caller's as each runs.
+#if defined(__SANITIZE_ADDRESS__)
+#define MOSAIKO_FIBERS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOSAIKO_FIBERS_CHECKED 1
+#endif
+#endif
+#ifdef MOSAIKO_FIBERS_CHECKED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace fuzz {
 
@@ -86,25 +99,59 @@ Screen run(const std::vector<Key>& keys) {
 
 bool at_command_loop() { return editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan; }
 
-// The editor on its thread. It types the picture, takes the save state at
-// the command loop, and then waits there for an input's keys; once they are
-// all read its screen is the input's, and it is put back to the state for
-// the next. A run whose keys end anywhere but at the command loop (a
-// question still open), or which the program ends, is given its answer only
-// once the machine is booted afresh and back at the command loop: between
-// two inputs the machine is the caller's, untouched by this thread.
+class StackSwitch {
+public:
+    // To the stack [bottom, bottom + size); `saved` keeps what the checker
+    // needs to come back.
+    static void leave(void** saved, const void* bottom, std::size_t size) {
+#ifdef MOSAIKO_FIBERS_CHECKED
+        __sanitizer_start_switch_fiber(saved, bottom, size);
+#else
+        (void)saved, (void)bottom, (void)size;
+#endif
+    }
+    // Arrived back on a stack, from the one that is given back (when asked).
+    static void arrive(void* saved, const void** from_bottom, std::size_t* from_size) {
+#ifdef MOSAIKO_FIBERS_CHECKED
+        __sanitizer_finish_switch_fiber(saved, from_bottom, from_size);
+#else
+        (void)saved, (void)from_bottom, (void)from_size;
+#endif
+    }
+};
+
+// The editor on a stack of its own, run on the caller's thread: it types the
+// picture, takes the save state at the command loop, and then waits there for
+// an input's keys, giving the thread back to the caller; once they are all
+// read its screen is the input's, and it is put back to the state for the
+// next. A switch of stacks costs what a call does, where a thread's handoff
+// costs two wake-ups. A run whose keys end anywhere but at the command loop
+// (a question still open), or which the program ends, is given its answer
+// only once the machine is booted afresh and back at the command loop:
+// between two inputs the machine is the caller's, untouched.
 class KeptMachine : public platform::keyboard::KeySource {
 public:
-    KeptMachine() : thread_([this] { serve(); }) {}
+    KeptMachine() {
+        void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (stack == MAP_FAILED) finding("no stack for the machine");
+        stack_ = static_cast<char*>(stack);
+        if (::getcontext(&machine_) != 0) finding("no context for the machine");
+        machine_.uc_stack.ss_sp = stack_;
+        machine_.uc_stack.ss_size = kStackBytes;
+        machine_.uc_link = nullptr;  // serve() never returns
+        ::makecontext(&machine_, &KeptMachine::start, 0);
+    }
     KeptMachine(const KeptMachine&) = delete;
     KeptMachine& operator=(const KeptMachine&) = delete;
 
     Screen run(const std::vector<Key>& keys) {
-        std::unique_lock lock(mutex_);
         job_ = &keys;
-        answered_ = false;
-        turn_.notify_all();
-        turn_.wait(lock, [this] { return answered_; });
+        void* saved = nullptr;
+        StackSwitch::leave(&saved, stack_, kStackBytes);
+        running_ = this;
+        if (::swapcontext(&caller_, &machine_) != 0) finding("cannot switch to the machine");
+        StackSwitch::arrive(saved, nullptr, nullptr);
         if (status_ != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status_));
         return screen_;
     }
@@ -126,7 +173,8 @@ public:
             if (!at_command_loop()) throw platform::MachineOff{};  // booted afresh, then answered
         }
         if (owed_) answer();
-        take_job();
+        keys_ = job_;
+        next_ = 0;
         // The caller may have run a machine of its own meanwhile.
         host::desk::restore_state(start_);
         platform::keyboard::reset();
@@ -134,7 +182,14 @@ public:
     }
 
 private:
-    void serve() {
+    static constexpr std::size_t kStackBytes = std::size_t{16} << 20;
+
+    static void start() {
+        StackSwitch::arrive(nullptr, &running_->caller_bottom_, &running_->caller_size_);
+        running_->serve();
+    }
+
+    [[noreturn]] void serve() {
         for (;;) {
             keys_ = &picture_;
             next_ = 0;
@@ -148,50 +203,48 @@ private:
         }
     }
 
+    // Gives the thread back to the caller with the answer; returns once the
+    // caller has the next input's keys in job_.
     void answer() {
-        std::lock_guard lock(mutex_);
         owed_ = false;
-        answered_ = true;
-        job_ = nullptr;
-        turn_.notify_all();
+        void* saved = nullptr;
+        StackSwitch::leave(&saved, caller_bottom_, caller_size_);
+        if (::swapcontext(&machine_, &caller_) != 0) finding("cannot switch back to the caller");
+        StackSwitch::arrive(saved, &caller_bottom_, &caller_size_);
     }
 
-    void take_job() {
-        std::unique_lock lock(mutex_);
-        turn_.wait(lock, [this] { return job_ != nullptr; });
-        keys_ = job_;
-        next_ = 0;
-    }
+    static inline KeptMachine* running_ = nullptr;  // the machine start() runs
 
-    // The editor thread's own.
     const std::vector<Key> picture_ = parse(kPicture);
     const std::vector<Key>* keys_ = &picture_;
     std::size_t next_ = 0;
     host::desk::StateImage start_;
     bool owed_ = false;  // screen_ and status_ hold an input's answer not yet given
 
-    // Handed over under the lock: an input's keys one way, its answer the other.
-    std::mutex mutex_;
-    std::condition_variable turn_;
+    // The two stacks, and the input's keys one way and its answer the other.
+    char* stack_ = nullptr;
+    ucontext_t machine_{}, caller_{};
+    const void* caller_bottom_ = nullptr;
+    std::size_t caller_size_ = 0;
     const std::vector<Key>* job_ = nullptr;
-    bool answered_ = false;
     Screen screen_{};
     int status_ = 0;
-    std::thread thread_;
 };
 
 // The private directory, made once, is the current one only while a run
 // uses it: the fuzzer reads its corpus by the names it was given.
 class InPrivateDirectory {
 public:
+    // The first directory is held open from the first run on: each run
+    // costs two changes of directory and nothing more.
     InPrivateDirectory() {
-        static std::string dir = make();
-        home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        static const std::string dir = make();
+        static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        home_ = home;
         if (home_ < 0 || ::chdir(dir.c_str()) != 0) finding("cannot enter the temporary directory");
     }
     ~InPrivateDirectory() {
         if (::fchdir(home_) != 0) finding("cannot go back to the first directory");
-        ::close(home_);
     }
     InPrivateDirectory(const InPrivateDirectory&) = delete;
     InPrivateDirectory& operator=(const InPrivateDirectory&) = delete;
@@ -253,26 +306,57 @@ Screen with_file(Load load, const uint8_t* data, std::size_t size, Work&& work) 
     return work();
 }
 
-std::size_t pixel_index(int x, int y) {
-    const int index = y * platform::kGraphicsWidth + x;
-    return static_cast<std::size_t>(index);
-}
-
-// Whether each pixel may change in a load of each kind, worked out once.
-using ChangeMap = std::array<bool, static_cast<std::size_t>(platform::kGraphicsWidth) * platform::kGraphicsHeight>;
-const ChangeMap& change_map(Load load) {
+// The bits of screen memory a load of each kind must leave alone: a pixel's
+// four where it may not change, worked out once. Bytes of no pixel may hold
+// anything.
+using Forbidden = std::array<uint8_t, platform::kScreenBytes>;
+const Forbidden& forbidden_bits(Load load) {
     static const auto maps = [] {
-        std::array<ChangeMap, std::size(kLoadKeys)> m{};
+        std::array<Forbidden, std::size(kLoadKeys)> m{};
         for (std::size_t k = 0; k < m.size(); ++k)
             for (int y = 0; y < platform::kGraphicsHeight; ++y)
                 for (int x = 0; x < platform::kGraphicsWidth; ++x)
-                    m[k][pixel_index(x, y)] = may_change(static_cast<Load>(k), x, y);
+                    if (!may_change(static_cast<Load>(k), x, y))
+                        m[k][static_cast<std::size_t>(platform::pixel_offset(x, y))] |= (x & 1) ? 0x0F : 0xF0;
         return m;
     }();
     return maps[static_cast<std::size_t>(load)];
 }
 
-// Made on the first load, and never destroyed: its thread waits for keys
+// Whether any forbidden bit differs between the two screens: a word at a
+// time, over arrays whose bounds the loop keeps, so without the address
+// checks that would stop the compiler doing several words at once.
+__attribute__((no_sanitize("address"))) bool stray_change(const Screen& before, const Screen& after,
+                                                          const Forbidden& forbidden) {
+    const uint8_t* was = before.memory.data();
+    const uint8_t* is = after.memory.data();
+    const uint8_t* kept = forbidden.data();
+    uint64_t stray = 0;
+    for (std::size_t at = 0; at < platform::kScreenBytes; at += sizeof(uint64_t)) {
+        uint64_t b, a, f;
+        std::memcpy(&b, was + at, sizeof b);
+        std::memcpy(&a, is + at, sizeof a);
+        std::memcpy(&f, kept + at, sizeof f);
+        stray |= (a ^ b) & f;
+    }
+    return stray != 0;
+}
+
+// The first pixel that changed where it may not, reported.
+[[noreturn]] void report_stray_pixel(const Screen& before, const Screen& after, const Forbidden& forbidden) {
+    for (int y = 0; y < platform::kGraphicsHeight; ++y)
+        for (int x = 0; x < platform::kGraphicsWidth; ++x) {
+            const auto at = static_cast<std::size_t>(platform::pixel_offset(x, y));
+            const int shift = (x & 1) ? 0 : 4;
+            const int was = before.memory[at] >> shift & 0x0F, is = after.memory[at] >> shift & 0x0F;
+            if (was != is && (forbidden[at] >> shift & 0x0F) != 0)
+                finding("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed from " +
+                        std::to_string(was) + " to " + std::to_string(is) + " outside the load's areas");
+        }
+    finding("screen memory changed outside the load's areas");
+}
+
+// Made on the first load, and never destroyed: its stack waits for keys
 // for as long as the process lives, and ends with it.
 KeptMachine& kept_machine() {
     static KeptMachine& machine = *new KeptMachine;
@@ -300,22 +384,8 @@ void check_load(Load load, const uint8_t* data, std::size_t size) {
 
     if (after.mode != platform::VideoMode::Graphics320x200) finding("the load left the graphics screen");
     if (after.palette != before.palette) finding("the load changed the palette");
-    const ChangeMap& may = change_map(load);
-    for (int y = 0; y < platform::kGraphicsHeight; ++y) {
-        // Rows of the same bytes are passed over whole.
-        const auto row = static_cast<std::size_t>(platform::pixel_offset(0, y));
-        if (std::equal(&before.memory[row], &before.memory[row] + platform::kGraphicsLineBytes, &after.memory[row]))
-            continue;
-        for (int x = 0; x < platform::kGraphicsWidth; ++x) {
-            std::size_t at = platform::pixel_offset(x, y);
-            if (before.memory[at] == after.memory[at]) continue;
-            int shift = (x & 1) ? 0 : 4;
-            int was = before.memory[at] >> shift & 0x0F, is = after.memory[at] >> shift & 0x0F;
-            if (was != is && !may[pixel_index(x, y)])
-                finding("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") changed from " +
-                        std::to_string(was) + " to " + std::to_string(is) + " outside the load's areas");
-        }
-    }
+    const Forbidden& forbidden = forbidden_bits(load);
+    if (stray_change(before, after, forbidden)) report_stray_pixel(before, after, forbidden);
     // The grid's cells and the preview's pixels, read from the load's screen.
     auto pixel = [&](int x, int y) {
         const uint8_t b = after.memory[static_cast<std::size_t>(platform::pixel_offset(x, y))];
