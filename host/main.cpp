@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "host/convert/convert.h"
+#include "host/convert/link_files.h"
 #include "host/desk/runner.h"
 #include "host/desk/savestate.h"
 #include "host/desktop/cli.h"
 #include "host/desktop/disk.h"
 #include "host/desktop/keyfile.h"
-#include "host/desktop/link_files.h"
 #include "host/desktop/open_file.h"
+#include "host/desktop/open_link.h"
 #include "host/desktop/recover.h"
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
@@ -52,7 +53,7 @@ int refuse_start(const std::string& message, bool window_run) {
 // loaded by the keys that load a file named on the command line.
 bool open_link_files(const convert::SpriteLink& link, StartPlan& start, std::string& error) {
     std::vector<std::string> names;
-    if (!write_link_files(".", link, names, error)) return false;
+    if (!convert::write_link_files(".", link, names, error)) return false;
     return plan_start(".", false, names.front(), start, error);
 }
 

@@ -17,16 +17,6 @@ constexpr std::size_t kHexPerColour = 6;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::array<std::string_view, 3> kLinkSchemes = {"http://", "https://", "file://"};
 
-std::string hex_palette(const Palette& p) {
-    std::string out;
-    for (const platform::Rgb& c : p)
-        for (uint8_t v : {c.r, c.g, c.b}) {
-            out += kHexDigits[v >> 4];
-            out += kHexDigits[v & 0xF];
-        }
-    return out;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -79,12 +69,22 @@ bool parse_frames(std::string_view text, SpriteLink& out, std::string& why) {
 
 }  // namespace
 
+std::string palette_hex(const Palette& p) {
+    std::string out;
+    for (const platform::Rgb& c : p)
+        for (uint8_t v : {c.r, c.g, c.b}) {
+            out += kHexDigits[v >> 4];
+            out += kHexDigits[v & 0xF];
+        }
+    return out;
+}
+
 std::string link_fragment(const SpriteLink& link) {
     std::vector<uint8_t> all;
     for (const std::vector<uint8_t>& f : link.frames) all.insert(all.end(), f.begin(), f.end());
     std::string out = std::string(kLinkFramesKey) + base64url_encode(all);
     if (link.fps != 0) out += "&" + std::string(kFpsKey) + std::to_string(link.fps);
-    if (link.palette) out += "&" + std::string(kPaletteKey) + hex_palette(*link.palette);
+    if (link.palette) out += "&" + std::string(kPaletteKey) + palette_hex(*link.palette);
     return out;
 }
 

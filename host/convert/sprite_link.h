@@ -31,6 +31,9 @@ struct SpriteLink {
     std::optional<Palette> palette;
 };
 
+// The palette as the link writes it: 96 hexadecimal digits, lower case.
+std::string palette_hex(const Palette& p);
+
 // The fragment of the link, without its '#'.
 std::string link_fragment(const SpriteLink& link);
 // base_url (any fragment it has dropped) with the link's fragment.
