@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "host/convert/convert.h"
+#include "host/convert/link_files.h"
 #include "host/desk/runner.h"
 #include "host/desk/savestate.h"
 #include "host/desktop/cli.h"
 #include "host/desktop/disk.h"
 #include "host/desktop/keyfile.h"
 #include "host/desktop/open_file.h"
+#include "host/desktop/open_link.h"
 #include "host/desktop/recover.h"
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
@@ -47,6 +49,14 @@ int refuse_start(const std::string& message, bool window_run) {
     return kUsageStatus;
 }
 
+// The link's pictures into the disk folder (the current one now), the first
+// loaded by the keys that load a file named on the command line.
+bool open_link_files(const convert::SpriteLink& link, StartPlan& start, std::string& error) {
+    std::vector<std::string> names;
+    if (!convert::write_link_files(".", link, names, error)) return false;
+    return plan_start(".", false, names.front(), start, error);
+}
+
 int mosaiko_main(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "convert") return convert::convert_main({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "recover") return recover_main({args.begin() + 1, args.end()});
@@ -65,6 +75,8 @@ int mosaiko_main(const std::vector<std::string>& args) {
         return 0;
     }
     const bool window_run = !o.headless;
+    convert::SpriteLink link;
+    if (!o.link.empty() && !read_command_line_link(o.link, link, error)) return refuse_start(error, window_run);
     StartPlan start;
     if (!plan_start(o.disk, o.home_disk, o.open, start, error)) return refuse_start(error, window_run);
     // The keys file and the outputs are where the user started, whatever the
@@ -75,6 +87,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         *path = from_start_directory(*path);
     if (!check_outputs(o.outputs, from_start_directory(o.keys_file), error)) return refuse_start(error, window_run);
     if (!enter_disk(start.disk, error)) return refuse_start(error, window_run);
+    if (!o.link.empty() && !open_link_files(link, start, error)) return refuse_start(error, window_run);
     int status;
     if (o.headless && !o.keys_file.empty() && file.keys_alone() && !o.stop_before_exit && keys_alone(start.inputs)) {
         // Keys alone need nothing of the desk: they go straight to the keyboard.

@@ -23,6 +23,7 @@
 #include "host/convert/sheet.h"
 #include "host/convert/sheet_map.h"
 #include "host/convert/source_code.h"
+#include "host/convert/sprite_link.h"
 #include "host/convert/tiled_json.h"
 #include "host/convert/tileset.h"
 #include "host/convert/watch.h"
@@ -73,7 +74,7 @@ public:
     }
 
     int go() {
-        if (o_.mode == Mode::Batch || o_.mode == Mode::Collection) expand_inputs();
+        if (o_.mode == Mode::Batch || o_.mode == Mode::Collection || o_.mode == Mode::Link) expand_inputs();
         for (const std::string& in : o_.inputs) add_input(in);
         if (!o_.slice.empty()) add_input(o_.slice);
         if (!o_.slice.empty() && !o_.data.empty()) add_input(o_.data);  // the map it is cut by
@@ -87,6 +88,7 @@ public:
                     case Mode::Batch: convert_each(); break;
                     case Mode::Collection: collect(); break;
                     case Mode::Slice: cut_sheet(); break;
+                    case Mode::Link: print_link(); break;
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -95,6 +97,7 @@ public:
             ++failed_;
         }
         std::cerr.flush();
+        if (o_.mode == Mode::Link) return failed_ != 0 ? kConvertFailedStatus : 0;  // the output is the link alone
         std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
                   << failed_ << " failed";
         if (session_.watching) std::cout << ", " << written_ << (written_ == 1 ? " output" : " outputs") << " written";
@@ -395,6 +398,25 @@ private:
         std::vector<uint8_t> before;
         std::string unread;
         return session_.watching && read_whole(path, bytes.size(), before, unread) && before == bytes;
+    }
+
+    // The link alone on standard output, or only the failures' lines when
+    // an input cannot be read: no count, so that the output is the link.
+    void print_link() {
+        if (o_.inputs.size() > kLinkMostFrames) {
+            std::cerr << "mosaiko convert: --link takes at most " << kLinkMostFrames << " pictures, and "
+                      << o_.inputs.size() << " were found\n";
+            ++failed_;
+            return;
+        }
+        SpriteLink link;
+        link.fps = o_.fps;
+        if (!o_.palette.empty()) link.palette = reading_.palette;
+        for (const std::string& in : o_.inputs) {
+            Sprite s;
+            if (read_sprite(in, s)) link.frames.push_back(machine().write(Format::Gra, s, ""));
+        }
+        if (failed_ == 0) std::cout << sprite_link(o_.link, link) << "\n";
     }
 
     void convert_one(const std::string& in, const std::string& out) {

@@ -12,6 +12,7 @@
 #include "host/convert/frame_times.h"
 #include "host/convert/output_file.h"
 #include "host/convert/sheet_map.h"
+#include "host/convert/sprite_link.h"
 
 namespace host::convert {
 namespace {
@@ -38,6 +39,7 @@ constexpr TextOption kTextOptions[] = {
     {"--from", &ConvertOptions::from},
     {"--asm-syntax", &ConvertOptions::asm_syntax},
     {"--frames", &ConvertOptions::frames},
+    {"--link", &ConvertOptions::link},
 };
 
 struct NumberOption {
@@ -46,7 +48,6 @@ struct NumberOption {
     int least, most;
 };
 constexpr int kMostColumns = 4096;
-constexpr int kMostFps = 100;  // a GIF counts time in hundredths of a second
 constexpr int kMostLoops = 65535;
 constexpr NumberOption kNumberOptions[] = {
     {"--columns", &ConvertOptions::columns, 1, kMostColumns}, {"--gap", &ConvertOptions::gap, 0, kMostGap},
@@ -126,10 +127,10 @@ bool check_companions(const ConvertOptions& o, std::string& error) {
                        std::to_string(2 * o.extrude) + ", room for the edges of two cells",
                false;
     bool timed_sheet = sheet && (!o.data.empty() || !o.tileset.empty() || !o.tilemap.empty() || !o.godot.empty());
-    if (o.fps != 0 && o.gif.empty() && !timed_sheet)
+    if (o.fps != 0 && o.gif.empty() && !timed_sheet && o.link.empty())
         return error =
-                   "--fps sets the frames' time in --gif, and in the --data, --tileset, --tilemap or --godot of "
-                   "--sheet",
+                   "--fps sets the frames' time in --gif, --link, and in the --data, --tileset, --tilemap or --godot "
+                   "of --sheet",
                false;
     if (o.loop != 0 && o.gif.empty()) return error = "--loop needs --gif", false;
     if (!o.from.empty()) {
@@ -160,9 +161,25 @@ bool distinct_outputs(const ConvertOptions& o, std::string& error) {
     return true;
 }
 
-// Which of the five ways the command is used, and whether the options fit it.
+// A link is made of pictures alone and written nowhere.
+bool choose_link(ConvertOptions& o, std::string& error) {
+    o.mode = Mode::Link;
+    if (!has_link_scheme(o.link))
+        return error = "--link takes an http://, https:// or file:// address, not " + shown(o.link), false;
+    if (collects(o) || !o.slice.empty() || !o.to.empty() || !o.out_dir.empty() || !o.palette_out.empty() || o.watch)
+        return error = "--link prints a link and writes no file: it takes the pictures alone", false;
+    if (o.inputs.empty()) return error = "--link needs the pictures to put in the link", false;
+    if (o.inputs.size() > kLinkMostFrames)
+        return error = "--link takes at most " + std::to_string(kLinkMostFrames) + " pictures, not " +
+                       std::to_string(o.inputs.size()),
+               false;
+    return true;
+}
+
+// Which of the six ways the command is used, and whether the options fit it.
 bool choose_mode(ConvertOptions& o, std::string& error) {
     if (!check_companions(o, error)) return false;
+    if (!o.link.empty()) return choose_link(o, error);
     if (collects(o)) {
         o.mode = Mode::Collection;
         for (const CollectedOutput& c : kCollected) {
@@ -363,6 +380,7 @@ std::string convert_usage() {
            "       mosaiko convert [options] --header OUT.h | --asm-bundle OUT.asm [--packed] [--asm-syntax SYNTAX]\n"
            "                       INPUT...\n"
            "       mosaiko convert [options] --gif OUT.gif [--fps N] [--loop N] [--duration MS] INPUT...\n"
+           "       mosaiko convert [options] --link BASE_URL [--fps N] [--palette FILE] INPUT...\n"
            "       mosaiko convert --palette-out FILE [--palette FILE]\n"
            "\n"
            "Formats by extension: .gra .gfx .asc .inc .png (read and write), .c .h .asm .s\n"
@@ -381,8 +399,8 @@ std::string convert_usage() {
            "                       frames FROM to TO (from 0) are the animation NAME, played forward\n"
            "                       (the default), reverse or pingpong: in the map, as a tile animation\n"
            "                       in the tileset and the Tiled map, and in the Godot frames\n"
-           "  --fps N              frames a second, in the GIF, the map, the tile animations and the\n"
-           "                       Godot frames (default: 100 ms a frame)\n"
+           "  --fps N              frames a second, in the GIF, the link, the map, the tile animations\n"
+           "                       and the Godot frames (default: 100 ms a frame)\n"
            "  --pivot X,Y          the point of the 16 x 16 picture that engines place each frame by\n"
            "  --extrude N          each cell's edge pixels repeated N times round it (needs --gap 2N)\n"
            "  --tileset MAP.tsx    the sheet as a Tiled tileset (.tsj: Tiled's JSON), each tile\n"
@@ -399,6 +417,9 @@ std::string convert_usage() {
            "  --duration MS        the inputs after it last MS ms each in the GIF and the map, up to\n"
            "                       the next --duration (a GIF takes at least 20 ms, or 50 fps, as\n"
            "                       browsers slow shorter frames)\n"
+           "  --link BASE_URL      print the address BASE_URL#s=... that holds the inputs (up to\n"
+           "                       16) as .GRA bytes in base64url, with &fps=N of --fps and &p= the\n"
+           "                       16 colours of --palette; `mosaiko LINK` and the page open it\n"
            "  --frames FILE        inputs listed one a line after those given, NAME or NAME=MS for\n"
            "                       its own time; a name is from FILE's folder\n"
            "  --header OUT.h       all inputs in one C header: palette, sprites, their indexes by name\n"

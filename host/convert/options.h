@@ -12,10 +12,12 @@ namespace host::convert {
 constexpr int kMostScale = 64;
 constexpr int kMostGap = 1024;
 constexpr int kMostExtrude = 64;
+constexpr int kMostFps = 100;  // a GIF counts time in hundredths of a second
 
 // Collection: all inputs into the files that hold them together (a sheet
 // with its map and tileset, an animated GIF, one header).
-enum class Mode { PaletteOnly, OneFile, Batch, Collection, Slice };
+// Link: the inputs' link printed, nothing written.
+enum class Mode { PaletteOnly, OneFile, Batch, Collection, Slice, Link };
 
 // The order a tag's frames play in, as Aseprite names it.
 enum class TagDirection { Forward, Reverse, Pingpong };
@@ -50,6 +52,7 @@ struct ConvertOptions {
     std::string header;      // all inputs in one C header
     std::string asm_bundle;  // all inputs in one assembler file
     std::string from;        // the inputs' format, whatever their extension
+    std::string link;        // the address the inputs' link is made on
     std::vector<FrameTag> tags;
     Pivot pivot;
     std::string palette;      // the colours of PNG pixels

@@ -1,6 +1,7 @@
 // Parsing mosaiko's command line.
 #include "host/desktop/cli.h"
 
+#include "host/convert/sprite_link.h"
 #include "host/desk/tool_keys.h"
 #include "host/desktop/open_file.h"
 #include "host/help/help.h"
@@ -33,7 +34,7 @@ bool parse_keys(const std::string& text, Options& o, std::string& error) {
 
 std::string usage_text() {
     return std::string(
-               "usage: mosaiko [DIR | --disk DIR | --home-disk] [FILE | --open FILE]\n"
+               "usage: mosaiko [DIR | --disk DIR | --home-disk] [FILE | --open FILE | LINK]\n"
                "               [--keys TEXT | --keys-file FILE]\n"
                "               [--screenshot FILE.png] [--dump-screen FILE] [--dump-palette FILE]\n"
                "               [--stop-before-exit] [--integer-scale] [--no-driver]\n"
@@ -47,6 +48,9 @@ std::string usage_text() {
                "relative to it (default: the current directory).\n"
                "FILE (.GRA, .GFX or .ASC) is loaded at start by the program's own load\n"
                "command; without DIR its folder is the disk, with DIR it must lie in it.\n"
+               "LINK (an http://, https:// or file:// address with #s=, as `mosaiko convert\n"
+               "--link` prints) puts its pictures into the disk as LINK01.GRA, LINK02.GRA...\n"
+               "(names no file there has, in any case) and loads the first in the same way.\n"
                "In a key script every character is its own key; <Name> names a key:\n"
                "  <Enter> <Esc> <Backspace> <Tab> <lt> <Up> <Down> <Left> <Right>\n"
                "  <F1>..<F10> <Shift-F1>..<Shift-F10> <Alt-A>..<Alt-Z> <Ctrl-Break>\n"
@@ -118,8 +122,14 @@ bool parse_command_line(const std::vector<std::string>& args, Options& o, std::s
             o.stop_before_exit = true;
         } else if (a == "--home-disk") {
             o.home_disk = true;
+        } else if (convert::looks_like_sprite_link(a)) {
+            if (!o.open.empty() || !o.link.empty()) {
+                error = "only one file may be opened";
+                return false;
+            }
+            o.link = a;
         } else if (a == "--open" || (!a.starts_with("-") && names_picture_file(a))) {
-            if (!o.open.empty()) {
+            if (!o.open.empty() || !o.link.empty()) {
                 error = "only one file may be opened";
                 return false;
             }

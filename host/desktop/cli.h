@@ -23,6 +23,7 @@ struct Options {
     std::string disk;                 // the folder that is the machine's disk; empty: here
     bool home_disk = false;           // no folder given: ~/Mosaiko is the disk
     std::string open;                 // a picture to load at start, by the program's own command
+    std::string link;                 // a sprite link whose pictures go into the disk, the first opened
     RunOutputs outputs;
 };
 

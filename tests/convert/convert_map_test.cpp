@@ -284,7 +284,7 @@ TEST(SheetMap, CommandLinesThatCannotMakeAMapAreRefused) {
         {{"--sheet", "s.png", "--data", "m.tmj", "--tilemap", "M.TMJ", "a.GRA"},
          "--data and --tilemap name the same file: M.TMJ"},
         {{"--sheet", "s.png", "--fps", "10", "a.GRA"},
-         "--fps sets the frames' time in --gif, and in the --data, --tileset, --tilemap or --godot of --sheet"},
+         "--fps sets the frames' time in --gif, --link, and in the --data, --tileset, --tilemap or --godot of --sheet"},
         {{"--sheet", "s.png", "--data", "m.json", "--fps", "0", "a.GRA"},
          "option --fps takes a number from 1 to 100, not 0"},
         {{"--tileset", "t.tsx", "a.GRA", "a.png"}, "--tileset needs --sheet"},

@@ -100,6 +100,7 @@ TEST_F(RefusalDialog, AFileRefusedAtStartIsSaidInADialogUntilTheUserDismissesIt)
         {{"--home-disk", path("disk/missing.GRA")}, "no such file", "close"},
         {{"--disk", path("disk"), path("other/x.GRA")}, "is not in the disk folder", "Return"},
         {{path("missing-folder")}, "cannot use", "Return"},
+        {{"--disk", path("disk"), "https://example.org/#s=AAAA"}, "cannot open the link", "Return"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
