@@ -1,6 +1,7 @@
 // The video BIOS: cursor, scrolling and characters drawn from the fonts.
 #include "platform/video_bios.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bios_font.h"
@@ -15,11 +16,36 @@ constexpr uint8_t kBlankGlyph[8] = {};
 
 CursorState g_cursor;
 
+// A cell is eight lines of four bytes, two pixels each: it is written a byte
+// at a time and marked once, as setting its 64 pixels one by one would.
+// Cells start on a multiple of 8 across, so only lines below the screen's
+// last need leaving out (and a cursor with a negative row or column, which
+// the program never sets, is drawn the long way).
+constexpr int kCellSize = 8;
+constexpr int kCellBytes = kCellSize / 2;
+
 void write_graphics_cell(uint8_t code, int colour) {
     const uint8_t* rows = glyph(code);
-    int x0 = cell_x(g_cursor.col), y0 = cell_y(g_cursor.row, g_cursor.col);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) set_pixel(x0 + c, y0 + r, (rows[r] & (0x80 >> c)) ? colour : 0);
+    const int x0 = cell_x(g_cursor.col), y0 = cell_y(g_cursor.row, g_cursor.col);
+    if (x0 < 0 || y0 < 0) {  // a cursor put off the screen's top or left: pixel by pixel
+        for (int r = 0; r < kCellSize; ++r)
+            for (int c = 0; c < kCellSize; ++c) set_pixel(x0 + c, y0 + r, (rows[r] & (0x80 >> c)) ? colour : 0);
+        return;
+    }
+    if (y0 >= kGraphicsHeight) return;
+    const int last = std::min(y0 + kCellSize, kGraphicsHeight) - 1;
+    const int first_byte = x0 / 2;
+    mark_lines_written(y0, last, first_byte, first_byte + kCellBytes - 1);
+    const auto ink = static_cast<uint8_t>(colour & 15);
+    for (int y = y0; y <= last; ++y) {
+        const unsigned bits = rows[y - y0];
+        uint8_t* line = screen_bytes() + kLineStart[static_cast<std::size_t>(y)] + first_byte;
+        for (int b = 0; b < kCellBytes; ++b) {
+            const unsigned left = (bits & (0x80U >> (2 * b))) != 0 ? ink : 0U;
+            const unsigned right = (bits & (0x40U >> (2 * b))) != 0 ? ink : 0U;
+            line[b] = static_cast<uint8_t>(left << 4 | right);
+        }
+    }
 }
 
 void write_text_cell(uint8_t code, uint8_t attr) {
