@@ -2,6 +2,9 @@
 #include "platform/video_bios.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/bios_font.h"
@@ -16,13 +19,25 @@ constexpr uint8_t kBlankGlyph[8] = {};
 
 CursorState g_cursor;
 
-// A cell is eight lines of four bytes, two pixels each: it is written a byte
-// at a time and marked once, as setting its 64 pixels one by one would.
-// Cells start on a multiple of 8 across, so only lines below the screen's
-// last need leaving out (and a cursor with a negative row or column, which
-// the program never sets, is drawn the long way).
+// A cell is eight lines of four bytes, two pixels each: a line is written as
+// one word and the cell marked once, as setting its 64 pixels one by one
+// would. Cells start on a multiple of 8 across, so only lines below the
+// screen's last need leaving out (and a cursor with a negative row or
+// column, which the program never sets, is drawn the long way).
 constexpr int kCellSize = 8;
 constexpr int kCellBytes = kCellSize / 2;
+static_assert(std::endian::native == std::endian::little, "a line's first byte is its word's low byte");
+
+// For each line of a glyph, the nibbles its set pixels take in the four
+// bytes of the screen, in the order of the bytes.
+constexpr auto kLineMasks = [] {
+    std::array<uint32_t, 256> masks{};
+    for (unsigned bits = 0; bits < masks.size(); ++bits)
+        for (unsigned x = 0; x < kCellSize; ++x)
+            if ((bits & (0x80U >> x)) != 0) masks[bits] |= ((x & 1) != 0 ? 0x0FU : 0xF0U) << (8 * (x / 2));
+    return masks;
+}();
+constexpr uint32_t kEveryNibble = 0x11111111;
 
 void write_graphics_cell(uint8_t code, int colour) {
     const uint8_t* rows = glyph(code);
@@ -36,15 +51,10 @@ void write_graphics_cell(uint8_t code, int colour) {
     const int last = std::min(y0 + kCellSize, kGraphicsHeight) - 1;
     const int first_byte = x0 / 2;
     mark_lines_written(y0, last, first_byte, first_byte + kCellBytes - 1);
-    const auto ink = static_cast<uint8_t>(colour & 15);
+    const uint32_t ink = static_cast<uint32_t>(colour & 15) * kEveryNibble;
     for (int y = y0; y <= last; ++y) {
-        const unsigned bits = rows[y - y0];
-        uint8_t* line = screen_bytes() + kLineStart[static_cast<std::size_t>(y)] + first_byte;
-        for (int b = 0; b < kCellBytes; ++b) {
-            const unsigned left = (bits & (0x80U >> (2 * b))) != 0 ? ink : 0U;
-            const unsigned right = (bits & (0x40U >> (2 * b))) != 0 ? ink : 0U;
-            line[b] = static_cast<uint8_t>(left << 4 | right);
-        }
+        const uint32_t line = kLineMasks[rows[y - y0]] & ink;
+        std::memcpy(screen_bytes() + kLineStart[static_cast<std::size_t>(y)] + first_byte, &line, kCellBytes);
     }
 }
 
