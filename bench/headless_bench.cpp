@@ -3,6 +3,7 @@
 // benchmark's label gives its goal on this machine, MET or MISSED.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,20 +79,29 @@ BENCHMARK(BM_MillionKeysPaintAndMove)->Unit(benchmark::kMillisecond)->Iterations
 
 // The whole program, loading included, which the in-process start-up cannot
 // see: each iteration starts mosaiko for the exit keys and /bin/true, side
-// by side, and the ratio of the two is the figure to watch.
-void BM_ProcessStartToExit(benchmark::State& state) {
-    double mosaiko = 0, truth = 0;
-    for (auto _ : state) {
-        mosaiko += run_process({MOSAIKO_BINARY, "--keys", "<Alt-Q>yn"});
-        truth += run_process({"/bin/true"});
-    }
-    auto n = static_cast<double>(state.iterations());
-    state.counters["mosaiko_ms"] = 1000 * mosaiko / n;
-    state.counters["true_ms"] = 1000 * truth / n;
-    state.counters["ratio"] = mosaiko / truth;
-    bench::report_goal(state, "mosaiko within 3 x /bin/true", mosaiko < 3 * truth);
+// by side, and the ratio of their medians is the figure to watch (a median,
+// as a busy machine now and then stalls one run of either for many times
+// its length).
+constexpr double kStartGoalRatio = 1.5;
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
 }
-BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ProcessStartToExit(benchmark::State& state) {
+    std::vector<double> mosaiko, truth;
+    for (auto _ : state) {
+        mosaiko.push_back(run_process({MOSAIKO_BINARY, "--keys", "<Alt-Q>yn"}));
+        truth.push_back(run_process({"/bin/true"}));
+    }
+    const double ours = median(mosaiko), floor = median(truth);
+    state.counters["mosaiko_ms"] = 1000 * ours;
+    state.counters["true_ms"] = 1000 * floor;
+    state.counters["ratio"] = ours / floor;
+    bench::report_goal(state, "mosaiko's median within 1.5 x /bin/true's", ours < kStartGoalRatio * floor);
+}
+BENCHMARK(BM_ProcessStartToExit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // Key scripts as files, read by the whole program as a user runs it: the
 // reading costs as much as the keys' own work, or little more.

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "host/desktop/recover.h"
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
+#include "host/output/say.h"
 
 namespace host {
 namespace {
@@ -44,7 +44,7 @@ int run_headless(desk::InputSource& source, bool with_driver, desk::DeskOptions 
 // standard error is not a terminal, since a program started from the
 // desktop shows it to no one. Only such a run opens the window module.
 int refuse_start(const std::string& message, bool window_run) {
-    std::cerr << "mosaiko: " << message << "\n";
+    say_err("mosaiko: " + message + "\n");
     if (window_run && ::isatty(STDERR_FILENO) == 0) show_refusal(message);
     return kUsageStatus;
 }
@@ -63,15 +63,15 @@ int mosaiko_main(const std::vector<std::string>& args) {
     Options o;
     std::string error;
     if (!parse_command_line(args, o, error)) {
-        std::cerr << "mosaiko: " << error << " (try --help)\n";
+        say_err("mosaiko: " + error + " (try --help)\n");
         return kUsageStatus;
     }
     if (o.help) {
-        std::cout << usage_text();
+        say_out(usage_text());
         return 0;
     }
     if (o.version) {
-        std::cout << "mosaiko " << MOSAIKO_VERSION << "\n";
+        say_out("mosaiko " MOSAIKO_VERSION "\n");
         return 0;
     }
     const bool window_run = !o.headless;
@@ -102,7 +102,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         LeadingInputs inputs(std::move(start.inputs), file);
         status = run_headless(inputs, o.with_driver, desk_options, o.stop_before_exit);
         if (!file.late_error().empty()) {
-            std::cerr << "mosaiko: " << file.late_error() << "\n";
+            say_err("mosaiko: " + file.late_error() + "\n");
             status = kKeysFileChangedStatus;
         }
     } else if (o.headless) {
@@ -116,7 +116,7 @@ int mosaiko_main(const std::vector<std::string>& args) {
         if (status < 0) return refuse_start(error, window_run);
     }
     if (!write_outputs(o.outputs, error)) {
-        std::cerr << "mosaiko: " << error << "\n";
+        say_err("mosaiko: " + error + "\n");
         status = kOutputFailedStatus;
     }
     return status;

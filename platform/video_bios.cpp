@@ -1,6 +1,10 @@
 // The video BIOS: cursor, scrolling and characters drawn from the fonts.
 #include "platform/video_bios.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/bios_font.h"
@@ -15,11 +19,43 @@ constexpr uint8_t kBlankGlyph[8] = {};
 
 CursorState g_cursor;
 
+// A cell is eight lines of four bytes, two pixels each: a line is written as
+// one word and the cell marked once, as setting its 64 pixels one by one
+// would. Cells start on a multiple of 8 across, so only lines below the
+// screen's last need leaving out (and a cursor with a negative row or
+// column, which the program never sets, is drawn the long way).
+constexpr int kCellSize = 8;
+constexpr int kCellBytes = kCellSize / 2;
+static_assert(std::endian::native == std::endian::little, "a line's first byte is its word's low byte");
+
+// For each line of a glyph, the nibbles its set pixels take in the four
+// bytes of the screen, in the order of the bytes.
+constexpr auto kLineMasks = [] {
+    std::array<uint32_t, 256> masks{};
+    for (unsigned bits = 0; bits < masks.size(); ++bits)
+        for (unsigned x = 0; x < kCellSize; ++x)
+            if ((bits & (0x80U >> x)) != 0) masks[bits] |= ((x & 1) != 0 ? 0x0FU : 0xF0U) << (8 * (x / 2));
+    return masks;
+}();
+constexpr uint32_t kEveryNibble = 0x11111111;
+
 void write_graphics_cell(uint8_t code, int colour) {
     const uint8_t* rows = glyph(code);
-    int x0 = cell_x(g_cursor.col), y0 = cell_y(g_cursor.row, g_cursor.col);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) set_pixel(x0 + c, y0 + r, (rows[r] & (0x80 >> c)) ? colour : 0);
+    const int x0 = cell_x(g_cursor.col), y0 = cell_y(g_cursor.row, g_cursor.col);
+    if (x0 < 0 || y0 < 0) {  // a cursor put off the screen's top or left: pixel by pixel
+        for (int r = 0; r < kCellSize; ++r)
+            for (int c = 0; c < kCellSize; ++c) set_pixel(x0 + c, y0 + r, (rows[r] & (0x80 >> c)) ? colour : 0);
+        return;
+    }
+    if (y0 >= kGraphicsHeight) return;
+    const int last = std::min(y0 + kCellSize, kGraphicsHeight) - 1;
+    const int first_byte = x0 / 2;
+    mark_lines_written(y0, last, first_byte, first_byte + kCellBytes - 1);
+    const uint32_t ink = static_cast<uint32_t>(colour & 15) * kEveryNibble;
+    for (int y = y0; y <= last; ++y) {
+        const uint32_t line = kLineMasks[rows[y - y0]] & ink;
+        std::memcpy(screen_bytes() + kLineStart[static_cast<std::size_t>(y)] + first_byte, &line, kCellBytes);
+    }
 }
 
 void write_text_cell(uint8_t code, uint8_t attr) {

@@ -2,12 +2,13 @@
 // line for every failure and a count at the end.
 #include "host/convert/convert.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
@@ -27,6 +28,7 @@
 #include "host/convert/tiled_json.h"
 #include "host/convert/tileset.h"
 #include "host/convert/watch.h"
+#include "host/output/say.h"
 
 #include <sys/stat.h>
 
@@ -93,15 +95,17 @@ public:
             }
         } catch (const std::bad_alloc&) {
             // What the limits on sizes leave: the run stops, and what it had not put in place is not written.
-            std::cerr << "mosaiko convert: out of memory\n";
+            say_err("mosaiko convert: out of memory\n");
             ++failed_;
         }
-        std::cerr.flush();
+        std::fflush(stderr);
         if (o_.mode == Mode::Link) return failed_ != 0 ? kConvertFailedStatus : 0;  // the output is the link alone
-        std::cout << "mosaiko convert: " << converted_ << (converted_ == 1 ? " file" : " files") << " converted, "
-                  << failed_ << " failed";
-        if (session_.watching) std::cout << ", " << written_ << (written_ == 1 ? " output" : " outputs") << " written";
-        std::cout << "\n";
+        std::string summary = "mosaiko convert: " + std::to_string(converted_) +
+                              (converted_ == 1 ? " file" : " files") + " converted, " + std::to_string(failed_) +
+                              " failed";
+        if (session_.watching)
+            summary += ", " + std::to_string(written_) + (written_ == 1 ? " output" : " outputs") + " written";
+        say_out(summary + "\n");
         return failed_ != 0 ? kConvertFailedStatus : 0;
     }
 
@@ -134,7 +138,7 @@ private:
     bool fail(const std::string& path, const std::string& why) {
         std::string line = "mosaiko convert: " + shown(path) + ": " + why + "\n";
         if (holding_ != nullptr) *holding_ += line;
-        else std::cerr << line;
+        else say_err(line);
         ++failed_;
         return false;
     }
@@ -381,7 +385,7 @@ private:
             jobs[f.slot].why = f.why;
         }
         for (Job& j : jobs) {
-            std::cerr << j.said;
+            say_err(j.said);
             if (!j.ready) continue;
             if (!j.failed.empty()) {
                 fail(j.failed, j.why);
@@ -404,8 +408,8 @@ private:
     // an input cannot be read: no count, so that the output is the link.
     void print_link() {
         if (o_.inputs.size() > kLinkMostFrames) {
-            std::cerr << "mosaiko convert: --link takes at most " << kLinkMostFrames << " pictures, and "
-                      << o_.inputs.size() << " were found\n";
+            say_err("mosaiko convert: --link takes at most " + std::to_string(kLinkMostFrames) + " pictures, and " +
+                    std::to_string(o_.inputs.size()) + " were found\n");
             ++failed_;
             return;
         }
@@ -416,7 +420,7 @@ private:
             Sprite s;
             if (read_sprite(in, s)) link.frames.push_back(machine().write(Format::Gra, s, ""));
         }
-        if (failed_ == 0) std::cout << sprite_link(o_.link, link) << "\n";
+        if (failed_ == 0) say_out(sprite_link(o_.link, link) + "\n");
     }
 
     void convert_one(const std::string& in, const std::string& out) {
@@ -755,11 +759,11 @@ int convert_main(const std::vector<std::string>& args) {
     ConvertOptions o;
     std::string error;
     if (!parse_convert_options(args, o, error)) {
-        std::cerr << "mosaiko convert: " << error << " (try mosaiko convert --help)\n";
+        say_err("mosaiko convert: " + error + " (try mosaiko convert --help)\n");
         return kConvertUsageStatus;
     }
     if (o.help) {
-        std::cout << convert_usage();
+        say_out(convert_usage());
         return 0;
     }
     Session session;

@@ -11,14 +11,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <set>
 
 #include "host/convert/folder_events.h"
 #include "host/convert/watch_spots.h"
+#include "host/output/say.h"
 
 namespace host::convert {
 namespace {
@@ -81,11 +82,11 @@ int watch_and_run(const std::vector<std::string>& watched, const std::function<v
     if (inotify.fd() < 0 || signals.fd() < 0) why = std::string("cannot watch: ") + std::strerror(errno);
     if (why.empty()) inotify.follow(watch_spots(watched), why);
     if (!why.empty()) {
-        std::cerr << "mosaiko convert: " << why << "\n";
+        say_err("mosaiko convert: " + why + "\n");
         return 1;
     }
     run();
-    std::cout.flush();
+    std::fflush(stdout);
     for (;;) {
         pollfd fds[2] = {{signals.fd(), POLLIN, 0}, {inotify.fd(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return 1;
@@ -101,11 +102,11 @@ int watch_and_run(const std::vector<std::string>& watched, const std::function<v
         // The folders are followed before the run, so that a file arriving
         // in a folder just made is either seen by the run or heard after it.
         if (heard.follow && !inotify.follow(watch_spots(watched), why)) {
-            std::cerr << "mosaiko convert: " << why << "\n";
+            say_err("mosaiko convert: " + why + "\n");
             return 1;
         }
         run();
-        std::cout.flush();
+        std::fflush(stdout);
     }
 }
 

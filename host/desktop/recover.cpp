@@ -13,12 +13,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <set>
 
 #include "host/desktop/journal.h"
 #include "host/desktop/session_picture.h"
 #include "host/output/ascii.h"
+#include "host/output/say.h"
 #include "host/output/write_all.h"
 
 namespace host {
@@ -100,12 +100,12 @@ int create_rescue_file(const fs::path& dir, std::string& name) {
 }
 
 int fail(const std::string& why) {
-    std::cerr << "mosaiko recover: " << why << "\n";
+    say_err("mosaiko recover: " + why + "\n");
     return kRecoverFailedStatus;
 }
 
 int usage_error(const std::string& why) {
-    std::cerr << "mosaiko recover: " << why << " (try mosaiko recover --help)\n";
+    say_err("mosaiko recover: " + why + " (try mosaiko recover --help)\n");
     return kRecoverUsageStatus;
 }
 
@@ -137,7 +137,7 @@ std::string picture_fault(const Session& session, std::size_t number) {
 
 int list(const std::string& folder, const std::vector<Session>& sessions) {
     if (sessions.empty()) {
-        std::cout << "no sessions in " << folder << "\n";
+        say_out("no sessions in " + folder + "\n");
         return 0;
     }
     const std::size_t chosen = default_choice(sessions);
@@ -172,7 +172,7 @@ int recover(const Session& session, std::size_t number, const std::string& dir_g
         ::unlink((dir / name).c_str());  // no half-written picture left behind
         return fail("cannot write " + written.string() + ": " + std::strerror(why));
     }
-    std::cout << "session " << number << " recovered as " << written.string() << "\n";
+    say_out("session " + std::to_string(number) + " recovered as " + written.string() + "\n");
     return 0;
 }
 
@@ -206,7 +206,7 @@ int recover_main(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
-            std::cout << recover_usage();
+            say_out(recover_usage());
             return 0;
         } else if (a == "--list") {
             listing = true;
@@ -240,8 +240,8 @@ int recover_main(const std::vector<std::string>& args) {
         // A later session whose picture is damaged is passed over, and said.
         for (std::size_t k = 0; k < chosen; ++k)
             if (!sessions[k].running && sessions[k].picture.state == KeptPictureState::Damaged)
-                std::cerr << "mosaiko recover: " << picture_fault(sessions[k], k + 1) << "; taking session "
-                          << chosen + 1 << "\n";
+                say_err("mosaiko recover: " + picture_fault(sessions[k], k + 1) + "; taking session " +
+                        std::to_string(chosen + 1) + "\n");
         number = chosen + 1;
     }
     if (number > sessions.size())

@@ -2,6 +2,7 @@
 #include "host/keyboard/pc_keys.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "host/output/ascii.h"
 #include "platform/scancode.h"
@@ -90,11 +91,26 @@ Key in_column(const KeyRow& row, Column column) {
 
 }  // namespace
 
-Key key_for_char(unsigned char ch) {
-    for (const ScanEntry& e : kScanTable)
-        if (static_cast<unsigned char>(e.lower) == ch || static_cast<unsigned char>(e.upper) == ch) return {ch, e.scan};
-    return {ch, 0};
-}
+namespace {
+// Every character's key, worked out when the program is built: a script's
+// characters are looked up here, and a run then spends nothing on making
+// the table. A character two keys could type gets the first of them in the
+// scan table (the table is walked backwards, the first written last).
+constexpr std::array<Key, kCharCount> kCharKeys = [] {
+    std::array<Key, kCharCount> keys{};
+    for (std::size_t c = 0; c < kCharCount; ++c) keys[c] = {static_cast<uint8_t>(c), 0};
+    for (auto e = std::rbegin(kScanTable); e != std::rend(kScanTable); ++e)
+        for (const char typed : {e->lower, e->upper}) {
+            const auto ch = static_cast<unsigned char>(typed);
+            keys[ch] = {ch, e->scan};
+        }
+    return keys;
+}();
+}  // namespace
+
+Key key_for_char(unsigned char ch) { return kCharKeys[ch]; }
+
+const std::array<Key, kCharCount>& char_keys() { return kCharKeys; }
 
 uint8_t alt_scan_code(char letter) {
     char c = ascii::lower(letter);

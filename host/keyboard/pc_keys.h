@@ -4,6 +4,8 @@
 // each name their keys in their own way and come here for the codes.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -32,6 +34,10 @@ struct Modifiers {
 // the scan code of the key that types it); scan code 0 for a character no
 // key types.
 platform::keyboard::Key key_for_char(unsigned char ch);
+
+// key_for_char of every character, as one table indexed by the character.
+constexpr std::size_t kCharCount = 256;
+const std::array<platform::keyboard::Key, kCharCount>& char_keys();
 
 // The scan code of Alt with a letter (A to Z, either case); 0 for others.
 uint8_t alt_scan_code(char letter);

@@ -15,16 +15,6 @@ namespace {
 
 using platform::keyboard::Key;
 
-// Every character's key, looked up once rather than walking the table for every character.
-const std::array<Key, 256>& char_keys() {
-    static const std::array<Key, 256> table = [] {  // built on first use, once for the process
-        std::array<Key, 256> t{};
-        for (int c = 0; c < 256; ++c) t[c] = pc_keys::key_for_char(static_cast<unsigned char>(c));
-        return t;
-    }();
-    return table;
-}
-
 // The next '<' from p on, or null: the plain characters between two names
 // are mostly none or one or two, too few to be worth a call to find.
 const char* next_open(const char* p, const char* end) {
@@ -120,7 +110,7 @@ Sink(Keys, Inputs) -> Sink<Keys, Inputs>;
 // plain characters up to the next '<'. Scripts are mostly names.
 template <typename Put>
 bool ScriptReader::take(std::string_view piece, Put put) {
-    const auto& keys = char_keys();
+    const auto& keys = pc_keys::char_keys();
     const char* const begin = piece.data();
     const char* const end = begin + piece.size();
     // The position in the whole text of a character of this piece, from 1.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "host/convert/giflib/giflib_calls.h"
+
 namespace host::convert {
 namespace {
 
@@ -61,6 +63,7 @@ bool put_loop(GifFileType* gif, int plays) {
 bool encode_gif(const std::vector<Picture>& frames, const Palette& palette, const GifTiming& timing,
                 std::vector<uint8_t>& out, std::string& why) {
     if (timing.delays_cs.size() != frames.size()) return why = "cannot write the GIF: not one delay a frame", false;
+    if (!open_giflib(why)) return why = "cannot write the GIF: " + why, false;
     std::vector<uint8_t> bytes;
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, append, &error);

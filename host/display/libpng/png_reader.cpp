@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/display/libpng/libpng_calls.h"
 #include "host/display/libpng/png_fault.h"
 
 namespace host {
@@ -100,6 +101,10 @@ static_assert(PNG_USER_WIDTH_MAX == kPngMostSide && PNG_USER_HEIGHT_MAX == kPngM
 
 bool read_png_pixels(const std::vector<uint8_t>& bytes, const PngPixelReading& how, PngPixels& out, std::string& why) {
     if (!png_header_allowed(bytes, how, why)) return false;
+    if (!open_libpng(why)) {
+        why = "cannot read the PNG: " + why;
+        return false;
+    }
     Job job;
     job.in = &bytes;
     job.how = &how;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/display/libpng/libpng_calls.h"
 #include "host/display/libpng/png_fault.h"
 
 namespace host {
@@ -99,6 +100,10 @@ bool write_rgb(std::FILE* out, const std::string& path, const Image& image, std:
 }  // namespace
 
 bool encode_indexed_png(const ColourNumbers& picture, std::vector<uint8_t>& out, std::string& why) {
+    if (!open_libpng(why)) {
+        why = "cannot make the PNG: " + why;
+        return false;
+    }
     Job job;
     job.picture = &picture;
     job.out = &out;
@@ -110,6 +115,10 @@ bool encode_indexed_png(const ColourNumbers& picture, std::vector<uint8_t>& out,
 }
 
 bool write_png(const std::string& path, const Image& image, std::string& error) {
+    if (!open_libpng(error)) {
+        error = "cannot write " + path + ": " + error;
+        return false;
+    }
     FilePtr f(std::fopen(path.c_str(), "wb"));
     if (!f) {
         error = "cannot create " + path;
@@ -119,6 +128,10 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
 }
 
 bool write_png(std::FILE* out, const std::string& path, const Image& image, std::string& error) {
+    if (!open_libpng(error)) {
+        error = "cannot write " + path + ": " + error;
+        return false;
+    }
     return write_rgb(out, path, image, error);
 }
 
