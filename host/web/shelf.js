@@ -84,6 +84,7 @@
   // --- The picture's actions ---------------------------------------------
 
   // Plans an action in the host; asks its question; types its keys.
+  // Resolves true once the keys are typed.
   const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
     if (!Module.calledRun || !waiting()) return say(busy());
@@ -91,9 +92,10 @@
       JSON.parse(withStrings([kind, name], (k, n) => text(Module._mosaiko_shelf_plan(k, n, format))));
     if (refusal !== null) return say(refusal);
     if (question && !(await ask(question))) return say('Nothing was done.');
-    window.mosaiko.give(() => Module._mosaiko_shelf_go());
+    const typed = window.mosaiko.give(() => Module._mosaiko_shelf_go());
     const news = text(Module._mosaiko_shelf_news());
     if (news) say(news);
+    return typed;
   });
 
   el('picture-new').addEventListener('click', () => act(PLAN.new));
@@ -248,5 +250,8 @@
   // Resolves once every action asked for has ended, its question answered.
   const settled = () => working;
 
-  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0 };
+  // A file loaded as a click on its thumbnail loads it (a link's first picture).
+  const load = name => act(PLAN.load, name);
+
+  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0, load };
 })();

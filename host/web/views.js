@@ -332,8 +332,26 @@
   });
   $('palette-save').addEventListener('click', savePalette);
 
-  // For tests: the animation's clock, and drawing its frame by it now.
+  // These files, ticked in this order, played at `speed` frames a second
+  // (as near as the preview goes; 0 keeps its speed).
+  function playFrames(names, speed) {
+    M()._mosaiko_views_version();  // the shelf reads the disk as it is now, the new files on it
+    ticked = [...names];
+    listed = null;
+    listSequences();
+    sequenceSelect.value = TICKED;
+    if (speed) fpsInput.value = Math.min(Number(fpsInput.max), Math.max(Number(fpsInput.min), speed));
+    animateBox.checked = true;
+    useSequence();
+    startAnimation();
+  }
+
+  // A link's sections (links.js): playing a link's frames, and the speed
+  // the preview plays at. For tests: the animation's clock, and drawing
+  // its frame by it now.
   window.mosaikoViews = {
+    playFrames,
+    fps,
     setClock(seconds) {
       clock = seconds;
       drawAnimation();

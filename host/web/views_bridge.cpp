@@ -59,6 +59,13 @@ Views& views() {
     return v;
 }
 
+// The shelf read again when the disk may have changed since.
+void read_disk_if_changed(Views& v) {
+    if (!v.shelf_stale) return;
+    if (v.shelf.refresh(".")) ++v.version;
+    v.shelf_stale = false;
+}
+
 // What a call has to say (why an export failed, which colours were
 // approximated), which the page reads after it returns.
 std::string said;
@@ -147,6 +154,14 @@ void file_closed() {
     ++v.version;
 }
 
+convert::Sprite picture() { return views().picture; }
+
+std::vector<convert::Sprite> animation_frames() {
+    Views& v = views();
+    read_disk_if_changed(v);
+    return frames();
+}
+
 }  // namespace host::web::views
 
 using host::web::views::Views;
@@ -170,10 +185,7 @@ EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
         v.grid_shown = !v.grid_shown;
         ++v.version;
     }
-    if (v.shelf_stale) {
-        if (v.shelf.refresh(".")) ++v.version;
-        v.shelf_stale = false;
-    }
+    views_detail::read_disk_if_changed(v);
     return v.version;
 }
 
