@@ -117,14 +117,16 @@ export function pageFixture(prefix) {
   return fixture;
 }
 
-// Opens the page and waits until the program waits for its first key.
-export async function openPage(browser, url) {
+// Opens the page and waits until the program waits for its first key;
+// `watch` is given the tab before it loads anything.
+export async function openPage(browser, url, watch = () => {}) {
   const page = await browser.newPage();
   await addPixelHelpers(page);
   await page.setViewport(VIEWPORT);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.errors = errors;
+  watch(page);
   await page.goto(url);
   await settle(page);
   return page;
