@@ -244,5 +244,26 @@ describe('Copy link', () => {
       [5, true, ['LINK01.GRA', 'LINK02.GRA', 'LINK03.GRA']]);
     opened.animation.frames.forEach((frame, k) => assert.equal(compareImages(frame, shown.frames[k]), '', `frame ${k + 1}`));
   });
+
+  test('of the animation at a speed between whole frames a second gives the nearest, and says so', async () => {
+    await typeScript(page, load('WALK1.GRA'));
+    await page.$eval('#fps', input => {
+      input.value = '2.5';
+      input.dispatchEvent(new Event('change'));
+    });
+    assert.equal(await copied('#animation-link'), await desktopLink(NAMES, ['--fps', '3']));
+    assert.equal(await statusText(page),
+      'Copied the link to the animation\'s 3 frames at 3 a second (a link gives whole frames a second).');
+  });
+
+  test('of more frames than a link holds copies nothing and says why', async () => {
+    const frame = await desktopFile('WALK1.GRA');
+    await putOnDisk(Array.from({ length: 17 }, (_, k) => ({ name: `RUN${String(k + 1).padStart(2, '0')}.GRA`, bytes: frame })));
+    await typeScript(page, load('RUN01.GRA'));
+    const before = await copied('#picture-link');
+    await page.click('#animation-link');
+    assert.equal(await statusText(page), 'No link was made: the animation has 17 frames, and a link holds at most 16.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), before);
+  });
 });
 
