@@ -138,6 +138,8 @@ export function startMachine(options) {
     text,
     get running() { return Boolean(M.calledRun) && !stopped; },
     get waiting() { return idle && wakeProgram !== null; },
+    // The machine's memory as the program has grown it.
+    get memoryBytes() { return M.HEAPU8 ? M.HEAPU8.length : 0; },
     // The program stops waiting: the desk has inputs.
     wake() {
       if (!wakeProgram) return;
