@@ -99,8 +99,8 @@ export class MosaikoEditor extends HTMLElement {
     if (this.machine) return;
     this.timings.connected = performance.now();
     this.updateFocusable();
-    this.showPanel();
     this.start();
+    this.showPanel();
   }
 
   // A machine left in the page keeps its memory: one taken out stops, and
@@ -119,7 +119,10 @@ export class MosaikoEditor extends HTMLElement {
     if (name === 'keys' && value) this.queue(() => this.typeKeys(value));
   }
 
-  say(text) { this.statusLine.textContent = text; }
+  say(text) {
+    this.statusLine.textContent = text;
+    this.saidSinceStart = true;
+  }
 
   focusDisplay() { if (!this.readOnly) this.canvas.focus(); }
 
@@ -160,7 +163,11 @@ export class MosaikoEditor extends HTMLElement {
     if (this.hasAttribute('palette')) this.queue(() => this.takePalette());
     if (this.getAttribute('src')) this.queue(() => this.loadSource(this.getAttribute('src')));
     if (this.getAttribute('keys')) this.queue(() => this.typeKeys(this.getAttribute('keys')));
-    machine.started.then(() => { if (this.machine === machine) this.say('Running.'); });
+    // Said unless something more was said meanwhile.
+    this.saidSinceStart = false;
+    machine.started.then(() => {
+      if (this.machine === machine && !this.saidSinceStart) this.say('Running.');
+    });
   }
 
   show(pixels, width, height) {

@@ -3,16 +3,19 @@
 // URL of a palette file (.gpl, .pal or .hex), read by the converter's own
 // palette reader.
 const COLOURS = 16;
-const HEX_COLOURS = /^(?:#?[0-9a-f]{6}[\s,;]*){16}$/i;
+// Hexadecimal colours alone, of any count; a URL is anything else.
+const HEX_COLOURS = /^(?:#?[0-9a-f]{6}[\s,;]*)+$/i;
 
 // Gives the 16 colours as [r, g, b]; throws with the reason.
 export async function readSpritePalette(value, machine) {
   const text = value.trim();
   let name, bytes;
   if (HEX_COLOURS.test(text)) {
+    const colours = text.match(/[0-9a-f]{6}/gi);
+    if (colours.length !== COLOURS) throw new Error(`The sprite palette has ${colours.length} colours, not ${COLOURS}.`);
     // Written as the .hex file it is: one colour a line.
     name = 'palette.hex';
-    bytes = new TextEncoder().encode(text.match(/[0-9a-f]{6}/gi).join('\n') + '\n');
+    bytes = new TextEncoder().encode(colours.join('\n') + '\n');
   } else {
     const url = new URL(text, document.baseURI);
     const answer = await fetch(url);
