@@ -208,6 +208,38 @@ for (const variant of VARIANTS) {
   });
 }
 
+describe("the README's page", () => {
+  test('embeds two editors, and the one that plays its keys shows what the desktop program shows', async () => {
+    const readme = await readFile(new URL('../../README.md', import.meta.url), 'utf8');
+    const section = readme.slice(readme.indexOf('## The editor in any page'));
+    const html = /```html\n([^]*?)```/.exec(section)[1];
+    const [, src] = /src="([^"]+)"/.exec(html);
+    const [, keys] = /keys="([^"]+)"/.exec(html);
+    const work = await tempDir('mosaiko-element-desktop-');
+    await desktopRun(PICTURE_KEYS, work);
+    const dir = await tempDir('mosaiko-element-readme-');
+    for (const f of ['mosaiko-editor.js', 'mosaiko-editor.wasm']) await cp(join(PAGE_DIR, f), join(dir, f));
+    await cp(join(work, 'ship.GRA'), join(dir, src));
+    await writeFile(join(dir, 'index.html'), html);
+    const server = await startServer(dir);
+    const launched = await launchBrowser();
+    try {
+      const page = await openHost(launched.browser, `${server.url}index.html`);
+      const shown = await page.evaluate(() => [...document.querySelectorAll('mosaiko-editor')].map(e => e.readOnly));
+      assert.deepEqual(shown, [true, false]);
+      const desktop = await tempDir('mosaiko-element-desktop-');
+      await cp(join(work, 'ship.GRA'), join(desktop, src));
+      const want = await desktopScreenshot(page, `<Alt-G>${src}<Enter>${keys}`, desktop);
+      const id = await page.evaluate(() => { document.querySelector('mosaiko-editor').id = 'first'; return 'first'; });
+      assert.equal(compareImages(await editorPixels(page, id), want), '');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await launched.close();
+      server.stop();
+    }
+  });
+});
+
 describe('the npm package', () => {
   test('npm pack gives a tarball of the element, its wasm, its declarations and a README', async () => {
     const project = await tempDir('mosaiko-element-project-');
