@@ -208,3 +208,29 @@ describe('an editor\'s panel', () => {
     await page.close();
   });
 });
+
+describe('an editor moved', () => {
+  test('within the page keeps its machine; taken out and put back, it starts anew', async () => {
+    const page = await hostPage([{ id: 'moved' }]);
+    await page.evaluate(() => document.getElementById('moved').focus());
+    await pressKeys(page, '5<Right>6');
+    await settle(page);
+    const drawn = await desktopAfter(page, '5<Right>6');
+    await page.evaluate(() => {
+      const box = document.createElement('div');
+      document.body.prepend(box);
+      box.append(document.getElementById('moved'));
+    });
+    await settle(page);
+    assert.equal(compareImages(await editorPixels(page, 'moved'), drawn), '', 'moved');
+    await page.evaluate(async () => {
+      const editor = document.getElementById('moved');
+      editor.remove();
+      await new Promise(resolve => setTimeout(resolve, 0));
+      document.body.append(editor);
+    });
+    await settle(page);
+    assert.equal(compareImages(await editorPixels(page, 'moved'), await desktopAfter(page, '')), '', 'put back');
+    await page.close();
+  });
+});

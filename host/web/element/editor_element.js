@@ -103,11 +103,15 @@ export class MosaikoEditor extends HTMLElement {
     this.showPanel();
   }
 
-  // A machine left in the page keeps its memory: one taken out stops, and
-  // starts anew if it comes back.
+  // A machine left in the page keeps its memory: an element taken out of
+  // the page stops its machine, and starts anew if it comes back. One only
+  // moved within the page (out and in again at once) keeps it.
   disconnectedCallback() {
-    this.machine?.stop();
-    this.machine = null;
+    queueMicrotask(() => {
+      if (this.isConnected) return;
+      this.machine?.stop();
+      this.machine = null;
+    });
   }
 
   attributeChangedCallback(name, old, value) {
