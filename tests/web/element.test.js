@@ -15,6 +15,7 @@ import {
 
 const run = promisify(execFile);
 const ESBUILD = process.env.ESBUILD || '/usr/bin/esbuild';
+const TSC = process.env.TSC || '/usr/bin/tsc';
 const PACKAGE_DIR = join(PAGE_DIR || '', 'package');
 const READY_MS = 20000;
 
@@ -251,5 +252,24 @@ describe('the npm package', () => {
     assert.match(await readFile(join(unpacked, 'mosaiko-editor.d.ts'), 'utf8'), /'mosaiko-editor': MosaikoEditor/);
     assert.match(await readFile(join(unpacked, 'README.md'), 'utf8'), /<mosaiko-editor /);
     assert.ok((await readdir(unpacked)).length === files.length);
+  });
+
+  test("declares the element for a host page's TypeScript, its events and their details typed", async () => {
+    const project = await tempDir('mosaiko-element-project-');
+    await packedPackage(project);
+    const host = (use, file) => writeFile(join(project, file), `import { MosaikoEditor } from 'mosaiko-editor';
+const editor: MosaikoEditor = document.querySelector('mosaiko-editor')!;
+editor.addEventListener('save', e => { const name: string = e.detail.name; const bytes: Uint8Array = e.detail.bytes; });
+editor.addEventListener('change', e => { const pixels: Uint8Array = e.detail.pixels; });
+const made: MosaikoEditor = document.createElement('mosaiko-editor');
+${use}
+`);
+    const tsc = file => run(TSC, ['--noEmit', '--strict', '--target', 'es2020', '--moduleResolution', 'node',
+      '--lib', 'es2020,dom', file], { cwd: project });
+    await host('editor.settled().then(() => editor.files().map(f => f.name));', 'good.ts');
+    await tsc('good.ts');
+    // A detail the event does not have is a type error.
+    await host('editor.addEventListener(\'save\', e => e.detail.pixels);', 'bad.ts');
+    await assert.rejects(tsc('bad.ts'), e => /Property 'pixels' does not exist/.test(e.stdout));
   });
 });
