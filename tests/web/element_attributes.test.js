@@ -234,3 +234,20 @@ describe('an editor moved', () => {
     await page.close();
   });
 });
+
+describe('an editor whose program ends', () => {
+  test('says how, and boots the machine anew when asked', async () => {
+    const page = await hostPage([{ id: 'ending' }]);
+    await page.evaluate(() => document.getElementById('ending').focus());
+    await pressKeys(page, '5<Ctrl-Break>');
+    await settle(page);
+    assert.equal(await statusOf(page, 'ending'), 'Mosaiko was stopped with Ctrl-Break.');
+    const again = () => page.evaluateHandle(() => document.getElementById('ending').shadowRoot.querySelector('.ended'));
+    assert.equal(await (await again()).evaluate(box => box.hidden), false);
+    await (await again()).evaluate(box => box.querySelector('button').click());
+    await settle(page);
+    assert.equal(await (await again()).evaluate(box => box.hidden), true);
+    assert.equal(compareImages(await editorPixels(page, 'ending'), await desktopAfter(page, '')), '');
+    await page.close();
+  });
+});

@@ -98,6 +98,7 @@ export class MosaikoEditor extends HTMLElement {
   connectedCallback() {
     if (this.machine) return;
     this.timings.connected = performance.now();
+    this.timings.firstFrame = null;
     this.updateFocusable();
     this.start();
     this.showPanel();

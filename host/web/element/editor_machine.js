@@ -50,6 +50,7 @@ export function startMachine(options) {
   let sharedDisk = null;
   let diskPath = null;
   let stopped = false;
+  let over = false;  // the program has ended, and waits for a new start
   let settledWaiters = [];
   let syncing = Promise.resolve(true);
 
@@ -113,9 +114,11 @@ export function startMachine(options) {
     },
     async ended(status) {
       idle = true;
+      over = true;
       options.say(ENDINGS[status] || `Mosaiko has ended with status ${status}.`);
       release();
       await options.ended(status);
+      over = false;
       idle = false;
     },
   };
@@ -155,7 +158,7 @@ export function startMachine(options) {
     },
     // Resolves once the program waits with every input taken (or has ended).
     settled() {
-      if (idle && (wakeProgram || !M.calledRun || stopped)) return Promise.resolve();
+      if (stopped || (idle && (wakeProgram || over))) return Promise.resolve();
       return new Promise(resolve => settledWaiters.push(resolve));
     },
     call: (name, ...args) => M[`_${name}`](...args),
