@@ -31,7 +31,9 @@ desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip
        tiled python3-pil imagemagick nasm godot3
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
-web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
+# node-typescript: tsc checks the element's declarations as a host page's
+# TypeScript uses them.
+web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3 node-typescript)
 fuzz=(clang libclang-rt-14-dev)
 # The converter's C is built by clang beside g++, its other assembler
 # syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run
