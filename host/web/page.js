@@ -354,35 +354,20 @@ var Module = (function () {
     });
   }
 
-  // A name as the program's lookup compares names: ASCII letters in either case.
-  const foldedName = name => name.replace(/[A-Z]/g, c => c.toLowerCase());
-  const PATH_SIGNS = /[/\\:]/;
-
-  // The file on the disk that typing `name` reaches, as the program finds it,
-  // or ''. `names` holds the disk's names folded: a name none of them
-  // matches reaches nothing, and the program need not search the disk for
-  // every file of a large upload.
-  function fileFound(name, names) {
-    if (!PATH_SIGNS.test(name) && !names.has(foldedName(name))) return '';
-    return withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
-  }
-
   // Puts `file` on the disk (not yet in the browser's storage): gives the
-  // report of it and, when it was put there, how to take it off again.
-  // `names` (the disk's names, folded) follows.
-  async function place(file, names) {
+  // report of it and, when it was put there, how to take it off again. The
+  // name it gets, the question before it replaces a file and the words for
+  // both answers are the studio's core's, as a drop on the window gets them.
+  async function place(file) {
     const FS = Module.FS;
     // Larger than any picture file: refused before a byte of it is read.
     const limit = Module._mosaiko_upload_limit();
     if (file.size > limit) {
       return { text: `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).` };
     }
-    const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
-    const found = fileFound(name, names);
-    const renamed = name !== file.name ? ` as ${name}` : '';
-    if (found && !confirm(`The disk already has ${found}, which the name ${name} reaches. Replace it with ${file.name}?`)) {
-      return { text: `Not uploaded: ${file.name} (the disk already has ${found}).` };
-    }
+    const arrival = JSON.parse(withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_arrival(p))));
+    const { name, found } = arrival;
+    if (found && !confirm(arrival.question)) return { text: arrival.declined };
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -392,9 +377,8 @@ var Module = (function () {
     const old = found ? FS.readFile(found) : null;
     if (found) FS.unlink(found);
     FS.writeFile(name, bytes);
-    names.add(foldedName(name));
     return {
-      text: `Uploaded ${file.name}${renamed}.`,
+      text: arrival.done,
       name: file.name,
       undo() {
         FS.unlink(name);
@@ -411,9 +395,8 @@ var Module = (function () {
     // A picture dropped or chosen is painted in, not put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
     if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
-    const names = new Set(Module.FS.readdir(diskPath).map(foldedName));
     const placed = [];
-    for (const file of files) placed.push(await place(file, names));
+    for (const file of files) placed.push(await place(file));
     const uploaded = placed.filter(p => p.undo);
     if (uploaded.length && !(await persist())) {
       uploaded.reverse().forEach(p => {

@@ -131,7 +131,8 @@
     }
     const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
     if (plan.refusal !== null) return say(plan.refusal);
-    if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
+    // The core's question, asked as the window asks it: after the name.
+    if (plan.question && !(await ask(plan.question))) return say(op === 'delete' ? 'Nothing was deleted.' : 'Nothing was done.');
     const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
     say(result.say);
     if (result.done) await window.mosaiko.disk.changed();
