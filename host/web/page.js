@@ -354,35 +354,50 @@ var Module = (function () {
     });
   }
 
+  // The studio core's words for an upload that was not taken, for a reason
+  // only the page knows (the browser could not read the file or keep it).
+  const notUploaded = (name, why) =>
+    withStrings([name, why], (n, w) => Module.UTF8ToString(Module._mosaiko_not_uploaded(n, w)));
+
   // Puts `file` on the disk (not yet in the browser's storage): gives the
   // report of it and, when it was put there, how to take it off again. The
-  // name it gets, the question before it replaces a file and the words for
-  // both answers are the studio's core's, as a drop on the window gets them.
+  // studio's core decides everything a drop on the window is decided by:
+  // the name it is written under, whether it is refused, the question asked
+  // before it replaces a file, and the words said for each outcome.
   async function place(file) {
     const FS = Module.FS;
+    const arrival = JSON.parse(withStrings([file.name],
+      p => Module.UTF8ToString(Module._mosaiko_arrival(p, file.size))));
     // Larger than any picture file: refused before a byte of it is read.
-    const limit = Module._mosaiko_upload_limit();
-    if (file.size > limit) {
-      return { text: `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).` };
-    }
-    const arrival = JSON.parse(withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_arrival(p))));
-    const { name, found } = arrival;
-    if (found && !confirm(arrival.question)) return { text: arrival.declined };
+    if (arrival.refusal !== null) return { text: arrival.refusal };
+    const replace = arrival.found !== '';
+    if (replace && !confirm(arrival.question)) return { text: arrival.declined };
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (err) {
-      return { text: `Not uploaded: ${file.name} (${err.message}).` };
+      return { text: notUploaded(file.name, err.message) };
     }
-    const old = found ? FS.readFile(found) : null;
-    if (found) FS.unlink(found);
-    FS.writeFile(name, bytes);
+    const { target } = arrival;
+    const old = replace ? FS.readFile(target) : null;
+    const at = Module._malloc(Math.max(bytes.length, 1));
+    let result;
+    Module.pageCalling = true;
+    try {
+      Module.HEAPU8.set(bytes, at);
+      result = JSON.parse(withStrings([file.name],
+        p => Module.UTF8ToString(Module._mosaiko_arrive(p, at, bytes.length, replace ? 1 : 0))));
+    } finally {
+      Module.pageCalling = false;
+      Module._free(at);
+    }
+    if (!result.done) return { text: result.say };
     return {
-      text: arrival.done,
+      text: result.say,
       name: file.name,
       undo() {
-        FS.unlink(name);
-        if (old) FS.writeFile(found, old);
+        FS.unlink(result.target);
+        if (old) FS.writeFile(result.target, old);
       },
     };
   }
@@ -402,7 +417,7 @@ var Module = (function () {
       uploaded.reverse().forEach(p => {
         p.undo();
         p.undo = null;
-        p.text = `Not uploaded: ${p.name} (the browser's storage is full).`;
+        p.text = notUploaded(p.name, 'the browser\'s storage is full');
       });
     }
     // Many files uploaded at once are counted, not named.

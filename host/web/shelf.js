@@ -131,8 +131,9 @@
     }
     const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
     if (plan.refusal !== null) return say(plan.refusal);
-    // The core's question, asked as the window asks it: after the name.
-    if (plan.question && !(await ask(plan.question))) return say(op === 'delete' ? 'Nothing was deleted.' : 'Nothing was done.');
+    // The core's question and its words for a no, as the window has them:
+    // asked once the name is given.
+    if (plan.question && !(await ask(plan.question))) return say(plan.declined);
     const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
     say(result.say);
     if (result.done) await window.mosaiko.disk.changed();

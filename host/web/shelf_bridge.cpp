@@ -72,9 +72,12 @@ struct PageStudio {
     std::vector<uint8_t> bytes;
 };
 
-// A plan's question and its refusal (null when there is none), as JSON.
-std::string refusal_json(const std::string& question, const studio::Outcome& refusal) {
+// A plan's question, what to say when the user says no to it, and its
+// refusal (null when there is none), as JSON.
+std::string refusal_json(const std::string& question, const studio::Outcome& refusal,
+                         const std::string& declined = "") {
     return json::object({{"question", json::string(question)},
+                         {"declined", json::string(declined)},
                          {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
         .text;
 }
@@ -247,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* n
         s.text = host::web::shelf::refusal_json("", studio::failed(studio::Problem::WrongKind, "no such file action"));
     } else {
         studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
-        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal);
+        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal, plan.declined);
     }
     return s.text.c_str();
 }
@@ -270,19 +273,49 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* nam
     return s.text.c_str();
 }
 
-// A file about to be uploaded to the disk, by the rule a drop on the window
-// follows: JSON with the name it gets, the disk's file it would replace (or
-// ""), the question to ask before replacing it, and the words for done and
-// for declined.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source) {
+// A file about to be uploaded to the disk, `size` bytes long, by the rule a
+// drop on the window follows: JSON with the name it would be written under,
+// the disk's file it would replace (or ""), the question to ask before
+// replacing it, what to say when the user says no, and why it is refused
+// before a byte of it is read (null when it is not).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source, double size) {
     PageStudio& s = studio_now();
     studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
-    s.text = json::object({{"name", json::string(a.name)},
+    studio::Outcome refusal = studio::refuse_size(a, size < 0 ? 0 : static_cast<std::uintmax_t>(size));
+    s.text = json::object({{"target", json::string(a.target)},
                            {"found", json::string(a.found)},
                            {"question", json::string(a.question)},
-                           {"done", json::string(a.done)},
-                           {"declined", json::string(a.declined)}})
+                           {"declined", json::string(a.declined)},
+                           {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
                  .text;
+    return s.text.c_str();
+}
+
+// Puts an uploaded file's `size` bytes onto the disk as a drop on the window
+// is carried out, replacing the file the disk has of its name only when
+// `replace` is 1 (the user said yes): JSON with whether it was done, the
+// name it was written under and what to say.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrive(const char* source, const uint8_t* data, int size, int replace) {
+    PageStudio& s = studio_now();
+    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    host::desk::Input action;
+    studio::Outcome refusal =
+        studio::arrival_action(a, std::string(data, data + size), replace != 0, action);
+    std::string refused =
+        refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk);
+    if (!refusal && !refused.empty()) refused = studio::not_uploaded(a, refused);
+    s.text = json::object({{"done", json::boolean(refused.empty())},
+                           {"target", json::string(a.target)},
+                           {"say", json::string(refused.empty() ? a.done : refused)}})
+                 .text;
+    return s.text.c_str();
+}
+
+// What is said of an uploaded file that was not taken for the reason `why`
+// (the page's own: the browser could not read it, or could not store it).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const char* why) {
+    PageStudio& s = studio_now();
+    s.text = studio::not_uploaded(studio::arrival_of(host::web::shelf::kDisk, source), why);
     return s.text.c_str();
 }
 

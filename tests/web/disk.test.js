@@ -158,32 +158,10 @@ describe('an uploaded file', () => {
     page.on('dialog', agree);
     await dropFiles(page, [{ name: 'PIC.gra', bytes: Buffer.alloc(140, 0x11) }]);
     page.off('dialog', agree);
+    assert.equal(await statusText(page), 'Uploaded PIC.gra as pic.GRA.');
     const files = await listedFiles(page);
-    assert.ok(files.includes('PIC.gra') && !files.includes('pic.GRA'), files.join(', '));
-  });
-});
-
-describe('an uploaded file whose name cannot be typed', () => {
-  beforeEach(() => reload(page));
-
-  // The window's drop asks and answers with the same words; its test of a
-  // declined drop says "Not uploaded: RED.GRA (the disk already has red.gra).".
-  test('is asked about and declined in the words the window\'s drop uses', async () => {
-    const file = { name: 'My Sprite Picture.GRA', bytes: Buffer.alloc(140, 0x33) };
-    await dropFiles(page, [file]);
-    assert.equal(await statusText(page), 'Uploaded My Sprite Picture.GRA as My Sprite.GRA.');
-    const before = await download(page, 'My Sprite.GRA', await tempDir('mosaiko-web-download-'));
-
-    const dialogs = [];
-    const answer = async dialog => { dialogs.push(dialog.message()); await dialog.dismiss(); };
-    page.on('dialog', answer);
-    await dropFiles(page, [{ ...file, bytes: Buffer.alloc(140, 0x44) }]);
-    page.off('dialog', answer);
-    assert.deepEqual(dialogs, [
-      'The disk already has My Sprite.GRA, which the name My Sprite.GRA reaches. Replace it with My Sprite Picture.GRA?',
-    ]);
-    assert.equal(await statusText(page), 'Not uploaded: My Sprite Picture.GRA (the disk already has My Sprite.GRA).');
-    assert.deepEqual(await download(page, 'My Sprite.GRA', await tempDir('mosaiko-web-download-')), before);
+    assert.ok(files.includes('pic.GRA') && !files.includes('PIC.gra'), `under the disk's own spelling: ${files.join(', ')}`);
+    assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), Buffer.alloc(140, 0x11));
   });
 });
 

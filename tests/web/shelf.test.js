@@ -232,7 +232,7 @@ describe('saving', () => {
     await fileButton('ship.GRA', 'rename');
     await giveName('vessel.GRA');
     assert.equal(await answer(false), 'Rename ship.GRA to vessel.GRA?', 'the question the window asks');
-    assert.equal(await statusText(page), 'Nothing was done.');
+    assert.equal(await statusText(page), 'Nothing was renamed.');
     assert.ok((await shelfNames()).includes('ship.GRA'), 'No leaves the name');
     await fileButton('ship.GRA', 'rename');
     await giveName('vessel.GRA');
