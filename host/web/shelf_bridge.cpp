@@ -299,10 +299,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrive(const char* source, const uint8_
     PageStudio& s = studio_now();
     studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
     host::desk::Input action;
-    studio::Outcome refusal =
-        studio::arrival_action(a, std::string(data, data + size), replace != 0, action);
-    std::string refused =
-        refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk);
+    studio::Outcome refusal = studio::arrival_action(a, std::string(data, data + size), replace != 0, action);
+    std::string refused = refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk);
     if (!refusal && !refused.empty()) refused = studio::not_uploaded(a, refused);
     s.text = json::object({{"done", json::boolean(refused.empty())},
                            {"target", json::string(a.target)},
