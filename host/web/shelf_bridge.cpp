@@ -135,9 +135,10 @@ namespace json = host::web::json;
 
 extern "C" {
 
-// The shelf, read anew, as JSON: the picture's label, whether the studio may
-// act now, the sixteen palette registers, and each item's name, whether it
-// reads, and why not (or why its name cannot be typed).
+// The shelf, read again, as JSON: the picture's label, whether the studio
+// may act now, the sixteen palette registers, and for each item its name,
+// whether it can be read, and why not (or, when it can, why its name cannot
+// be typed).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.refresh(host::web::shelf::kDisk);
@@ -171,10 +172,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     return s.bytes.data();
 }
 
-// Plans an action: "load" (`name`), "new", "save", or "saveAs" (`name`
-// typed, of Save as's format `format`). Gives JSON with the question to ask
-// first and the refusal (null when there is none: the plan waits for
-// mosaiko_shelf_go).
+// Plans an action: "load" (the file `name`), "new", "save", or "saveAs"
+// (the name `name` as typed, in Save as's format number `format`). Gives
+// JSON with the question to ask first and the refusal; when the refusal is
+// null, the plan waits for mosaiko_shelf_go.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const char* name, int format) {
     PageStudio& s = studio_now();
     s.pending = {};
@@ -211,8 +212,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const ch
     return s.text.c_str();
 }
 
-// Types the planned keys once its question is answered yes: 1 when typed.
-// mosaiko_shelf_news says what was done or why not.
+// Types the planned keys once its question is answered yes; gives 1 when
+// they were typed. mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
     PageStudio& s = studio_now();
     studio::Plan plan = std::exchange(s.pending, {});
@@ -230,8 +231,8 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
 
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_news() { return studio_now().news.c_str(); }
 
-// The name the program really saves `typed` as in Save as's format
-// `format`, and the problem with it, as JSON.
+// The name the program really saves `typed` as in Save as's format number
+// `format`, and what is wrong with that name, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format) {
     PageStudio& s = studio_now();
     if (format < 0 || format >= 3) format = 0;
@@ -242,7 +243,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
 
 // Plans a shelf file action, "duplicate", "rename" (to `to`) or "delete",
 // as the studio's core plans it for the window too: JSON with the question
-// to ask first (empty for none) and the refusal, or null for none.
+// to ask first (empty when there is none), what to say when the user says
+// no, and the refusal (null when there is none).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
     auto kind = host::web::shelf::file_op_named(op);
@@ -320,9 +322,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const 
 // What a click on the shelf is answered with while the studio may not act.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 
-// A PNG dropped or chosen, `size` bytes: painted into the picture as keys,
-// one undo step, as the window paints one dropped on it. 1 when typed;
-// mosaiko_shelf_news says what was done or why not.
+// A PNG of `size` bytes, dropped or chosen: painted into the picture as
+// keys, in one undo step, as the window paints one dropped on it. Gives 1
+// when the keys were typed; mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
@@ -344,10 +346,10 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
     return s.text.c_str();
 }
 
-// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
-// (or below 0, none) transparent: JSON with the file's name, its size in
-// bytes (0 when none was made; the bytes at mosaiko_export_bytes) and what
-// to say.
+// The picture as a PNG, each pixel drawn `scale` x `scale`, with colour
+// `transparent` left transparent (none when it is below 0): JSON with the
+// file's name, its size in bytes (0 when none was made; the bytes are at
+// mosaiko_export_bytes) and what to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
     PageStudio& s = studio_now();
     studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
