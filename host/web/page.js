@@ -378,8 +378,10 @@ var Module = (function () {
     } catch (err) {
       return { text: notUploaded(file.name, err.message) };
     }
+    // The file it replaces, kept to be put back if the browser cannot store
+    // the new one (another tab may have taken it off the disk meanwhile).
     const { target } = arrival;
-    const old = replace ? FS.readFile(target) : null;
+    const old = replace && FS.analyzePath(target).exists ? FS.readFile(target) : null;
     const at = Module._malloc(Math.max(bytes.length, 1));
     let result;
     Module.pageCalling = true;
@@ -397,7 +399,7 @@ var Module = (function () {
       name: file.name,
       undo() {
         FS.unlink(result.target);
-        if (old) FS.writeFile(result.target, old);
+        if (old && result.target === target) FS.writeFile(target, old);
       },
     };
   }
