@@ -1,6 +1,8 @@
 // The shelf's file operations: checked here, carried out as host actions.
 #include "host/studio/file_ops.h"
 
+#include <utility>
+
 #include "host/convert/output_file.h"
 #include "host/desk/disk_files.h"
 #include "host/studio/disk_names.h"
@@ -84,33 +86,45 @@ Arrival arrival_of(const fs::path& folder, std::string_view source) {
     a.source = std::string(source);
     a.name = disk_name_for(source);
     a.found = name_on_disk(folder, a.name);
+    a.target = a.found.empty() ? a.name : a.found;
     if (!a.found.empty()) {
         a.question = "The disk already has " + a.found + ", which the name " + a.name + " reaches. Replace it with " +
                      a.source + "?";
-        a.declined = "Not uploaded: " + a.source + " (the disk already has " + a.found + ").";
+        a.declined = not_uploaded(a, "the disk already has " + a.found);
     }
-    a.done = "Uploaded " + a.source + (a.name != a.source ? " as " + a.name : "") + ".";
+    a.done = desk::file_action_done(desk::file_input(desk::Action::DropFile, a.target, {}, a.source));
     return a;
+}
+
+std::string not_uploaded(const Arrival& arrival, std::string_view why) {
+    return "Not uploaded: " + arrival.source + " (" + std::string(why) + ").";
+}
+
+Outcome refuse_size(const Arrival& arrival, std::uintmax_t size) {
+    if (size <= help::kMaxPictureFileBytes) return {};
+    return failed(Problem::TooLarge, not_uploaded(arrival, std::to_string(size) + " bytes; no picture file is over " +
+                                                               megabytes(help::kMaxPictureFileBytes) + " MB"));
+}
+
+Outcome arrival_action(const Arrival& arrival, std::string bytes, bool replace, desk::Input& out) {
+    if (Outcome why = refuse_size(arrival, bytes.size())) return why;
+    if (!arrival.found.empty() && !replace) return failed(Problem::NameTaken, arrival.declined);
+    out = desk::file_input(desk::Action::DropFile, arrival.target, std::move(bytes), arrival.source);
+    return {};
 }
 
 Outcome drop_action(const fs::path& folder, const fs::path& source, bool replace, desk::Input& out) {
     Arrival a = arrival_of(folder, source.filename().string());
-    auto too_large = [&](std::uintmax_t size) {
-        return failed(Problem::TooLarge, "Not uploaded: " + a.source + " (" + std::to_string(size) +
-                                             " bytes; no picture file is over " +
-                                             megabytes(help::kMaxPictureFileBytes) + " MB).");
-    };
     std::error_code ec;
     auto size = fs::file_size(source, ec);
-    if (!ec && size > help::kMaxPictureFileBytes) return too_large(size);
+    if (!ec) {
+        if (Outcome why = refuse_size(a, size)) return why;
+    }
     std::vector<uint8_t> bytes;
     std::string why;
     if (!convert::read_whole(source.string(), help::kMaxPictureFileBytes, bytes, why))
-        return failed(Problem::Unreadable, "Not uploaded: " + a.source + " (" + why + ").");
-    if (bytes.size() > help::kMaxPictureFileBytes) return too_large(bytes.size());
-    if (!a.found.empty() && !replace) return failed(Problem::NameTaken, a.declined);
-    out = desk::file_input(desk::Action::DropFile, a.found.empty() ? a.name : a.found, {bytes.begin(), bytes.end()});
-    return {};
+        return failed(Problem::Unreadable, not_uploaded(a, why));
+    return arrival_action(a, {bytes.begin(), bytes.end()}, replace, out);
 }
 
 Outcome duplicate_file(const fs::path& folder, std::string_view from, std::string_view to) {

@@ -28,21 +28,31 @@ Outcome delete_action(const std::filesystem::path& folder, std::string_view name
                       desk::Input& out);
 
 // A file brought onto the disk from outside: dropped on the window or
-// uploaded to the page. Any file of at most help::kMaxPictureFileBytes is
-// taken, under the name disk_name_for makes of its own (a name the prompt
-// can type); when the disk has that name in any case, the user is asked
-// before it is replaced, and the file is written under the disk's spelling.
+// uploaded to the page, by the one rule both follow. Any file of at most
+// help::kMaxPictureFileBytes is taken, under the name disk_name_for makes of
+// its own (a name the prompt can type); when the disk has that name in any
+// case, the user is asked before it is replaced, and the file is written
+// under the disk's spelling.
 struct Arrival {
     std::string source;    // the file's own name, as it came
-    std::string name;      // the name it gets on the disk
+    std::string name;      // the name disk_name_for gives it
     std::string found;     // the disk's file of that name in any case, or empty
+    std::string target;    // the name it is written under: `found` when there is one, else `name`
     std::string question;  // asked before `found` is replaced; empty when nothing is
-    std::string done;      // said once it is on the disk
+    std::string done;      // said once it is on the disk (the desk's words, desk::file_action_done)
     std::string declined;  // said when the user says no to the question
 };
 Arrival arrival_of(const std::filesystem::path& folder, std::string_view source);
-// The arrival's action with the file's bytes, or why it is refused (too
-// large, unreadable, or a clash not to be replaced).
+// What is said when the file is not taken for the reason `why`.
+std::string not_uploaded(const Arrival& arrival, std::string_view why);
+// Why a file of `size` bytes is not taken, known before a byte of it is
+// read; nothing when its size is no reason.
+Outcome refuse_size(const Arrival& arrival, std::uintmax_t size);
+// The arrival's host action with the file's bytes, or why it is refused
+// (too large, or a file to replace that the user did not agree to replace).
+Outcome arrival_action(const Arrival& arrival, std::string bytes, bool replace, desk::Input& out);
+// The same for a file of this machine, read here; also refused when it
+// cannot be read.
 Outcome drop_action(const std::filesystem::path& folder, const std::filesystem::path& source, bool replace,
                     desk::Input& out);
 

@@ -133,7 +133,9 @@
     }
     const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
     if (plan.refusal !== null) return say(plan.refusal);
-    if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
+    // The core's question and its words for a no, as the window has them:
+    // asked once the name is given.
+    if (plan.question && !(await ask(plan.question))) return say(plan.declined);
     const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
     say(result.say);
     if (result.done) await window.mosaiko.disk.changed();

@@ -49,8 +49,8 @@ struct Views {
     studio::HistoryStrip history;
     Sprite picture{};
     platform::PaletteRegisters registers = platform::default_palette();
-    std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
-    unsigned version = 1;             // changes whenever anything the sections show may have
+    std::vector<std::string> chosen;  // the frames the user picked; when empty, the picture's own run
+    unsigned version = 1;             // changes whenever anything the sections show may have changed
     bool grid_shown = false;          // the display shows the editing screen's grid (the onion skin's ground)
 };
 
@@ -79,7 +79,7 @@ std::vector<std::string> sequence() {
 std::vector<Sprite> frames() {
     Views& v = views();
     std::vector<Sprite> f = studio::frames_of(v.shelf, sequence(), host::web::page_picture().name(), v.picture);
-    if (f.empty()) f.push_back(v.picture);  // no sequence: the picture alone
+    if (f.empty()) f.push_back(v.picture);  // with no sequence, the picture alone
     return f;
 }
 
@@ -176,7 +176,7 @@ extern "C" {
 // The disk changed: the shelf is read again when the sections next look.
 EMSCRIPTEN_KEEPALIVE void mosaiko_views_disk_changed() { views().shelf_stale = true; }
 
-// A number that changes whenever anything the sections show may have: the
+// A number that changes whenever anything the sections show may have changed: the
 // picture, the registers, the history, the disk, or the screen the display
 // shows (at a prompt of the text screen the onion skin has no grid to lie on).
 EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
@@ -264,7 +264,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_sequence() {
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_count() { return static_cast<int>(views_detail::frames().size()); }
 
 // The frame the animation shows `seconds` after it started at `fps` frames
-// a second; its pixels (RGBA) then come from mosaiko_views_frame_pixels.
+// per second; its pixels (RGBA) then come from mosaiko_views_frame_pixels.
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_at(double seconds, double fps) {
     std::vector<studio::Sprite> f = views_detail::frames();
     int k = studio::frame_at(seconds, fps, static_cast<int>(f.size()));

@@ -55,7 +55,7 @@ void StudioPanel::Impl::file_op(studio::FileOp op, const std::string& name, cons
         if (!now.refusal) say(now.done);
     };
     if (plan.question.empty()) return go();
-    ask(plan.question, go);
+    ask(plan.question, go, plan.declined);
 }
 
 void StudioPanel::Impl::drop(const std::string& path) {

@@ -341,6 +341,8 @@ TEST(StudioActions, ADroppedFileIsTakenUnderATypableNameAndAsksBeforeAClash) {
     studio::Arrival clash = studio::arrival_of("disk", "SHIP.GRA");
     EXPECT_EQ(clash.question,
               "The disk already has ship.gra, which the name SHIP.GRA reaches. Replace it with SHIP.GRA?");
+    EXPECT_EQ(clash.target, "ship.gra") << "written under the disk's own spelling";
+    EXPECT_EQ(clash.done, "Uploaded SHIP.GRA as ship.gra.");
     studio::Outcome refused = studio::copy_into("disk", "SHIP.GRA", false);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->kind, studio::Problem::NameTaken);

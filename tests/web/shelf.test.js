@@ -59,6 +59,14 @@ async function answer(yes, name) {
   return question;
 }
 
+// Gives the name a question asks for, without waiting for the action: a
+// question of its own may follow.
+async function giveName(name) {
+  await page.waitForSelector('#shelf-question[open]');
+  await page.$eval('#shelf-question-name', (input, n) => { input.value = n; }, name);
+  await page.$eval('#shelf-question-yes', b => b.click());
+}
+
 async function questionOpen() {
   return page.$eval('#shelf-question', d => d.open);
 }
@@ -222,7 +230,13 @@ describe('saving', () => {
   test('Rename and Duplicate keep the bytes under the new name, across a reload', async () => {
     const ship = await diskBytes('ship.GRA');
     await fileButton('ship.GRA', 'rename');
-    await answer(true, 'vessel.GRA');
+    await giveName('vessel.GRA');
+    assert.equal(await answer(false), 'Rename ship.GRA to vessel.GRA?', 'the question the window asks');
+    assert.equal(await statusText(page), 'Nothing was renamed.');
+    assert.ok((await shelfNames()).includes('ship.GRA'), 'No leaves the name');
+    await fileButton('ship.GRA', 'rename');
+    await giveName('vessel.GRA');
+    await answer(true);
     await fileButton('vessel.GRA', 'duplicate');
     await answer(true, 'copy.GRA');
     assert.equal(await statusText(page), 'duplicated vessel.GRA as copy.GRA', 'the words the window says');

@@ -1,8 +1,9 @@
 // The studio panel's file actions in the window, on a private X server with
 // a window manager: a picture opened from a folder of the disk is saved back
 // there, a session that used the shelf's Duplicate, Rename and Delete and a
-// drop replays from its journal to the same disk and the same screen, and a
-// sheet export asks before it replaces a file.
+// drop replays from its journal to the same disk and the same screen, a
+// sheet export asks before it replaces a file, and each row of the table of
+// file actions that the page's test reads too says and leaves what it says.
 #include <signal.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/studio/settings.h"
 #include "window/studio_window.h"
@@ -294,6 +297,67 @@ TEST_F(WindowStudioFiles, TheSheetExportAsksBeforeReplacingAndItsMapNamesTheFile
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"WALK1.GRA", "WALK1.gif", "WALK1_sheet.json", "WALK2.GRA", "walk1_sheet.png"}));
+}
+
+// The disk folder's files, each name with its bytes.
+std::map<std::string, std::string> disk_of(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = read_text(e.path());
+    return files;
+}
+
+// Each row of the table the page's test reads too (tests/faces): its files
+// on a disk of their own, the editor started on it, the row's action done
+// with the panel's own controls (a drop from outside, or a thumbnail's menu)
+// and its question answered, then the title holds the row's message and
+// the disk holds the row's files. The question itself is drawn, not text,
+// so only the page's test compares its words.
+TEST_F(WindowStudioFiles, EveryRowOfTheFileActionTableSaysAndLeavesWhatTheRowSays) {
+    std::ifstream in(std::string(MOSAIKO_SOURCE_DIR) + "/tests/faces/studio_actions.json");
+    ASSERT_TRUE(in) << "no table of file actions";
+    const nlohmann::json table = nlohmann::json::parse(in);
+    ASSERT_FALSE(table.at("rows").empty());
+    open_sections(host::studio::kSectionShelf);
+    auto gra_text = [](int colour) { return to_text(gra_of_colour(static_cast<uint8_t>(colour))); };
+    for (const nlohmann::json& row : table.at("rows")) {
+        const std::string what = row.at("case");
+        SCOPED_TRACE(what);
+        editor_.stop();
+        fs::remove_all(dir_ / "disk");
+        fs::remove_all(dir_ / "outside");
+        fs::create_directories(dir_ / "disk");
+        fs::create_directories(dir_ / "outside");
+        for (const auto& [name, colour] : row.at("disk").items())
+            write_bytes(dir_ / "disk" / name, gra_of_colour(colour.get<uint8_t>()));
+        ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+        for (const auto& [name, colour] : row.at("disk").items())
+            ASSERT_GE(find_square(colour.get<int>()).x, 0) << name << "'s thumbnail";
+
+        const std::string action = row.at("do");
+        const std::string file = row.at("file");
+        const std::string to = row.value("to", "");
+        if (action == "drop") {
+            write_bytes(dir_ / "outside" / file, gra_of_colour(row.at("colour").get<uint8_t>()));
+            ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / file}));
+        } else {
+            const Point item = action == "duplicate" ? kDuplicate : action == "rename" ? kRename : kDelete;
+            ASSERT_NO_FATAL_FAILURE(file_menu(find_square(row.at("disk").at(file).get<int>()), to, item));
+        }
+        if (!row.at("question").get<std::string>().empty()) {
+            std::this_thread::sleep_for(300ms);
+            ASSERT_NO_FATAL_FAILURE(type({row.at("answer") == "yes" ? "Return" : "Escape"}));
+        }
+
+        const std::string said = row.at("said");
+        EXPECT_NE(title_when(said).find(said), std::string::npos) << x_.title(window_);
+        std::map<std::string, std::string> want;
+        for (const auto& [name, colour] : row.at("after").items()) want[name] = gra_text(colour.get<int>());
+        auto until = Clock::now() + 5s;
+        while (disk_of(dir_ / "disk") != want && Clock::now() < until) std::this_thread::sleep_for(50ms);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : disk_of(dir_ / "disk")) names.push_back(name);
+        EXPECT_TRUE(disk_of(dir_ / "disk") == want) << "the disk holds: " << testing::PrintToString(names);
+    }
 }
 
 }  // namespace
