@@ -236,8 +236,8 @@
   el('export-png').addEventListener('click', () => {
     giveBackFocus();
     if (!Module.calledRun) return;
-    const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
-    const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
+    const transparent = Number(exportTransparent.value);
+    const png = JSON.parse(text(outsideProgram(() => Module._mosaiko_export_png(Number(exportScale.value), transparent))));
     if (png.size) {
       const at = Module._mosaiko_export_bytes();
       window.mosaiko.download(Module.HEAPU8.slice(at, at + png.size), png.name, 'image/png');

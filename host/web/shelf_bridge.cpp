@@ -321,15 +321,19 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) 
     PageStudio& s = studio_now();
     studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
     std::string file;
-    if (!plan.refusal) {
+    // Into the export folder of the disk too, over any there: the page
+    // downloads it at once, so nothing is asked.
+    studio::ExportFiles files = studio::export_files(".", plan.names);
+    studio::Outcome failure = plan.refusal ? plan.refusal : studio::write_exports(".", files, plan.contents, true);
+    if (!failure) {
         s.bytes = plan.contents[0];
-        file = plan.names[0];
+        file = files.names[0];
     } else {
         s.bytes.clear();
     }
     s.text = json::object({{"name", json::string(file)},
                            {"size", json::number(static_cast<long long>(s.bytes.size()))},
-                           {"say", json::string(plan.refusal ? plan.refusal->text : plan.said)}})
+                           {"say", json::string(failure ? failure->text : plan.said)}})
                  .text;
     return s.text.c_str();
 }

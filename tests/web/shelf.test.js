@@ -354,12 +354,12 @@ async function decodeRgba(bytes) {
 
 describe('the PNG export', () => {
   const cases = [
-    { scale: 1, transparent: '' },
+    { scale: 1, transparent: '-1' },
     { scale: 4, transparent: '0' },
     { scale: 16, transparent: '12' },
   ];
   for (const { scale, transparent } of cases) {
-    test(`at scale ${scale} with ${transparent === '' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
+    test(`at scale ${scale} with ${transparent === '-1' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
       await clickShelf('vessel.GRA');
       if (await questionOpen()) await answer(true);
       await page.$eval('#export-scale', (input, s) => { input.value = s; }, String(scale));
@@ -367,7 +367,7 @@ describe('the PNG export', () => {
       const got = await downloadBy(page, () => page.$eval('#export-png', b => b.click()), 'vessel.png', await tempDir('mosaiko-web-export-'));
       const dir = await desktopDir(SHIP);
       const out = join(dir, 'want.png');
-      const options = ['--scale', String(scale), ...(transparent === '' ? [] : ['--transparent', transparent])];
+      const options = ['--scale', String(scale), ...(transparent === '-1' ? [] : ['--transparent', transparent])];
       await run(DESKTOP, ['convert', ...options, join(dir, 'ship.GRA'), out]);
       const want = await readFile(out);
       const [a, b] = [await decodeRgba(got), await decodeRgba(want)];
