@@ -256,7 +256,10 @@ describe('the exports of the animation', () => {
       'the exports are in the disk\'s export folder');
     assert.deepEqual(exported.disk.filter(n => !NAMES.includes(n)), [], 'and not among the pictures');
 
-    const mine = framesOf(gif), theirs = framesOf(await readFile(join(out, 'WALK1.gif')));
+    const desktopGif = await readFile(join(out, 'WALK1.gif'));
+    assert.ok(gif.length <= 1.2 * desktopGif.length,
+      `the page's GIF (${gif.length} bytes) is compressed as the desktop's (${desktopGif.length} bytes) is`);
+    const mine = framesOf(gif), theirs = framesOf(desktopGif);
     assert.equal(mine.frames.length, NAMES.length);
     assert.equal(mine.width, theirs.width);
     assert.equal(mine.frames.length, theirs.frames.length);
