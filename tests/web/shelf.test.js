@@ -210,6 +210,25 @@ describe('saving', () => {
     assert.deepEqual(await diskBytes('hero.GFX'), await readFile(join(replaced, 'hero.GFX')));
   });
 
+  test('the Save-as field names the picture after every load and save, and a click into it selects the name', async () => {
+    await reload(page);
+    const field = () => page.$eval('#save-as-name', input => input.value);
+    await typeScript(page, `${PICTURE}<Alt-R>COIN1<Enter><Alt-R>COIN2<Enter>`);
+    assert.equal(await field(), 'COIN2', 'after a save by the program\'s own keys');
+    await clickShelf('COIN1.GRA');
+    assert.equal(await pictureLabel(), 'COIN1.GRA');
+    assert.equal(await field(), 'COIN1', 'after a load from the shelf');
+    await page.click('#save-as-name');
+    await page.keyboard.type('COIN9');
+    assert.equal(await field(), 'COIN9', 'the name typed replaced the one selected');
+    await clickButton('#save-as-button');
+    assert.equal(await pictureLabel(), 'COIN9.GRA');
+    await page.select('#save-as-format', '.GFX');
+    await typeScript(page, '<Alt-G>COIN2.GRA<Enter>');
+    assert.equal(await field(), 'COIN2');
+    assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA', 'and its format');
+  });
+
   test('New forgets the name, and Save with no name is refused and says to save as', async () => {
     await clickButton('#picture-new');
     assert.equal(await questionOpen(), false);
