@@ -25,17 +25,6 @@ float fitting_width(const char* label, float wanted) {
     return std::min(wanted, room);
 }
 
-}  // namespace
-
-void StudioPanel::Impl::live_image(const std::string& key, std::function<ImTextureID()> texture, ImVec2 size,
-                                   int padding) {
-    ImVec2 at = ImGui::GetItemRectMin();
-    live.push_back({key,
-                    {static_cast<int>(at.x) + padding, static_cast<int>(at.y) + padding, static_cast<int>(size.x),
-                     static_cast<int>(size.y)},
-                    std::move(texture)});
-}
-
 // A place of its own for a message, two lines high whether it shows one or
 // not, so that nothing below moves when a message comes or goes; a longer
 // one wraps within it. The wheel over it scrolls the panel.
@@ -47,6 +36,17 @@ void message_place(const std::function<void()>& draw) {
     draw();
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
+}
+
+}  // namespace
+
+void StudioPanel::Impl::live_image(const std::string& key, std::function<ImTextureID()> texture, ImVec2 size,
+                                   int padding) {
+    ImVec2 at = ImGui::GetItemRectMin();
+    live.push_back({key,
+                    {static_cast<int>(at.x) + padding, static_cast<int>(at.y) + padding, static_cast<int>(size.x),
+                     static_cast<int>(size.y)},
+                    std::move(texture)});
 }
 
 bool StudioPanel::Impl::section(const char* title, unsigned bit) {
