@@ -147,20 +147,26 @@ Outcome copy_into(const fs::path& folder, const fs::path& source, bool replace) 
     return carried_out(drop_action(folder, source, replace, action), action, folder);
 }
 
-ExportFiles export_files(const fs::path& folder, const std::vector<std::string>& wanted) {
+ExportFiles export_files(const fs::path& disk, const std::vector<std::string>& wanted) {
     ExportFiles files;
     std::string there;
     for (const std::string& name : wanted) {
-        std::string on_disk = name_on_disk(folder, name);
+        std::string on_disk = name_on_disk(disk / kExportFolder, name);
         files.names.push_back(on_disk.empty() ? name : on_disk);
-        if (!on_disk.empty()) there += (there.empty() ? "" : " and ") + on_disk;
+        if (!on_disk.empty()) there += (there.empty() ? "" : " and ") + (kExportFolder + ("/" + on_disk));
     }
     if (!there.empty()) files.question = "Replace " + there + " on the disk?";
     return files;
 }
 
-Outcome write_exports(const fs::path& folder, const ExportFiles& files,
-                      const std::vector<std::vector<uint8_t>>& contents, bool replace) {
+Outcome write_exports(const fs::path& disk, const ExportFiles& files, const std::vector<std::vector<uint8_t>>& contents,
+                      bool replace) {
+    const fs::path folder = disk / kExportFolder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec))
+        return failed(Problem::WriteFailed, std::string("cannot make the folder ") + kExportFolder + " of the disk" +
+                                                (ec ? ": " + ec.message() : ""));
     for (std::size_t k = 0; k < files.names.size() && k < contents.size(); ++k)
         if (Outcome why = write_new_file(folder, files.names[k], contents[k], replace)) return why;
     return {};

@@ -73,20 +73,26 @@ std::string name_on_disk(const std::filesystem::path& folder, std::string_view n
 Outcome write_new_file(const std::filesystem::path& folder, std::string_view name, const std::vector<uint8_t>& bytes,
                        bool replace);
 
-// Where an export's files go in the disk folder: each under the disk's own
-// spelling of its name when the disk has it in any case, so that a map
-// names the file as it is written, and the question to ask before any of
-// them is replaced (empty when none is there).
+// The folder of the disk that exports go into, apart from the pictures (so
+// that the shelf shows pictures only); it is made when an export is first
+// written.
+constexpr const char* kExportFolder = "export";
+
+// Where an export's files go in the export folder of the disk folder `disk`:
+// each under the folder's own spelling of its name when it has it in any
+// case, so that a map names the file as it is written, and the question to
+// ask before any of them is replaced (empty when none is there).
 struct ExportFiles {
     std::vector<std::string> names;
     std::string question;
 };
-ExportFiles export_files(const std::filesystem::path& folder, const std::vector<std::string>& wanted);
+ExportFiles export_files(const std::filesystem::path& disk, const std::vector<std::string>& wanted);
 
-// Writes each file whole under its name (`contents` in the same order);
-// with `replace`, over one that is there. Nothing when all were written,
-// else why the first that failed was not.
-Outcome write_exports(const std::filesystem::path& folder, const ExportFiles& files,
+// Writes each file whole under its name (`contents` in the same order) into
+// the export folder of `disk`, making the folder when it is not there; with
+// `replace`, over one that is there. Nothing when all were written, else
+// why the first that failed was not.
+Outcome write_exports(const std::filesystem::path& disk, const ExportFiles& files,
                       const std::vector<std::vector<uint8_t>>& contents, bool replace);
 
 }  // namespace host::studio

@@ -116,6 +116,9 @@ PaletteSave palette_save(std::string_view name, const platform::PaletteRegisters
 
 namespace {
 
+// An export's name as the user finds it in the disk.
+std::string in_export_folder(const std::string& name) { return kExportFolder + ("/" + name); }
+
 ExportPlan refused_export(const char* what, const std::string& why) {
     ExportPlan plan;
     plan.refusal = failed(Problem::NothingToDo, std::string("No ") + what + ": " + why + ".");
@@ -132,7 +135,7 @@ ExportPlan png_export(const Sprite& picture, const std::string& picture_name, in
     ExportPlan plan;
     plan.names = {export_name(picture_name)};
     plan.contents = {std::move(png)};
-    plan.said = "Exported " + plan.names[0] + ".";
+    plan.said = "Exported " + in_export_folder(plan.names[0]) + ".";
     return plan;
 }
 
@@ -151,7 +154,7 @@ ExportPlan sheet_export(const std::vector<Sprite>& frames, const std::vector<std
     ExportPlan plan;
     plan.names = {image_name, map_name};
     plan.contents = {std::move(png), {json.begin(), json.end()}};
-    plan.said = "Exported " + image_name + " and its JSON.";
+    plan.said = "Exported " + in_export_folder(image_name) + " and its JSON.";
     return plan;
 }
 
@@ -166,7 +169,7 @@ ExportPlan gif_export(const std::vector<Sprite>& frames, const std::string& name
     ExportPlan plan;
     plan.names = {name};
     plan.contents = {std::move(gif)};
-    plan.said = "Exported " + name + ".";
+    plan.said = "Exported " + in_export_folder(name) + ".";
     return plan;
 }
 

@@ -28,6 +28,7 @@
   const questionYes = el('shelf-question-yes');
 
   let shownItems = null;  // the listing and the palette the shelf shows
+  let namedAfter = -1;    // the loads and saves the Save-as field last named the picture after
   let working = Promise.resolve();  // the last action, with its question
 
   // An action runs to its end before the next starts.
@@ -117,6 +118,17 @@
     saveAsUsed.classList.toggle('problem', problem !== '');
   }
   saveAsName.addEventListener('input', showSaveName);
+  // A click into the field selects the name, so that typing replaces it
+  // (the click's own release would otherwise put the caret there instead).
+  let selectedOnFocus = false;
+  saveAsName.addEventListener('focus', () => {
+    saveAsName.select();
+    selectedOnFocus = true;
+  });
+  saveAsName.addEventListener('mouseup', e => {
+    if (selectedOnFocus) e.preventDefault();
+    selectedOnFocus = false;
+  });
   saveAsFormat.addEventListener('change', showSaveName);
 
   // --- The files' own actions ---------------------------------------------
@@ -197,6 +209,13 @@
     const picture = shelf.label;
     label.textContent = picture;
     waitNote.hidden = shelf.ready;
+    // After every load and save the field names the picture again, not what was typed before.
+    if (shelf.save_as.files !== namedAfter) {
+      namedAfter = shelf.save_as.files;
+      saveAsName.value = shelf.save_as.name;
+      saveAsFormat.selectedIndex = shelf.save_as.format;
+      showSaveName();
+    }
     const items = JSON.stringify([shelf.palette, shelf.items]);
     if (items !== shownItems) {
       shownItems = items;
@@ -240,8 +259,8 @@
   el('export-png').addEventListener('click', () => {
     giveBackFocus();
     if (!Module.calledRun) return;
-    const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
-    const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
+    const transparent = Number(exportTransparent.value);
+    const png = JSON.parse(text(outsideProgram(() => Module._mosaiko_export_png(Number(exportScale.value), transparent))));
     if (png.size) {
       const at = Module._mosaiko_export_bytes();
       window.mosaiko.download(Module.HEAPU8.slice(at, at + png.size), png.name, 'image/png');

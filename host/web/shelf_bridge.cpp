@@ -150,7 +150,18 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
                           {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
     std::vector<json::Value> registers;
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
-    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
+    // What the Save-as field shows after a load or save: the picture's name
+    // and the place of its format in the field's choice; "files" changes
+    // with every load and save.
+    const studio::PictureState& picture = host::web::page_picture();
+    studio::SaveAsName save_as = studio::save_as_name(picture.name());
+    int format = 0;
+    for (int k = 0; k < 3; ++k)
+        if (host::web::shelf::kSaveFormats[k] == save_as.format) format = k;
+    s.text = json::object({{"label", json::string(picture.label())},
+                           {"save_as", json::object({{"name", json::string(save_as.name)},
+                                                     {"format", json::number(format)},
+                                                     {"files", json::number(picture.files_closed())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
                            {"items", json::list(items)}})
@@ -354,15 +365,19 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) 
     PageStudio& s = studio_now();
     studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
     std::string file;
-    if (!plan.refusal) {
+    // Into the export folder of the disk too, over any there: the page
+    // downloads it at once, so nothing is asked.
+    studio::ExportFiles files = studio::export_files(".", plan.names);
+    studio::Outcome failure = plan.refusal ? plan.refusal : studio::write_exports(".", files, plan.contents, true);
+    if (!failure) {
         s.bytes = plan.contents[0];
-        file = plan.names[0];
+        file = files.names[0];
     } else {
         s.bytes.clear();
     }
     s.text = json::object({{"name", json::string(file)},
                            {"size", json::number(static_cast<long long>(s.bytes.size()))},
-                           {"say", json::string(plan.refusal ? plan.refusal->text : plan.said)}})
+                           {"say", json::string(failure ? failure->text : plan.said)}})
                  .text;
     return s.text.c_str();
 }

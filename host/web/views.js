@@ -183,12 +183,23 @@
 
   // --- Exports ----------------------------------------------------------
 
+  // An export writes into the disk's export folder outside the program:
+  // its writes cannot wait for the storage (disk_sync.js).
+  function outsideProgram(call) {
+    M().pageCalling = true;
+    try {
+      return call();
+    } finally {
+      M().pageCalling = false;
+    }
+  }
+
   function exportSettings() {
     return [Number(exportScale.value), Number(exportTransparent.value), fps()];
   }
 
   function exportSheet() {
-    const name = M()._mosaiko_views_export_sheet(...exportSettings());
+    const name = outsideProgram(() => M()._mosaiko_views_export_sheet(...exportSettings()));
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const { sheet: sheetPath, map: mapPath } = json(M()._mosaiko_views_export_paths());
@@ -199,7 +210,7 @@
   }
 
   function exportGif() {
-    const name = M()._mosaiko_views_export_gif(...exportSettings());
+    const name = outsideProgram(() => M()._mosaiko_views_export_gif(...exportSettings()));
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const gifPath = json(M()._mosaiko_views_export_paths()).gif;

@@ -256,7 +256,7 @@ TEST(StudioActions, APngExportIsByteForByteWhatTheConverterWrites) {
 // The sequence as the panel reads it from the shelf, written as a sheet with
 // its map and as a GIF, against the converter run on the same files; two
 // .GRA and an .ASC of one stem show the map's names made unique.
-TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrites) {
+TEST(StudioActions, TheSequencesSheetMapWithItsTagAndGifAreByteForByteWhatTheConverterWrites) {
     TempDir dir;
     dir.write("WALK1.GRA", gra_of(random_sprite(1)));
     dir.write("WALK2.GRA", gra_of(random_sprite(2)));
@@ -278,6 +278,8 @@ TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrit
                                          "WALK_sheet.json", "--gif",          "WALK.gif"};
         if (c.transparent >= 0) args.insert(args.end(), {"--transparent", std::to_string(c.transparent)});
         if (c.fps > 0) args.insert(args.end(), {"--fps", std::to_string(c.fps)});
+        // The sequence is the map's one tag, named after its stem.
+        args.insert(args.end(), {"--tag", "WALK:0-2"});
         args.insert(args.end(), run.begin(), run.end());
         std::string err;
         ASSERT_EQ(run_binary(args, &err), 0) << err;

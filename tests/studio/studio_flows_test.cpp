@@ -136,13 +136,13 @@ TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
     picture.pixels[0] = 4;
     studio::ExportPlan png = studio::png_export(picture, "sub\\SHIP.GRA", 2, -1);
     EXPECT_EQ(png.names, std::vector<std::string>{"SHIP.png"});
-    EXPECT_EQ(png.said, "Exported SHIP.png.");
+    EXPECT_EQ(png.said, "Exported export/SHIP.png.");
     EXPECT_EQ(studio::png_export(picture, "", 17, -1).refusal->text, "No PNG: the scale is 1 to 16.");
     EXPECT_EQ(studio::sheet_names({"WALK1.GRA", "WALK2.GRA"}, "SHIP.GRA"),
               (std::vector<std::string>{"WALK1_sheet.png", "WALK1_sheet.json"}));
     studio::ExportPlan sheet =
         studio::sheet_export({picture, picture}, {"WALK1.GRA", "WALK2.GRA"}, "walk1_sheet.png", "walk1_sheet.json", {});
-    EXPECT_EQ(sheet.said, "Exported walk1_sheet.png and its JSON.");
+    EXPECT_EQ(sheet.said, "Exported export/walk1_sheet.png and its JSON.");
     EXPECT_EQ(sheet.names, (std::vector<std::string>{"walk1_sheet.png", "walk1_sheet.json"}));
     EXPECT_EQ(studio::gif_export({}, "WALK1.gif", {}).refusal->text, "No GIF: no frames to export.");
 

@@ -218,6 +218,25 @@ describe('saving', () => {
     assert.deepEqual(await diskBytes('hero.GFX'), await readFile(join(replaced, 'hero.GFX')));
   });
 
+  test('the Save-as field names the picture after every load and save, and a click into it selects the name', async () => {
+    await reload(page);
+    const field = () => page.$eval('#save-as-name', input => input.value);
+    await typeScript(page, `${PICTURE}<Alt-R>COIN1<Enter><Alt-R>COIN2<Enter>`);
+    assert.equal(await field(), 'COIN2', 'after a save by the program\'s own keys');
+    await clickShelf('COIN1.GRA');
+    assert.equal(await pictureLabel(), 'COIN1.GRA');
+    assert.equal(await field(), 'COIN1', 'after a load from the shelf');
+    await page.click('#save-as-name');
+    await page.keyboard.type('COIN9');
+    assert.equal(await field(), 'COIN9', 'the name typed replaced the one selected');
+    await clickButton('#save-as-button');
+    assert.equal(await pictureLabel(), 'COIN9.GRA');
+    await page.select('#save-as-format', '.GFX');
+    await typeScript(page, '<Alt-G>COIN2.GRA<Enter>');
+    assert.equal(await field(), 'COIN2');
+    assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA', 'and its format');
+  });
+
   test('New forgets the name, and Save with no name is refused and says to save as', async () => {
     await clickButton('#picture-new');
     assert.equal(await questionOpen(), false);
@@ -368,12 +387,12 @@ async function decodeRgba(bytes) {
 
 describe('the PNG export', () => {
   const cases = [
-    { scale: 1, transparent: '' },
+    { scale: 1, transparent: '-1' },
     { scale: 4, transparent: '0' },
     { scale: 16, transparent: '12' },
   ];
   for (const { scale, transparent } of cases) {
-    test(`at scale ${scale} with ${transparent === '' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
+    test(`at scale ${scale} with ${transparent === '-1' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
       await clickShelf('vessel.GRA');
       if (await questionOpen()) await answer(true);
       await page.$eval('#export-scale', (input, s) => { input.value = s; }, String(scale));
@@ -381,7 +400,7 @@ describe('the PNG export', () => {
       const got = await downloadBy(page, () => page.$eval('#export-png', b => b.click()), 'vessel.png', await tempDir('mosaiko-web-export-'));
       const dir = await desktopDir(SHIP);
       const out = join(dir, 'want.png');
-      const options = ['--scale', String(scale), ...(transparent === '' ? [] : ['--transparent', transparent])];
+      const options = ['--scale', String(scale), ...(transparent === '-1' ? [] : ['--transparent', transparent])];
       await run(DESKTOP, ['convert', ...options, join(dir, 'ship.GRA'), out]);
       const want = await readFile(out);
       const [a, b] = [await decodeRgba(got), await decodeRgba(want)];

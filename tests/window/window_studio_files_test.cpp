@@ -91,6 +91,9 @@ protected:
         return {};
     }
     static constexpr int kNeighbour = 100;  // pixels from a thumbnail's centre into the one before it
+    // The Export section's sheet and GIF buttons from the first thumbnail's
+    // centre, with the Shelf and Export sections open.
+    static constexpr Point kSheetButton{86, 201}, kGifButton{86, 224};
 
     static std::string to_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -155,7 +158,7 @@ TEST_F(WindowStudioFiles, SaveWritesAPictureOpenedFromAFolderOfTheDiskBackThere)
     ASSERT_EQ(journal_when(opened + "5"), opened + "5");
     Point pen = find_lit(28, 18);
     ASSERT_GE(pen.x, 0) << "no lit pencil button";
-    click({pen.x + 40, pen.y - 45});  // the picture's Save, above the tools
+    click({pen.x + 45, pen.y - 107});  // the picture's Save, above the tools
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));  // yes, replace it
     const std::string saved = opened + "5<Alt-R>sub\\PIC.GRA<Enter>y";
@@ -261,42 +264,50 @@ TEST_F(WindowStudioFiles, ClicksAndKeysThatWaitedForTheWindowTogetherGoWhereEach
     EXPECT_EQ(disk_file("COPY.GRA"), read_text(dir_ / "disk" / "RED.GRA"));
 }
 
-// The disk has the sheet's name in another case: the panel asks before the
-// export replaces it; No leaves it, Yes writes the sheet over it under the
-// disk's spelling with a map that names that file. The GIF, a name the disk
-// does not have, is written without a question.
-TEST_F(WindowStudioFiles, TheSheetExportAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
+// The export folder of the disk has the sheet's name in another case: the
+// panel asks before the export replaces it; No leaves it, Yes writes the
+// sheet over it under the folder's spelling with a map that names that
+// file. The GIF, a name the folder does not have, is written without a
+// question. The disk itself gets nothing, so the shelf shows the pictures.
+TEST_F(WindowStudioFiles, TheSheetExportGoesIntoTheExportFolderAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
     write_bytes(dir_ / "disk" / "WALK1.GRA", gra_of_colour(12));
     write_bytes(dir_ / "disk" / "WALK2.GRA", gra_of_colour(10));
-    write_bytes(dir_ / "disk" / "walk1_sheet.png", {'o', 'l', 'd'});
+    fs::create_directories(dir_ / "disk" / "export");
+    write_bytes(dir_ / "disk" / "export" / "walk1_sheet.png", {'o', 'l', 'd'});
     open_sections(host::studio::kSectionShelf | host::studio::kSectionExport);
     ASSERT_NO_FATAL_FAILURE(start_editor_with({"WALK1.GRA"}));
     ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
     Point red = find_square(12);
     ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
-    const Point sheet{red.x + 86, red.y + 199}, gif{red.x + 86, red.y + 222};  // the Export section's buttons
+    const Point sheet{red.x + kSheetButton.x, red.y + kSheetButton.y}, gif{red.x + kGifButton.x, red.y + kGifButton.y};
 
     click(sheet);
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png"), "old") << "No";
-    EXPECT_FALSE(fs::exists(dir_ / "disk" / "WALK1_sheet.json")) << "No: nothing of the export written";
+    EXPECT_EQ(read_text(dir_ / "disk" / "export" / "walk1_sheet.png"), "old") << "No";
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / "export" / "WALK1_sheet.json")) << "No: nothing of the export written";
 
     click(sheet);
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
-    const std::string map = disk_file("WALK1_sheet.json");
+    const std::string map = disk_file("export/WALK1_sheet.json");
     EXPECT_NE(map.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << map;
-    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png").substr(0, 4), "\x89PNG") << "Yes: the sheet over it";
+    EXPECT_NE(map.find("\"animations\""), std::string::npos) << "the sequence as its tag: " << map;
+    EXPECT_EQ(read_text(dir_ / "disk" / "export" / "walk1_sheet.png").substr(0, 4), "\x89PNG")
+        << "Yes: the sheet over it";
 
     click(gif);
-    EXPECT_EQ(disk_file("WALK1.gif").substr(0, 3), "GIF") << "written without a question";
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / "disk")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"WALK1.GRA", "WALK1.gif", "WALK1_sheet.json", "WALK2.GRA", "walk1_sheet.png"}));
+    EXPECT_EQ(disk_file("export/WALK1.gif").substr(0, 3), "GIF") << "written without a question";
+    auto names_in = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(names_in(dir_ / "disk" / "export"),
+              (std::vector<std::string>{"WALK1.gif", "WALK1_sheet.json", "walk1_sheet.png"}));
+    EXPECT_EQ(names_in(dir_ / "disk"), (std::vector<std::string>{"WALK1.GRA", "WALK2.GRA", "export"}));
 }
 
 // The disk folder's files, each name with its bytes.
