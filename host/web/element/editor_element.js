@@ -261,8 +261,13 @@ export class MosaikoEditor extends HTMLElement {
     if (!answer.ok) throw new Error(`The picture ${src} could not be fetched (${answer.status}).`);
     const bytes = new Uint8Array(await answer.arrayBuffer());
     if (this.machine !== machine) return;
-    const name = machine.withStrings([sourceName(url)], n => machine.text(machine.call('mosaiko_disk_name', n)));
-    if (!machine.hasFile(name)) {
+    // The upload rule decides the name; a file the disk has under it (in any
+    // case) is the one loaded.
+    const arrival = JSON.parse(machine.withStrings([sourceName(url)],
+      n => machine.text(machine.call('mosaiko_arrival', n, bytes.length))));
+    if (arrival.refusal) throw new Error(arrival.refusal);
+    const name = arrival.found || arrival.target;
+    if (!arrival.found) {
       if (!(await machine.writeFile(name, bytes))) this.say("The browser did not keep the disk: its storage is full.");
       this.diskSeen = machine.pictureFiles();
     }

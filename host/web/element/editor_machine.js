@@ -213,7 +213,6 @@ export function startMachine(options) {
       return files;
     },
     readFile: name => M.FS.readFile(`${diskPath}/${name}`),
-    hasFile: name => M.FS.analyzePath(`${diskPath}/${name}`).exists,
     // Puts a file on the disk and in the stored disk; gives whether it was kept.
     writeFile(name, bytes) {
       M.FS.writeFile(`${diskPath}/${name}`, bytes);
