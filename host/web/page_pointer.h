@@ -26,7 +26,7 @@ public:
     bool tool_key(desk::Desk& desk, desk::Tool what);
 
     // What to draw over the display now.
-    ToolPreview preview(const desk::Desk& desk) const { return pointer_.tools().preview(desk.brush(), desk.tools()); }
+    ToolPreview preview(const desk::Desk& desk) const { return pointer_.preview(desk.brush(), desk.tools()); }
 
 private:
     Pointer pointer_;

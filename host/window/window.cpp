@@ -244,7 +244,8 @@ private:
 
     // The pointer's strokes, clicks and tools (pointer.h). The journal holds
     // a stroke once it is whole: a click, or the cells the pointer passed,
-    // which a replay strokes through as one.
+    // which a replay strokes through as one, or for a stroke that painted
+    // just its cells (pixel-perfect, or on the tiled preview) those cells.
     void pressed(const SDL_MouseButtonEvent& button) {
         desk::Place place = place_at(button.x, button.y);
         if (button.button == SDL_BUTTON_RIGHT) return apply(pointer_.press_other(place));
@@ -260,6 +261,8 @@ private:
     void apply(const PointerStep& step) {
         for (const std::vector<desk::Cell>& stroke : step.strokes)
             record(stroke.size() == 1 ? action_text({desk::Action::Click, {}, stroke[0]}) : drag_path_text(stroke));
+        for (const std::vector<desk::Cell>& stroke : step.paints)
+            record(stroke.size() == 1 ? action_text({desk::Action::Click, {}, stroke[0]}) : paint_path_text(stroke));
         if (step.action) record(action_text(*step.action));
         for (const desk::Input& input : step.inputs) add(input);
     }
@@ -421,7 +424,7 @@ private:
     // The display, with a tool's preview drawn over a copy of it while one is
     // under way; whether anything was drawn.
     bool present_display(const Area& changed) {
-        ToolPreview preview = pointer_.tools().preview(desk_->brush(), desk_->tools());
+        ToolPreview preview = pointer_.preview(desk_->brush(), desk_->tools());
         if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
         Area whole{0, 0, picture_.width, picture_.height};
         if (preview.empty()) {
