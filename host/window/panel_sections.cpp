@@ -40,6 +40,7 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     draw_picture_header(ready);
+    draw_brush(ready);
     draw_tools(ready);
     draw_shelf(ready);
     draw_previews();
