@@ -77,9 +77,9 @@ private:
     // stroke the cells the pointer was seen on; for an exact one the grid
     // cells painted.
     std::vector<desk::Cell> stroke_;
-    bool exact_ = false;     // the stroke paints just its cells (paints, not strokes)
-    bool on_tiles_ = false;  // an exact stroke's cells are the tiled preview's
-    desk::Cell at_{};        // an exact stroke's last cell, the tiled preview's when on_tiles_
+    bool exact_ = false;                          // the stroke paints just its cells (paints, not strokes)
+    bool on_tiles_ = false;                       // an exact stroke's cells are the tiled preview's
+    desk::Cell at_{};                             // an exact stroke's last cell, the tiled preview's when on_tiles_
     std::optional<desk::PerfectStroke> perfect_;  // a pixel-perfect stroke's corners
     std::optional<desk::Cell> over_;
 };

@@ -38,11 +38,11 @@ enum class ToolKeyUse : uint8_t {
 // What a press and a release of the main mouse button make when the tool is
 // the one picked.
 enum class ToolDrag : uint8_t {
-    None,   // nothing: the pencil's strokes are the pointer's own (pointer.h)
+    None,     // nothing: the pencil's strokes are the pointer's own (pointer.h)
     Perfect,  // the same, each stroke leaving out the corner cell of every L it turns (pixel-perfect)
-    Shape,  // the tool's shape between the press and the release, shown while it is dragged
-    Box,    // a box between the press and the release, its outline shown while it is dragged
-    Point,  // the tool at the cell where the button is let go
+    Shape,    // the tool's shape between the press and the release, shown while it is dragged
+    Box,      // a box between the press and the release, its outline shown while it is dragged
+    Point,    // the tool at the cell where the button is let go
 };
 
 // The panel's rows of tool buttons, in the order they are drawn.

@@ -38,15 +38,16 @@ void StudioPanel::Impl::draw_brush(bool ready) {
     for (int k = 0; k < platform::kColourCount; ++k) {
         if (k > 0) ImGui::SameLine();
         ImGui::PushID(k);
-        if (ImGui::ColorButton("##bar", imgui_colour(bar[k]), ImGuiColorEditFlags_NoTooltip, ImVec2(kBarWidth, kBarHeight))) {
+        if (ImGui::ColorButton("##bar", imgui_colour(bar[k]), ImGuiColorEditFlags_NoTooltip,
+                               ImVec2(kBarWidth, kBarHeight))) {
             PanelRequest r;
             r.kind = PanelRequest::Kind::Action;
             r.file = desk::Input{desk::Action::Swatch, {}, {}, {}, k};
             requests.push_back(r);
         }
         if (k == (brush & 15))
-            ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                                contrasting(bar[k]), 0, 0, 2);
+            ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), contrasting(bar[k]),
+                                                0, 0, 2);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("colour %d: the brush becomes it (key %c)", k, editor::kSwatchLabels[k]);
         ImGui::PopID();

@@ -39,8 +39,8 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
     ImGui::Begin("Studio", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
-    draw_picture_header(ready);
     draw_brush(ready);
+    draw_picture_header(ready);
     draw_tools(ready);
     draw_shelf(ready);
     draw_previews();
