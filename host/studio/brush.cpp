@@ -1,6 +1,8 @@
 // The colour bar's colours and the brush's mark.
 #include "host/studio/brush.h"
 
+#include <cmath>
+
 #include "editor/screen/grid.h"
 
 namespace host::studio {
@@ -15,6 +17,16 @@ platform::Colours colour_bar_colours(const platform::PaletteRegisters& registers
     platform::Colours out{};
     for (int k = 0; k < platform::kColourCount; ++k) out[k] = platform::kRgbiColours[registers[k] & kLastColour];
     return out;
+}
+
+platform::Rgb label_colour(const platform::Rgb& colour) {
+    auto linear = [](uint8_t v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+    // Contrast with white (1.05 / (l + 0.05)) against that with black ((l + 0.05) / 0.05).
+    return 1.05 * 0.05 > (l + 0.05) * (l + 0.05) ? kMarkLight : kMarkDark;
 }
 
 MarkBox brush_mark_box(int brush) {

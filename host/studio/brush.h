@@ -16,6 +16,10 @@ namespace host::studio {
 // when one is chosen, is to be shown here instead.
 platform::Colours colour_bar_colours(const platform::PaletteRegisters& registers);
 
+// Black or white, whichever contrasts more with `colour` (by the relative
+// luminance of WCAG): the colour of the brush's key written on it.
+platform::Rgb label_colour(const platform::Rgb& colour);
+
 // The box of the display's pixels that the brush's mark lies in: a ring one
 // pixel wide just outside swatch `brush`'s square, in the gaps beside it
 // and the rows of background above and below it.

@@ -61,13 +61,14 @@
     const text = M().UTF8ToString(M()._mosaiko_brush());
     if (text === shown) return;
     shown = text;
-    const { brush, keys, bar: colours, marked, mark } = JSON.parse(text);
+    const { brush, keys, bar: colours, label, marked, mark } = JSON.parse(text);
     if (!buttons.length) makeBar(colours, keys);
     colours.forEach((colour, k) => {
       buttons[k].style.background = colour;
       buttons[k].setAttribute('aria-pressed', String(k === brush));
     });
     brushBox.style.background = colours[brush];
+    brushBox.style.color = label;
     brushBox.textContent = keys[brush];
     brushBox.dataset.colour = brush;
     brushBox.title = `The brush: colour ${brush}, what a click paints`;

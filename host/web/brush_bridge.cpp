@@ -38,8 +38,9 @@ std::string hex(const platform::Rgb& c) {
 extern "C" {
 
 // The brush and the bar, as JSON: {"brush": 15, "keys": "0123456789ABCDEF",
-// "bar": ["#000000", ...], "marked": true, "mark": {"x": ..., "y": ...,
-// "w": ..., "h": ...}}: the keys that paint each colour, and whether the
+// "bar": ["#000000", ...], "label": "#000000", "marked": true, "mark": {"x": ..., "y": ...,
+// "w": ..., "h": ...}}: the keys that paint each colour, the colour of the
+// brush's key written on it, and whether the
 // mark is shown (not while the display shows no swatches, on the text screen).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_brush() {
     static std::string text;  // the page reads the text after the call returns
@@ -54,6 +55,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_brush() {
     text = json::object({{"brush", json::number(brush)},
                          {"keys", json::string(editor::kSwatchLabels)},
                          {"bar", json::strings(colours)},
+                         {"label", json::string(hex(host::studio::label_colour(bar[brush & 15])))},
                          {"marked", json::boolean(marked)},
                          {"mark", json::object({{"x", json::number(b.x)},
                                                 {"y", json::number(b.y)},

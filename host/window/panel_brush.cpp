@@ -17,7 +17,8 @@ ImVec4 imgui_colour(const platform::Rgb& c) { return {c.r / 255.f, c.g / 255.f, 
 
 // Black or white, whichever shows better on `c`.
 ImU32 contrasting(const platform::Rgb& c) {
-    return c.r * 299 + c.g * 587 + c.b * 114 > 128 * 1000 ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
+    const platform::Rgb l = studio::label_colour(c);
+    return IM_COL32(l.r, l.g, l.b, 255);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ describe('drawing', () => {
     await sameAsDesktop('<Click-3-3><Click-4-4><Drag-8-3-9-3-9-4>', 'the pencil paints the corner');
   });
 
-  test('the pixel-perfect pencil has its button, lit while it is the tool', async () => {
+  test('the pixel-perfect pencil has a button of its own, its key in its title', async () => {
     const button = await page.$('#tools button[data-keys="Ctrl+Shift+L"]');
     assert.ok(button, 'a button with the key in its title');
     await button.click();
