@@ -224,6 +224,14 @@ TEST(Pointer, AStrokeLongerThanTheJournalHoldsGoesOnAsAnotherFromItsLastCell) {
     EXPECT_EQ(out.inputs,
               (std::vector<std::string>{"start 1,1", "to 2,1", "to 3,1", "end", "start 3,1", "to 4,1", "end"}));
     EXPECT_EQ(out.kept, (std::vector<std::string>{"stroke 1,1 2,1 3,1", "stroke 3,1 4,1"}));
+    // So does one that paints just its cells, its corners still left out
+    // across the join.
+    Pointer perfect(3);
+    perfect.tools().key(Tool::PixelPencil, std::nullopt, 0, 15, {});
+    out = run(perfect, {press(cell(1, 1)), move(cell(3, 1)), move(cell(4, 1)), move(cell(4, 2)), release()});
+    EXPECT_EQ(out.inputs, (std::vector<std::string>{"start 1,1", "paint 2,1", "paint 3,1", "end", "start 3,1",
+                                                    "paint 4,2", "end"}));
+    EXPECT_EQ(out.kept, (std::vector<std::string>{"paint 1,1 2,1 3,1", "paint 3,1 4,2"}));
 }
 
 TEST(Pointer, AToolTakesThePressAndGivesItsShapeOnTheRelease) {
