@@ -70,6 +70,7 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
     // Every text wraps at the panel's edge instead of running under the scroll bar.
     ImGui::PushTextWrapPos(0);
+    draw_brush(ready);
     draw_picture_header(ready);
     draw_tools(ready);
     draw_shelf(ready);

@@ -92,7 +92,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     desk::Cell cursor = desk::cursor_cell();
     if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;
     else if (now.pixels != p.picture.pixels) p.picture_changed = true;
-    if (desk.tools().mirror != p.mirror) p.dirty = true;
+    if (desk.tools().mirror != p.mirror || desk.brush() != p.brush) p.dirty = true;
+    p.brush = desk.brush();
     p.mirror = desk.tools().mirror;
     p.picture = now;
     p.cursor = cursor;

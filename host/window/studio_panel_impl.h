@@ -1,7 +1,8 @@
 // The studio panel's state, shared by the files that each do one of its jobs:
 // studio_panel.cpp (the window's calls and the frame), panel_actions.cpp
 // (clicks turned into the studio core's plans), panel_sections.cpp (what is
-// on the panel), panel_onion.cpp (the onion skin), with the folder watch,
+// on the panel), panel_onion.cpp (the onion skin), panel_brush.cpp (the
+// brush and its colour bar, and the tiled preview's place), with the folder watch,
 // the input feed and the surface in classes of their own. Private to the
 // panel.
 #pragma once
@@ -42,6 +43,7 @@ struct StudioPanel::Impl {
     studio::HistoryStrip history;
     Sprite picture{};  // the picture as the command loop last showed it
     desk::Cell cursor{1, 1};
+    int brush = desk::kFirstBrush;  // the colour a click paints (panel_brush.cpp)
     platform::PaletteRegisters registers = platform::default_palette();
 
     FolderWatch watch;
@@ -141,6 +143,7 @@ struct StudioPanel::Impl {
     bool section(const char* title, unsigned bit);
     void draw_widgets(bool ready);
     void draw_picture_header(bool ready);
+    void draw_brush(bool ready);
     void draw_tools(bool ready);
     void draw_shelf(bool ready);
     void draw_previews();
