@@ -406,14 +406,18 @@ private:
         view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label());
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        // The onion skin lies over the grid: the display is drawn whole under it.
-        std::string onion;
+        // The game colours and the onion skin lie over the grid: the display
+        // is drawn whole under them.
+        std::string onion, game;
         bool onion_shown = panel_.onion_shown(onion);
-        if (onion != onion_ || (onion_shown && !changed.empty())) view_.invalidate();
+        bool game_shown = panel_.game_colours_shown(game);
+        onion += '\0' + game;
+        if (onion != onion_ || ((onion_shown || game_shown) && !changed.empty())) view_.invalidate();
         onion_ = onion;
-        if (present_display(changed) && onion_shown) {
+        if (present_display(changed) && (onion_shown || game_shown)) {
             Rect r = view_.shown_rect();
-            panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (game_shown) panel_.draw_game_colours(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (onion_shown) panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
         }
         panel_.draw(view_.sdl_window(), view_.display_width());
     }
@@ -464,7 +468,7 @@ private:
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
-    std::string onion_;          // what the onion skin last drew, empty for none
+    std::string onion_;          // what the onion skin and the game colours last drew
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
 };
