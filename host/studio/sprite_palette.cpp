@@ -2,6 +2,9 @@
 #include "host/studio/sprite_palette.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "host/convert/formats.h"
@@ -44,18 +47,27 @@ std::string remembered_name(const fs::path& folder) {
     return first == std::string::npos ? std::string{} : text.substr(first, last - first + 1);
 }
 
+// The memory is written beside itself and renamed into place, so it is
+// whole or not there; with the C library's files, which the page has too.
 Outcome remember(const fs::path& folder, const std::string& name) {
+    const fs::path memory = folder / kSpritePaletteMemory;
+    const auto refused = [](const std::string& what) {
+        return failed(Problem::WriteFailed, std::string(kSpritePaletteMemory) + ": " + what);
+    };
     std::error_code ec;
-    fs::path memory = folder / kSpritePaletteMemory;
-    std::string why;
     if (name.empty()) {
         fs::remove(memory, ec);
-        if (ec) return failed(Problem::WriteFailed, std::string(kSpritePaletteMemory) + ": " + ec.message());
-        return {};
+        return ec ? refused(ec.message()) : Outcome{};
     }
-    std::string line = name + "\n";
-    if (!convert::write_whole(memory.string(), {line.begin(), line.end()}, why))
-        return failed(Problem::WriteFailed, why);
+    const std::string line = name + "\n", temp = memory.string() + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) return refused(std::strerror(errno));
+    bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), memory.string().c_str()) != 0) {
+        std::string why = std::strerror(errno);
+        fs::remove(temp, ec);
+        return refused(why);
+    }
     return {};
 }
 
