@@ -40,6 +40,9 @@ constexpr HelpRow kRows[] = {
      "`<RenameFile-NAME-NEW>`, `<DeleteFile-NAME>`)"},
     {P::Panel, "Tiled, Animation, Onion skin", "previews of the picture and its sequence"},
     {P::Panel, "Load palette, Save palette", "the registers set by Alt-D keys, or written as a file"},
+    {P::Panel, "Sprite palette, Game colours view",
+     "the game's 16 colours from a .gpl, .pal, .hex or PNG strip of the disk for the shelf, previews and exports "
+     "(the disk remembers it); the view draws them over the grid, never into the screen"},
     {P::Panel, "click a history step", "that many undos or redos"},
     {P::Panel, "a tool button", "what its key does (the tip names it); Replace takes the colour under the cursor"},
 };
