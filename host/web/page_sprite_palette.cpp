@@ -61,8 +61,7 @@ namespace json = host::web::json;
 extern "C" {
 
 // The sprite palette as JSON: its file's name ("" for none), its 16 colours
-// as #rrggbb (empty for none), the disk's palette files it may be chosen
-// from, and what the last choice had to say.
+// as #rrggbb (empty for none), and what the last choice had to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_sprite_palette() {
     static std::string text;
     const studio::SpritePalette& p = host::web::page_sprite_palette();
@@ -71,9 +70,17 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_sprite_palette() {
         for (const platform::Rgb& c : p.colours) colours.push_back(json::string(host::web::hex(c)));
     text = json::object({{"name", json::string(p.name)},
                          {"colours", json::list(colours)},
-                         {"files", json::strings(studio::palette_files(host::web::kDisk))},
                          {"said", json::string(host::web::now().said)}})
                .text;
+    return text.c_str();
+}
+
+// The disk's palette files the sprite palette may be chosen from, as a JSON
+// list: read anew at each call (a PNG is read to tell whether it is one), so
+// the page asks when the disk changed.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_sprite_palette_files() {
+    static std::string text;
+    text = json::strings(studio::palette_files(host::web::kDisk)).text;
     return text.c_str();
 }
 

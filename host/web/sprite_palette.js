@@ -23,7 +23,8 @@
   const state = () => JSON.parse(text(M()._mosaiko_sprite_palette()));
   const waiting = () => document.body.dataset.state === 'waiting';
 
-  let listed = null;  // the choices the list was made of
+  let files = null;   // the disk's palette files, read when the disk changed
+  let listed = null;  // what the list and the swatches were made of
 
   try {
     gameBox.checked = localStorage.getItem(VIEW_KEY) === '1';
@@ -42,24 +43,25 @@
   // read while the program waits for input (`now`: it is about to).
   function show(now = waiting()) {
     if (!M().calledRun || !now) return;
+    if (files === null) files = JSON.parse(text(M()._mosaiko_sprite_palette_files()));
     const palette = state();
-    const key = JSON.stringify([palette.name, palette.files]);
+    const key = JSON.stringify([palette.name, palette.colours, files]);
     if (key !== listed) {
       listed = key;
-      const files = palette.name && !palette.files.includes(palette.name) ? [palette.name, ...palette.files] : palette.files;
-      choice.replaceChildren(option(NONE, 'none (the PC\u2019s colours)'), ...files.map(name => option(name, name)));
+      const names = palette.name && !files.includes(palette.name) ? [palette.name, ...files] : files;
+      choice.replaceChildren(option(NONE, 'none (the PC\u2019s colours)'), ...names.map(name => option(name, name)));
+      choice.value = palette.name;
+      swatches.replaceChildren(...palette.colours.map((colour, k) => {
+        const item = document.createElement('li');
+        item.title = `colour ${k} is ${colour} in the game`;
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.background = colour;
+        item.append(swatch, `${k}`);
+        return item;
+      }));
+      gameBox.disabled = !palette.name;
     }
-    choice.value = palette.name;
-    swatches.replaceChildren(...palette.colours.map((colour, k) => {
-      const item = document.createElement('li');
-      item.title = `colour ${k} is ${colour} in the game`;
-      const swatch = document.createElement('span');
-      swatch.className = 'swatch';
-      swatch.style.background = colour;
-      item.append(swatch, `${k}`);
-      return item;
-    }));
-    gameBox.disabled = !palette.name;
     drawLayer(true);
   }
 
@@ -95,6 +97,7 @@
       if (window.mosaikoShelf) window.mosaikoShelf.refresh();
       if (window.mosaikoViews) window.mosaikoViews.refresh();
     }
+    files = null;
     listed = null;
     show(true);
   }
@@ -110,7 +113,10 @@
     if (window.mosaikoViews) window.mosaikoViews.refresh();
   });
   document.addEventListener('mosaiko-waiting', () => show(true));
-  document.addEventListener('mosaiko-disk', () => show());
+  document.addEventListener('mosaiko-disk', () => {
+    files = null;
+    show();
+  });
 
   // For tests: the choice of a file by its name, as the list makes it.
   window.mosaikoSpritePalette = { choose };

@@ -11,8 +11,8 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
-  DESKTOP, FIREFOX, canvasPixels, cellPixel, compareImages, decodePng, desktopRun, desktopScreenshot, downloadBy,
-  pageFixture, reload, shownPixels, typeScript,
+  DESKTOP, FIREFOX, canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopRun, desktopScreenshot,
+  downloadBy, pageFixture, pressCtrl, reload, shownPixels, typeScript,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -172,6 +172,35 @@ describe('the sprite palette', () => {
     await settled();
     assert.match(await page.$eval('#status', p => p.textContent), /^Painted in coin\.png\.$/);
     assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, load('WALK2.GRA'), work)), '');
+  });
+
+  // Headless Firefox lets no page write a picture on the clipboard.
+  test('a picture pasted in the game\u2019s colours is pasted by its exact colours', { skip: FIREFOX }, async () => {
+    await page.browserContext().overridePermissions(new URL(page.url()).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await choose('game.gpl');
+    const written = await page.evaluate(async (one, two) => {
+      // 16 x 16 pixels: colour 1 and then colour 2 in the first row, the rest transparent.
+      const picture = new OffscreenCanvas(16, 16);
+      const context = picture.getContext('2d');
+      context.fillStyle = `rgb(${one.join(',')})`;
+      context.fillRect(0, 0, 1, 1);
+      context.fillStyle = `rgb(${two.join(',')})`;
+      context.fillRect(1, 0, 1, 1);
+      const png = await picture.convertToBlob({ type: 'image/png' });
+      try {
+        await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+        return true;
+      } catch (err) {
+        return String(err);
+      }
+    }, GAME[1], GAME[2]);
+    assert.equal(written, true);
+    const p = await clientPoint(page, ...cellPixel(7, 3));
+    await page.mouse.move(p.x, p.y);
+    await pressCtrl(page, 'KeyV');
+    await settled();
+    assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, '<Clip-12><Paste-7-3>', work)), '');
   });
 
   test('a file of other than 16 colours is refused with its count, and nothing changes', async () => {
