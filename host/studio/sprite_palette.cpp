@@ -27,8 +27,11 @@ bool read_file(const fs::path& path, std::size_t most, std::vector<uint8_t>& byt
     return false;
 }
 
-// The palette file `name` of the folder, read as a sprite palette.
+// The palette file `name` of the folder, read as a sprite palette; a name
+// that leads into another folder is no file of this one.
 Outcome read_from(const fs::path& folder, const std::string& name, SpritePalette& out) {
+    if (name.find_first_of("/\\") != std::string::npos || name == "..")
+        return failed(Problem::BadName, name + ": not a file of the disk folder");
     std::vector<uint8_t> bytes;
     std::string why;
     if (!read_file(folder / name, convert::kMostPaletteBytes, bytes, why))

@@ -112,6 +112,7 @@ TEST(StudioSpritePalette, AWrongFileIsRefusedWithItsCountAndNothingChanges) {
         {"eight.hex", studio::Problem::Unreadable, "eight.hex: has 8 colours, needs 16"},
         {"ship.txt", studio::Problem::WrongKind, "ship.txt: a palette file is .gpl, .pal, .hex or .png"},
         {"gone.gpl", studio::Problem::Unreadable, "gone.gpl: "},
+        {"../game.hex", studio::Problem::BadName, "../game.hex: not a file of the disk folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
