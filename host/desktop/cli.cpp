@@ -78,7 +78,10 @@ std::string usage_text() {
            "multiples), F12 (a screenshot into the disk folder), Ctrl+Z and Ctrl+Y (undo\n"
            "and redo) and " +
            help::kPanelKeyName +
-           " (the studio panel, hidden or shown).\n"
+           " (the studio panel, hidden or shown). The panel's sprite palette, a palette\n"
+           "file of the disk folder that the folder remembers in mosaiko-palette.txt,\n"
+           "gives the colours the studio shows and exports sprites in; the PC's\n"
+           "registers are never touched.\n"
            "\n"
            "  --open FILE             load FILE at start, typing the load command\n"
            "  --home-disk             the disk is ~/Mosaiko (made when missing) unless\n"

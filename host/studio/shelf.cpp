@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/studio/sprite_palette.h"
+
 namespace host::studio {
 
 namespace fs = std::filesystem;
@@ -41,11 +43,19 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
             item.reading.why = "not read yet";
             continue;
         }
-        item.reading = read_picture_file(folder / item.name);
+        item.reading = read_picture_file(folder / item.name, colours_);
         read_one = true;
     }
     items_ = std::move(listed);
     return changed;
+}
+
+bool Shelf::set_colours(const convert::Palette& colours) {
+    if (same_colours(colours, colours_)) return false;
+    colours_ = colours;
+    for (ShelfItem& item : items_)
+        if (item.format == Format::Png) item.unread = true;
+    return true;
 }
 
 bool Shelf::pending() const {

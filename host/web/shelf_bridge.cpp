@@ -27,6 +27,7 @@
 #include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
+#include "host/web/page_sprite_palette.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos/doswatch.h"
@@ -141,6 +142,7 @@ extern "C" {
 // be typed).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
+    s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
     s.shelf.refresh(host::web::shelf::kDisk);
     std::vector<json::Value> items;
     for (const studio::ShelfItem& item : s.shelf.items())
@@ -164,22 +166,22 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
                                                      {"files", json::number(picture.files_closed())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
+                           {"sprite_palette", json::number(host::web::page_sprite_palette_version())},
                            {"items", json::list(items)}})
                  .text;
     return s.text.c_str();
 }
 
-// The shelf item `index`'s 16 x 16 pixels as RGBA in the colours the display
-// shows now; null when there is no such readable item.
+// The shelf item `index`'s 16 x 16 pixels as RGBA in the colours the studio
+// shows sprites in (the sprite palette when one is chosen, else those the
+// display shows now); null when there is no such readable item.
 EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     PageStudio& s = studio_now();
     const auto& items = s.shelf.items();
     if (index < 0 || static_cast<std::size_t>(index) >= items.size() || !items[index].reading.readable) return nullptr;
-    s.bytes.clear();
-    for (uint8_t c : items[index].reading.sprite.pixels) {
-        const platform::Rgb& rgb = platform::kRgbiColours[platform::display().palette[c & 15] & 15];
-        s.bytes.insert(s.bytes.end(), {rgb.r, rgb.g, rgb.b, 0xFF});
-    }
+    const auto& pixels = items[index].reading.sprite.pixels;
+    studio::rgba_of(pixels.data(), pixels.size(),
+                    studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette), s.bytes);
     return s.bytes.data();
 }
 
@@ -339,8 +341,10 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
-    studio::Plan plan =
-        studio::paint_plan(name, studio::read_picture_bytes(studio::Format::Png, bytes), s.picture, s.cursor);
+    studio::Plan plan = studio::paint_plan(
+        name,
+        studio::read_picture_bytes(studio::Format::Png, bytes, studio::file_colours(host::web::page_sprite_palette())),
+        s.picture, s.cursor);
     if (plan.refusal) {
         s.news = plan.refusal->text;
         return 0;
@@ -363,7 +367,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
 // mosaiko_export_bytes) and what to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
     PageStudio& s = studio_now();
-    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
+    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent,
+                                                 studio::file_colours(host::web::page_sprite_palette()));
     std::string file;
     // Into the export folder of the disk too, over any there: the page
     // downloads it at once, so nothing is asked.

@@ -31,6 +31,7 @@ StudioPanel::~StudioPanel() { studio::save_settings(studio::settings_file(), imp
 void StudioPanel::open(SDL_Window*) {
     if (g_folder_event == 0) g_folder_event = SDL_RegisterEvents(1);
     impl_->watch.start(".", g_folder_event);
+    impl_->recall_sprite_palette();
 }
 
 bool StudioPanel::shown() const { return impl_->settings.shown; }

@@ -78,6 +78,12 @@ public:
     // (never in screen memory). `key` changes whenever what it draws does.
     bool onion_shown(std::string& key) const;
     void draw_onion(SDL_Window* window, int x, int y, int w, int h);
+    // The game colours view: the grid's cells, the preview and the swatches
+    // drawn over in the sprite palette's colours on the window's surface,
+    // under the onion skin (never in screen memory). `key` changes whenever
+    // the colours it draws in do.
+    bool game_colours_shown(std::string& key) const;
+    void draw_game_colours(SDL_Window* window, int x, int y, int w, int h);
 
     // The place of the tiled preview's picture under the point (x, y) of
     // the window, while the panel shows it and asks nothing.

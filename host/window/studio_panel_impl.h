@@ -21,6 +21,7 @@
 #include "host/studio/picture_state.h"
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
+#include "host/studio/sprite_palette.h"
 #include "host/window/folder_watch.h"
 #include "host/window/panel_input.h"
 #include "host/window/panel_surface.h"
@@ -45,6 +46,9 @@ struct StudioPanel::Impl {
     desk::Cell cursor{1, 1};
     int brush = desk::kFirstBrush;  // the colour a click paints (panel_brush.cpp)
     platform::PaletteRegisters registers = platform::default_palette();
+    // The disk folder's sprite palette, and the palette files it may be chosen from.
+    studio::SpritePalette sprite_palette;
+    std::vector<std::string> palette_files;
 
     FolderWatch watch;
     bool shelf_stale = true;
@@ -95,11 +99,20 @@ struct StudioPanel::Impl {
     Impl();
     ~Impl() { watch.stop(); }
 
+    // The colours the panel shows sprites in, and those its files are written and read in.
+    platform::Colours colours() const { return studio::sprite_colours(sprite_palette, registers); }
+    convert::Palette file_colours() const { return studio::file_colours(sprite_palette); }
+    // The colours the grid shows colour numbers in: the sprite palette's in
+    // the game colours view, else the PC's.
+    bool game_view() const { return settings.game_colours && sprite_palette.chosen(); }
+    platform::Colours grid_colours() const {
+        return game_view() ? sprite_palette.colours : studio::sprite_colours({}, registers);
+    }
     ImTextureID texture_of(const std::string& key, const std::vector<uint8_t>& pixels, int w, int h) {
-        return surface.texture_of(key, pixels, w, h, registers);
+        return surface.texture_of(key, pixels, w, h, colours());
     }
     ImTextureID sprite_texture(const std::string& key, const Sprite& s) {
-        return surface.sprite_texture(key, s, registers);
+        return surface.sprite_texture(key, s, colours());
     }
 
     // --- Clicks as the studio core's plans (panel_actions.cpp) ---
@@ -127,6 +140,11 @@ struct StudioPanel::Impl {
     void write_export(const studio::ExportPlan& plan);
     void load_palette();
     void save_palette();
+    // The disk folder's sprite palette as it remembers it, and choosing
+    // another (a palette file's name, or empty for none).
+    void recall_sprite_palette();
+    void choose_sprite_palette(const std::string& name);
+    void use_sprite_palette(const studio::SpritePalette& palette);
     void go_to_step(std::size_t step);
     // The Save-as field shows the picture's name and format, as after a load or save.
     void show_picture_name();
@@ -149,6 +167,7 @@ struct StudioPanel::Impl {
     void draw_previews();
     void draw_export();
     void draw_palette(bool ready);
+    void draw_sprite_palette();
     void draw_history(bool ready);
     void draw_help();
     void draw_question();

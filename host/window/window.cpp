@@ -444,28 +444,46 @@ private:
         show_title();
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        // The onion skin lies over the grid: the display is drawn whole under it.
-        std::string onion;
+        // The game colours and the onion skin lie over the grid: the display
+        // is drawn whole under them.
+        std::string onion, game;
         bool onion_shown = panel_.onion_shown(onion);
-        if (onion != onion_ || (onion_shown && !changed.empty())) view_.invalidate();
+        bool game_shown = panel_.game_colours_shown(game);
+        onion += '\0' + game;
+        // A mark that moves uncovers its old swatch, which the layers cover too.
+        const int mark = brush_to_mark();
+        const bool layered = onion_shown || game_shown;
+        if (onion != onion_ || (layered && (!changed.empty() || mark != marked_))) view_.invalidate();
         onion_ = onion;
         bool drawn = present_display(changed);
-        if (drawn && onion_shown) {
+        drawn = unmark_swatch(mark) || drawn;
+        if (drawn && layered) {
             Rect r = view_.shown_rect();
-            panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (game_shown) panel_.draw_game_colours(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (onion_shown) panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
         }
-        show_brush_mark(drawn);
+        show_brush_mark(mark, drawn);
         panel_.draw(view_.sdl_window(), view_.display_width());
     }
 
     // The mark round the brush's swatch, while the panel is shown beside the
     // editing screen: drawn again whenever the display under it was, and
     // taken away from the swatch it was on when the brush changes.
-    void show_brush_mark(bool drawn) {
+    int brush_to_mark() const {
         const bool grid = picture_.width == platform::kGraphicsWidth && !editor::TEXTSCREEN;
-        const int want = panel_.shown() && grid ? desk_->brush() : -1;
-        if (marked_ != want && marked_ >= 0 && grid) drawn = view_.present(picture_, brush_mark_area(marked_)) || drawn;
-        if (marked_ != want) drawn = true;
+        return panel_.shown() && grid ? desk_->brush() : -1;
+    }
+
+    // Draws the swatch the mark was on again when the mark moves; whether
+    // anything was drawn.
+    bool unmark_swatch(int want) {
+        const bool grid = picture_.width == platform::kGraphicsWidth && !editor::TEXTSCREEN;
+        if (marked_ == want) return false;
+        if (marked_ >= 0 && grid) view_.present(picture_, brush_mark_area(marked_));
+        return true;
+    }
+
+    void show_brush_mark(int want, bool drawn) {
         marked_ = want;
         if (want >= 0 && drawn) draw_brush_mark(view_.sdl_window(), view_.shown_rect(), want);
     }
@@ -516,7 +534,7 @@ private:
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
-    std::string onion_;          // what the onion skin last drew, empty for none
+    std::string onion_;          // what the onion skin and the game colours last drew
     int marked_ = -1;            // the brush whose swatch is marked, -1 for none
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
