@@ -13,12 +13,6 @@ constexpr int kLastColour = 15;
 
 }  // namespace
 
-platform::Colours colour_bar_colours(const platform::PaletteRegisters& registers) {
-    platform::Colours out{};
-    for (int k = 0; k < platform::kColourCount; ++k) out[k] = platform::kRgbiColours[registers[k] & kLastColour];
-    return out;
-}
-
 platform::Rgb label_colour(const platform::Rgb& colour) {
     auto linear = [](uint8_t v) {
         double c = v / 255.0;

@@ -11,11 +11,6 @@
 
 namespace host::studio {
 
-// The colours the colour bar and the brush show colour numbers 0 to 15 in.
-// For now the colours the PC's palette registers show; a sprite palette,
-// when one is chosen, is to be shown here instead.
-platform::Colours colour_bar_colours(const platform::PaletteRegisters& registers);
-
 // Black or white, whichever contrasts more with `colour` (by the relative
 // luminance of WCAG): the colour of the brush's key written on it.
 platform::Rgb label_colour(const platform::Rgb& colour);

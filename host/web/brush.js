@@ -76,6 +76,7 @@
     if (marked) drawMark(mark);
   }
   document.addEventListener('mosaiko-waiting', refresh);
+  window.mosaikoBrush = { refresh };
 
   // --- Painting on the tiled preview --------------------------------------
 

@@ -11,9 +11,11 @@
 #include "editor/screen/fileprompt.h"
 #include "editor/screen/grid.h"
 #include "host/studio/brush.h"
+#include "host/studio/sprite_palette.h"
 #include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_sprite_palette.h"
 #include "platform/display.h"
 
 namespace {
@@ -46,7 +48,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_brush() {
     static std::string text;  // the page reads the text after the call returns
     host::desk::Desk* desk = host::web::PageDesk::current();
     const int brush = desk ? desk->brush() : host::desk::kFirstBrush;
-    const platform::Colours bar = host::studio::colour_bar_colours(platform::display().palette);
+    const platform::Colours bar =
+        host::studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette);
     std::vector<std::string> colours;
     for (const platform::Rgb& c : bar) colours.push_back(hex(c));
     const bool marked =

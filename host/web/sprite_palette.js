@@ -96,6 +96,7 @@
       await window.mosaiko.disk.changed();
       if (window.mosaikoShelf) window.mosaikoShelf.refresh();
       if (window.mosaikoViews) window.mosaikoViews.refresh();
+      if (window.mosaikoBrush) window.mosaikoBrush.refresh();
     }
     files = null;
     listed = null;
@@ -118,6 +119,13 @@
     show();
   });
 
-  // For tests: the choice of a file by its name, as the list makes it.
-  window.mosaikoSpritePalette = { choose };
+  window.mosaikoSpritePalette = {
+    // The choice of a file by its name, as the list makes it.
+    choose,
+    // The chosen palette's 16 colours as 'rrggbb', or null for none.
+    colours: () => {
+      const { colours } = state();
+      return colours.length ? colours.map(c => c.replace('#', '')) : null;
+    },
+  };
 })();

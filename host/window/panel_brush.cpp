@@ -24,7 +24,7 @@ ImU32 contrasting(const platform::Rgb& c) {
 }  // namespace
 
 void StudioPanel::Impl::draw_brush(bool ready) {
-    const platform::Colours bar = studio::colour_bar_colours(registers);
+    const platform::Colours bar = colours();
     const platform::Rgb& now = bar[brush & 15];
     const char label[2] = {editor::kSwatchLabels[brush & 15], '\0'};
     ImGui::ColorButton("##brush", imgui_colour(now), ImGuiColorEditFlags_NoTooltip, ImVec2(kBrushSide, kBrushSide));

@@ -10,6 +10,7 @@
 
 #include "host/desk/geometry.h"
 #include "host/studio/brush.h"
+#include "host/studio/sprite_palette.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(Brush, TheBarShowsEachColourAsItsRegisterDoes) {
     platform::PaletteRegisters registers = platform::default_palette();
     registers[3] = 12;
     registers[15] = 0;
-    const platform::Colours bar = studio::colour_bar_colours(registers);
+    const platform::Colours bar = studio::sprite_colours(studio::SpritePalette{}, registers);
     for (int k = 0; k < platform::kColourCount; ++k) {
         EXPECT_EQ(bar[k].r, platform::kRgbiColours[registers[k]].r) << k;
         EXPECT_EQ(bar[k].g, platform::kRgbiColours[registers[k]].g) << k;
