@@ -12,7 +12,7 @@
 
 namespace platform::dos::detail {
 
-std::size_t ReadAhead::read(int fd, void* buf, std::size_t n, int& error) {
+std::size_t ReadAhead::read_on(int fd, void* buf, std::size_t n, int& error) {
     auto* p = static_cast<unsigned char*>(buf);
     std::size_t done = 0;
     error = 0;

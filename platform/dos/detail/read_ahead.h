@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace platform::dos::detail {
 
@@ -13,7 +14,15 @@ public:
     // Up to n bytes from the file's position on, as read_all gives them: all
     // n, or fewer at the end of the file or when `error` (an errno) stopped
     // the transfer.
-    std::size_t read(int fd, void* buf, std::size_t n, int& error);
+    std::size_t read(int fd, void* buf, std::size_t n, int& error) {
+        if (n <= end_ - next_) {  // most records: from the page already read
+            std::memcpy(buf, bytes_ + next_, n);
+            next_ += n;
+            error = 0;
+            return n;
+        }
+        return read_on(fd, buf, n, error);
+    }
 
     // Before a write: moves the host's position back over the bytes read
     // ahead and not yet handed over, so that the write lands where the
@@ -24,6 +33,9 @@ public:
     void clear() { next_ = end_ = 0; }
 
 private:
+    // The same, when the page read ahead does not hold all n bytes.
+    std::size_t read_on(int fd, void* buf, std::size_t n, int& error);
+
     static constexpr std::size_t kBytes = 4096;
 
     unsigned char bytes_[kBytes];

@@ -80,21 +80,23 @@ const std::vector<Key>& load_keys(Load load) {
     return k;
 }
 
-Screen screen_now() {
-    Screen s;
+// Into `s` where it is, not through a copy on the stack: a frame that holds a
+// screen is a screen's worth of the address checker's marks to set and clear.
+void read_screen(Screen& s) {
     const uint8_t* memory = platform::screen_memory();
     std::copy(memory, memory + platform::kScreenBytes, s.memory.begin());
     const auto& display = platform::display();
     std::copy(display.palette.begin(), display.palette.end(), s.palette.begin());
     s.mode = display.mode;
-    return s;
 }
 
 Screen run(const std::vector<Key>& keys) {
     host::ScriptKeys source(keys);
     int status = host::run_editor(source);
     if (status != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status));
-    return screen_now();
+    Screen s;
+    read_screen(s);
+    return s;
 }
 
 bool at_command_loop() { return editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan; }
@@ -169,7 +171,7 @@ public:
             host::desk::capture_state(start_);
             written_.take();
         } else {
-            screen_ = screen_now();
+            read_screen(screen_);
             status_ = host::kSwitchedOffStatus;
             owed_ = true;
             if (!at_command_loop()) throw platform::MachineOff{};  // booted afresh, then answered
@@ -200,7 +202,7 @@ private:
             const int status = host::run_editor(*this);
             if (keys_ == &picture_) finding("the picture's run ended with status " + std::to_string(status));
             if (!owed_) {  // the program ended during an input
-                screen_ = screen_now();
+                read_screen(screen_);
                 status_ = status;
                 owed_ = true;
             }
