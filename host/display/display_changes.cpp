@@ -67,7 +67,8 @@ public:
             last_line_ = box.last_line;
             return;
         }
-        const auto bytes = static_cast<std::size_t>(box.last_byte - box.first_byte + 1);
+        const int across = box.last_byte - box.first_byte + 1;
+        const auto bytes = static_cast<std::size_t>(across);
         for (int y = box.first_line; y <= box.last_line; ++y)
             chunks_ |=
                 chunks_of(kLineStart[static_cast<std::size_t>(y)] + static_cast<std::size_t>(box.first_byte), bytes);
