@@ -225,7 +225,8 @@ private:
     const std::vector<Key>* keys_ = &picture_;
     std::size_t next_ = 0;
     host::desk::StateImage start_;
-    platform::ScreenWatch written_;  // what was written in screen memory since the machine was start_
+    // What was written in screen memory since the machine was start_.
+    platform::ScreenWatch written_;
     bool owed_ = false;  // screen_ and status_ hold an input's answer not yet given
 
     // The two stacks, and the input's keys one way and its answer the other.
@@ -338,7 +339,7 @@ const Forbidden& forbidden_bits(Load load) {
 // time, over arrays whose bounds the loop keeps, so without the address and
 // pointer checks that would stop the compiler doing several words at once.
 __attribute__((no_sanitize("address", "undefined"))) bool stray_change(const Screen& before, const Screen& after,
-                                                          const Forbidden& forbidden) {
+                                                                       const Forbidden& forbidden) {
     const uint8_t* was = before.memory.data();
     const uint8_t* is = after.memory.data();
     const uint8_t* kept = forbidden.data();
