@@ -18,6 +18,7 @@
 #include "host/desktop/run_outputs.h"
 #include "host/desktop/window_entry.h"
 #include "host/output/say.h"
+#include "host/studio/sprite_palette.h"
 
 namespace host {
 namespace {
@@ -49,11 +50,25 @@ int refuse_start(const std::string& message, bool window_run) {
     return kUsageStatus;
 }
 
+// A link's sprite palette goes into the disk folder as a palette file of its
+// own and becomes the folder's sprite palette, as on the page. When it
+// cannot, the pictures open all the same and standard error says why.
+void take_link_palette(const convert::Palette& palette) {
+    std::string name, why;
+    if (!convert::write_link_palette(".", palette, name, why)) {
+        say_err("mosaiko: the link's palette was not kept: " + why + "\n");
+        return;
+    }
+    studio::SpritePaletteChoice choice = studio::choose_sprite_palette(".", name);
+    if (choice.refusal) say_err("mosaiko: the link's palette was not chosen: " + choice.refusal->text + "\n");
+}
+
 // The link's pictures into the disk folder (the current one now), the first
 // loaded by the keys that load a file named on the command line.
 bool open_link_files(const convert::SpriteLink& link, StartPlan& start, std::string& error) {
     std::vector<std::string> names;
     if (!convert::write_link_files(".", link, names, error)) return false;
+    if (link.palette) take_link_palette(*link.palette);
     return plan_start(".", false, names.front(), start, error);
 }
 

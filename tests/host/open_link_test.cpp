@@ -75,6 +75,30 @@ TEST(OpenLink, ThePicturesGoUnderFreeNamesAndTheFirstIsLoadedAsAFileIs) {
     EXPECT_EQ(pics.dir.read("disk/saved.GRA"), pics.dir.read("a.GRA"));
 }
 
+// A link's palette is written beside the pictures and becomes the folder's
+// sprite palette, which the studio then shows the sprites in.
+TEST(OpenLink, ALinksPaletteBecomesTheDisksSpritePalette) {
+    LinkedPictures pics;
+    fs::create_directory("disk");
+    pics.dir.write("disk/link01.gpl", std::vector<uint8_t>{'x'});
+    std::string palette;
+    for (int k = 0; k < 16; ++k) palette += "0a1b" + std::string(1, "0123456789abcdef"[k]) + "f";
+    std::string err;
+    EXPECT_EQ(run_binary({"--disk", "disk", pics.link + "&p=" + palette, "--keys", "<Alt-Q>yn"}, &err), 0) << err;
+    // Each file takes the lowest number no file of its own kind has.
+    EXPECT_EQ(names_in("disk"), (std::set<std::string>{"link01.gpl", "LINK01.GRA", "LINK02.GRA", "LINK02.GPL",
+                                                        "mosaiko-palette.txt"}));
+    const std::vector<uint8_t> memory = pics.dir.read("disk/mosaiko-palette.txt");
+    EXPECT_EQ(std::string(memory.begin(), memory.end()).substr(0, 10), "LINK02.GPL");
+    std::string converted;
+    EXPECT_EQ(run_binary({"convert", "--link", "https://example.org/mosaiko/", "--fps", "4", "--palette",
+                          "disk/LINK02.GPL", "a.GRA", "b.GRA"},
+                         &err, &converted),
+              0)
+        << err;
+    EXPECT_NE(converted.find("&p=" + palette), std::string::npos) << converted;
+}
+
 TEST(OpenLink, ABadLinkWritesNothingAndIsRefusedWithStatus2) {
     LinkedPictures pics;
     const std::string base = pics.link.substr(0, pics.link.find('#') + 1);
