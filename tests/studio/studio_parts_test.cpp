@@ -232,7 +232,25 @@ TEST(StudioHelp, TheReadmeHoldsTheHelpReferenceAsThePanelShowsIt) {
     std::ifstream in(std::string(MOSAIKO_SOURCE_DIR) + "/README.md");
     std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(readme.find(help::help_markdown()), std::string::npos) << help::help_markdown();
-    EXPECT_EQ(help::help_plain("cursor keys, `\\|` `~`"), "cursor keys, | ~");
+}
+
+// Markdown's code marks go and the escaped bar becomes a bar, but a
+// backquote written as code (the cursor key's own) stays.
+TEST(StudioHelp, PlainHelpDropsTheCodeMarksAndKeepsABackquoteWrittenAsCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cursor keys, `\\|` `~`", "cursor keys, | ~"},
+        {"cursor keys, `\\|` `~` `` ` ``", "cursor keys, | ~ `"},
+        {"`0`-`9`, `A`-`F`", "0-9, A-F"},
+        {"journalled as `<DropFile-NAME-BYTES>`", "journalled as <DropFile-NAME-BYTES>"},
+        {"a bar \\| outside code", "a bar | outside code"},
+        {"`` `q` `` leaves", "`q` leaves"},
+        {"`` a`b `` and `c`", "a`b and c"},
+        {"a ` that nothing closes", "a ` that nothing closes"},
+        {"``` is not closed by `", "``` is not closed by `"},
+    };
+    for (const auto& [markdown, plain] : cases) EXPECT_EQ(help::help_plain(markdown), plain) << markdown;
+    EXPECT_NE(help::help_plain(help::help_rows().front().keys).find('`'), std::string::npos)
+        << "the cursor keys' row, as the panel, the page and the man page show it";
 }
 
 }  // namespace
