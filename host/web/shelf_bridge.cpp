@@ -333,6 +333,20 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const 
 // What a click on the shelf is answered with while the studio may not act.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 
+// Where one file of an upload goes, by the rule a drop on the window follows
+// (studio::landing_of); `painted` is 1 when an earlier file of the same
+// upload was taken to be painted in: JSON with whether it is painted in and,
+// when it is taken neither that way nor onto the disk, what is said of it.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_landing(const char* name, double size, int painted) {
+    PageStudio& s = studio_now();
+    studio::Landing landing = studio::landing_of(name, size < 0 ? 0 : static_cast<std::uintmax_t>(size), painted != 0);
+    bool refused = landing == studio::Landing::NotPainted;
+    s.text = json::object({{"paint", json::boolean(landing == studio::Landing::Paint)},
+                           {"refusal", json::string_or_null(refused, refused ? studio::not_painted(name) : "")}})
+                 .text;
+    return s.text.c_str();
+}
+
 // A PNG of `size` bytes, dropped or chosen: painted into the picture as
 // keys, in one undo step, as the window paints one dropped on it. Gives 1
 // when the keys were typed; mosaiko_shelf_news says what was done or why not.

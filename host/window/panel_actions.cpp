@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -73,6 +74,18 @@ void StudioPanel::Impl::drop_png(const std::string& path, bool ready) {
     std::string name = fs::path(path).filename().string();
     if (!ready) return say(studio::paint_busy(name));
     carry_out(studio::paint_plan(name, studio::read_picture_file(path), picture, cursor));
+}
+
+void StudioPanel::Impl::land(const std::string& path, bool ready) {
+    std::string name = fs::path(path).filename().string();
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(path, error);
+    // A file whose size is not known is tried all the same, and says why it cannot be read.
+    switch (studio::landing_of(name, error ? 0 : size, painted_in_drop)) {
+        case studio::Landing::Paint: painted_in_drop = true; return drop_png(path, ready);
+        case studio::Landing::NotPainted: return say(studio::not_painted(name));
+        case studio::Landing::Disk: return drop(path);
+    }
 }
 
 void StudioPanel::Impl::write_export(const studio::ExportPlan& plan) {

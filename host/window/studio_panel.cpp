@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "editor/screen/fileprompt.h"
-#include "host/convert/formats.h"
 #include "host/desk/mouse.h"
 #include "host/window/studio_panel_impl.h"
 #include "platform/display.h"
@@ -53,11 +52,14 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
         p.frames_owed = std::max(p.frames_owed, 1);
         return true;
     }
+    if (event.type == SDL_DROPBEGIN) {
+        p.painted_in_drop = false;
+        return true;
+    }
     if (event.type == SDL_DROPFILE) {
         std::string path = event.drop.file;
         SDL_free(event.drop.file);
-        if (convert::format_of_path(path) == studio::Format::Png) p.drop_png(path, ready_);
-        else p.drop(path);
+        p.land(path, ready_);
         p.frames_owed = kFramesAfterInput;
         return true;
     }
