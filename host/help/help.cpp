@@ -3,10 +3,15 @@
 
 #include <string_view>
 
+#include "host/help/file_limits.h"
+
 namespace host::help {
 namespace {
 
 using P = HelpPart;
+
+// The row for drops names the largest file taken.
+static_assert(kMaxPictureFileBytes == std::size_t{1} << 20, "the drop row says 1 MB");
 
 constexpr HelpRow kRows[] = {
     {P::Program, "cursor keys, `\\|` `~` `` ` ``", "move the cursor (wraps round at the edges)"},
@@ -34,7 +39,8 @@ constexpr HelpRow kRows[] = {
     {P::Window, "closing the window", "the exit question, or a dialog at a prompt"},
     {P::Window, "Shift+F11", "hide or show the studio panel"},
     {P::Window, "dropping files on the window",
-     "copy .GRA, .GFX, .ASC into the disk (journalled as `<DropFile-NAME-BYTES>`); paint a PNG in"},
+     "put each file of up to 1 MB on the disk, under a name the program can type, asking before it "
+     "replaces one (journalled as `<DropFile-NAME-BYTES>`); the first PNG of a drop is painted in instead"},
     {P::Panel, "click a shelf picture", "load it (a PNG is painted in, one undo step)"},
     {P::Panel, "New, Save, Save as", "Alt-B, or the picture's save command with its name"},
     {P::Panel, "Duplicate, Rename, Delete",
