@@ -207,7 +207,7 @@
     const picture = shelf.label;
     label.textContent = picture;
     waitNote.hidden = shelf.ready;
-    // After every load and save the field names the picture again, not what was typed before.
+    // After every load, save and New the field names the picture again, not what was typed before.
     if (shelf.save_as.files !== namedAfter) {
       namedAfter = shelf.save_as.files;
       saveAsName.value = shelf.save_as.name;

@@ -150,9 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
                           {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
     std::vector<json::Value> registers;
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
-    // What the Save-as field shows after a load or save: the picture's name
-    // and the place of its format in the field's choice; "files" changes
-    // with every load and save.
+    // What the Save-as field shows after a load, a save or New: the
+    // picture's name and the place of its format in the field's choice;
+    // "files" changes each time the picture is named anew.
     const studio::PictureState& picture = host::web::page_picture();
     studio::SaveAsName save_as = studio::save_as_name(picture.name());
     int format = 0;
@@ -161,7 +161,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     s.text = json::object({{"label", json::string(picture.label())},
                            {"save_as", json::object({{"name", json::string(save_as.name)},
                                                      {"format", json::number(format)},
-                                                     {"files", json::number(picture.files_closed())}})},
+                                                     {"files", json::number(picture.names_given())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
                            {"items", json::list(items)}})

@@ -134,7 +134,7 @@ void StudioPanel::Impl::show_picture_name() {
     std::snprintf(save_name, sizeof save_name, "%s", shown.name.c_str());
     for (std::size_t k = 0; k < std::size(kSaveAsFormats); ++k)
         if (kSaveAsFormats[k] == shown.format) save_format = static_cast<int>(k);
-    save_name_of_files = state.files_closed();
+    save_name_of_files = state.names_given();
     dirty = true;
 }
 

@@ -80,7 +80,7 @@ struct StudioPanel::Impl {
 
     char save_name[kNameBuffer] = "";
     int save_format = 0;              // in kSaveAsFormats
-    unsigned save_name_of_files = 0;  // the picture state's files_closed() the field last showed
+    unsigned save_name_of_files = 0;  // the picture state's names_given() the field last showed
     bool painted_in_drop = false;     // the drop under way has had its PNG painted in
     char file_name[kNameBuffer] = "";
     char palette_name[kNameBuffer] = {};

@@ -14,6 +14,7 @@
 #include "host/desk/runner.h"
 #include "host/help/help.h"
 #include "host/script/keyscript.h"
+#include "host/studio/actions.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -201,6 +202,34 @@ TEST(StudioPictureState, TheNameAndTheChangeMarkFollowTheProgramsSavesAndLoads) 
     state.forget_name();
     state.at_command_loop(filled_sprite(0));
     EXPECT_EQ(state.label(), "new picture");
+}
+
+// Both faces put the Save-as field's name there again whenever the picture
+// is named anew: after a load or a save it shows the picture's name, after
+// New it is empty (with .GRA), whatever was typed into it before.
+TEST(StudioPictureState, EveryLoadSaveAndNewNamesThePictureAnewAndNewLeavesTheSaveAsFieldEmpty) {
+    TempDir dir;
+    dir.write("SHIP.GFX", {});
+    studio::PictureState state;
+    unsigned seen = state.names_given();
+    auto named_anew = [&] {
+        unsigned before = std::exchange(seen, state.names_given());
+        return before != seen;
+    };
+
+    state.file_closed(platform::dos::FileEvent::Read, "SHIP.GFX");
+    EXPECT_TRUE(named_anew()) << "a load";
+    EXPECT_EQ(studio::save_as_name(state.name()).name, "SHIP");
+    EXPECT_EQ(studio::save_as_name(state.name()).format, studio::Format::Gfx);
+    state.file_closed(platform::dos::FileEvent::Saved, "SHIP.INC");
+    EXPECT_FALSE(named_anew()) << "an include export names nothing";
+    state.file_closed(platform::dos::FileEvent::Saved, "SHIP.GFX");
+    EXPECT_TRUE(named_anew()) << "a save, even under the same name";
+
+    state.forget_name();
+    EXPECT_TRUE(named_anew()) << "New";
+    EXPECT_EQ(studio::save_as_name(state.name()).name, "");
+    EXPECT_EQ(studio::save_as_name(state.name()).format, studio::Format::Gra);
 }
 
 TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {

@@ -237,10 +237,15 @@ describe('saving', () => {
     assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA', 'and its format');
   });
 
-  test('New forgets the name, and Save with no name is refused and says to save as', async () => {
+  test('New forgets the name and empties the Save-as field, and Save with no name is refused and says to save as', async () => {
+    await page.select('#save-as-format', '.ASC');
+    await page.click('#save-as-name');
+    await page.keyboard.type('TYPED');
     await clickButton('#picture-new');
     assert.equal(await questionOpen(), false);
     assert.equal(await pictureLabel(), 'new picture');
+    assert.equal(await page.$eval('#save-as-name', input => input.value), '', 'as the window\'s field is');
+    assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA');
     await clickButton('#picture-save');
     assert.equal(await questionOpen(), false);
     assert.match(await statusText(page), /no name yet/);
