@@ -1,10 +1,17 @@
 // The help reference's rows.
 #include "host/help/help.h"
 
+#include <string_view>
+
+#include "host/help/file_limits.h"
+
 namespace host::help {
 namespace {
 
 using P = HelpPart;
+
+// The row for drops names the largest file taken.
+static_assert(kMaxPictureFileBytes == std::size_t{1} << 20, "the drop row says 1 MB");
 
 constexpr HelpRow kRows[] = {
     {P::Program, "cursor keys, `\\|` `~` `` ` ``", "move the cursor (wraps round at the edges)"},
@@ -32,7 +39,8 @@ constexpr HelpRow kRows[] = {
     {P::Window, "closing the window", "the exit question, or a dialog at a prompt"},
     {P::Window, "Shift+F11", "hide or show the studio panel"},
     {P::Window, "dropping files on the window",
-     "copy .GRA, .GFX, .ASC into the disk (journalled as `<DropFile-NAME-BYTES>`); paint a PNG in"},
+     "put each file of up to 1 MB on the disk, under a name the program can type, asking before it "
+     "replaces one (journalled as `<DropFile-NAME-BYTES>`); the first PNG of a drop is painted in instead"},
     {P::Panel, "click a shelf picture", "load it (a PNG is painted in, one undo step)"},
     {P::Panel, "New, Save, Save as", "Alt-B, or the picture's save command with its name"},
     {P::Panel, "Duplicate, Rename, Delete",
@@ -56,11 +64,62 @@ constexpr HelpRow kRows[] = {
 
 std::span<const HelpRow> help_rows() { return kRows; }
 
-std::string help_plain(const char* text) {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// `text` with each escaped bar of a table cell written as the bar itself.
+std::string unescaped_bars(std::string_view text) {
     std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '`' || (*c == '\\' && c[1] == '|')) continue;
-        out += *c;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\\|") == 0) ++at;
+        out += text[at];
+    }
+    return out;
+}
+
+// How many backquotes follow one another from `at`.
+std::size_t backquotes_at(std::string_view text, std::size_t at) {
+    std::size_t end = text.find_first_not_of('`', at);
+    return (end == kNone ? text.size() : end) - at;
+}
+
+// Where the first run of exactly `run` backquotes from `from` begins, or kNone.
+std::size_t closing_run(std::string_view text, std::size_t from, std::size_t run) {
+    for (std::size_t at = text.find('`', from); at != kNone; at = text.find('`', at)) {
+        std::size_t n = backquotes_at(text, at);
+        if (n == run) return at;
+        at += n;
+    }
+    return kNone;
+}
+
+}  // namespace
+
+// Markdown's code: a run of backquotes opens it and the next run of as many
+// closes it, so `` ` `` is the backquote key itself. The code shows without
+// its marks and without the one space that pads it on either side; a run
+// that nothing closes stands for itself.
+std::string help_plain(const char* text) {
+    const std::string_view in(text);
+    std::string out;
+    std::size_t at = 0;
+    while (at < in.size()) {
+        std::size_t mark = in.find('`', at);
+        out += unescaped_bars(in.substr(at, mark == kNone ? kNone : mark - at));
+        if (mark == kNone) break;
+        std::size_t run = backquotes_at(in, mark);
+        std::size_t close = closing_run(in, mark + run, run);
+        if (close == kNone) {
+            out.append(run, '`');
+            at = mark + run;
+            continue;
+        }
+        std::string_view code = in.substr(mark + run, close - mark - run);
+        if (code.size() >= 2 && code.front() == ' ' && code.back() == ' ' && code.find_first_not_of(' ') != kNone)
+            code = code.substr(1, code.size() - 2);
+        out += unescaped_bars(code);
+        at = close + run;
     }
     return out;
 }

@@ -18,7 +18,8 @@ struct HelpRow {
 std::span<const HelpRow> help_rows();
 const char* help_part_title(HelpPart part);
 
-// A row's text without its Markdown (code marks, the escaped bar), for a panel.
+// A row's text without its Markdown (code marks, the escaped bar), for a
+// panel; a backquote written as code (the backquote key) stays.
 std::string help_plain(const char* text);
 
 // The reference as Markdown tables, one per part, as the README has it.

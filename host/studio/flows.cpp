@@ -8,6 +8,7 @@
 #include "host/convert/png_io.h"
 #include "host/convert/source_style.h"
 #include "host/desk/disk_files.h"
+#include "host/help/file_limits.h"
 #include "host/studio/file_ops.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -61,6 +62,15 @@ Plan paint_plan(std::string_view name, const Reading& reading, const Sprite& cur
 
 std::string paint_busy(std::string_view name) {
     return "Not painted in: " + std::string(name) + " (the editor is busy: drop it again when it waits for a command).";
+}
+
+Landing landing_of(std::string_view name, std::uintmax_t size, bool painted_already) {
+    if (convert::format_of_path(name) != Format::Png || size > help::kMaxPictureFileBytes) return Landing::Disk;
+    return painted_already ? Landing::NotPainted : Landing::Paint;
+}
+
+std::string not_painted(std::string_view name) {
+    return "Not painted in: " + std::string(name) + " (one picture is painted in at a time).";
 }
 
 PaletteLoad palette_load(std::string_view name, const std::vector<uint8_t>& bytes,

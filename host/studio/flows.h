@@ -49,6 +49,18 @@ Plan paint_plan(std::string_view name, const Reading& reading, const Sprite& cur
 // Said when a PNG arrives while the studio may not act.
 std::string paint_busy(std::string_view name);
 
+// Where each file of one drop on the window or one upload to the page goes,
+// by the one rule both follow: a PNG of at most help::kMaxPictureFileBytes
+// is painted in (paint_plan), but only the first of the drop, since each is
+// a whole picture that would paint over the one before; every other file,
+// and a PNG too large to be a picture, is brought onto the disk (arrival_of,
+// which refuses one too large). `painted_already`: an earlier file of the
+// same drop was taken to be painted in.
+enum class Landing { Paint, NotPainted, Disk };
+Landing landing_of(std::string_view name, std::uintmax_t size, bool painted_already);
+// Said of a PNG that is not painted in because an earlier one of its drop was.
+std::string not_painted(std::string_view name);
+
 // What the palette's name field starts with.
 constexpr const char* kDefaultPaletteName = "machine.gpl";
 

@@ -44,7 +44,7 @@ void PictureState::file_closed(platform::dos::FileEvent, std::string_view path) 
     if (f != convert::Format::Gra && f != convert::Format::Gfx && f != convert::Format::Asc) return;
     name_ = disk_name_of(path);
     baseline_owed_ = true;
-    ++files_closed_;
+    ++names_given_;
 }
 
 bool PictureState::is_file(const std::filesystem::path& path) const {
@@ -65,6 +65,7 @@ void PictureState::forget_name() {
     name_.clear();
     baseline_ = Sprite{};
     baseline_owed_ = false;
+    ++names_given_;
 }
 
 std::string PictureState::label() const {

@@ -34,13 +34,15 @@ public:
     void file_closed(platform::dos::FileEvent event, std::string_view path);
     // The program waits for a command and shows `picture`.
     void at_command_loop(const Sprite& picture);
-    // A new blank picture of no name (the panel's New).
+    // A new blank picture of no name (the studio's New).
     void forget_name();
 
     const std::string& name() const { return name_; }
-    // How many picture files have been saved or loaded so far: a face that
-    // shows the name in a field puts it there again whenever this changes.
-    unsigned files_closed() const { return files_closed_; }
+    // How many times the picture has been named anew so far: by each save
+    // and load of a picture file, and by New, which leaves it with no name.
+    // A face that shows the name in a field (save_as_name) puts it there
+    // again whenever this changes, so New empties the field on both faces.
+    unsigned names_given() const { return names_given_; }
     // Whether `path` (relative to the current directory) is the file the
     // picture is named after, as the program finds its name.
     bool is_file(const std::filesystem::path& path) const;
@@ -53,7 +55,7 @@ private:
     Sprite baseline_{};           // the picture as last saved or loaded (blank at start)
     bool baseline_owed_ = false;  // a save or load closed; the next command loop shows its picture
     bool changed_ = false;
-    unsigned files_closed_ = 0;
+    unsigned names_given_ = 0;
 };
 
 }  // namespace host::studio

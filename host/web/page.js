@@ -409,7 +409,7 @@ var Module = (function () {
   async function uploadAll(files) {
     if (!diskPath) return;
     const reports = [];
-    // A picture dropped or chosen is painted in, not put on the disk.
+    // The studio core says which PNGs are painted in rather than put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
     if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
     const placed = [];

@@ -9,8 +9,6 @@
   // What the host's shelf calls take by number.
   const PLAN = { load: 'load', new: 'new', save: 'save', saveAs: 'saveAs' };
   const SIDE = 16;  // a picture's pixels each way
-  const PNG = /\.png$/i;
-  const ONE_AT_A_TIME = 'one picture is painted in at a time';
 
   const el = id => document.getElementById(id);
   const label = el('picture-label');
@@ -209,7 +207,7 @@
     const picture = shelf.label;
     label.textContent = picture;
     waitNote.hidden = shelf.ready;
-    // After every load and save the field names the picture again, not what was typed before.
+    // After every load, save and New the field names the picture again, not what was typed before.
     if (shelf.save_as.files !== namedAfter) {
       namedAfter = shelf.save_as.files;
       saveAsName.value = shelf.save_as.name;
@@ -233,25 +231,39 @@
 
   // --- Pictures dropped or chosen ------------------------------------------
 
-  // PNGs among `files` are painted into the picture as keys (the first one:
-  // each is a whole picture); the other files are given back for the disk.
-  async function paintPictures(files, reports) {
-    const limit = Module._mosaiko_upload_limit();
-    const pictures = files.filter(f => PNG.test(f.name) && f.size <= limit);
-    if (pictures.length === 0) return files;
-    const [first, ...more] = pictures;
-    const bytes = new Uint8Array(await first.arrayBuffer());
-    const at = Module._malloc(bytes.length);
+  // A PNG painted into the picture as keys, one undo step.
+  async function paint(file, reports) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const at = Module._malloc(Math.max(bytes.length, 1));
     Module.HEAPU8.set(bytes, at);
     if (!waiting()) {
-      reports.push(withStrings([first.name], n => text(Module._mosaiko_paint_busy(n))));
+      reports.push(withStrings([file.name], n => text(Module._mosaiko_paint_busy(n))));
     } else {
-      window.mosaiko.give(() => withStrings([first.name], n => Module._mosaiko_paint_png(at, bytes.length, n)));
+      window.mosaiko.give(() => withStrings([file.name], n => Module._mosaiko_paint_png(at, bytes.length, n)));
       reports.push(text(Module._mosaiko_shelf_news()));
     }
     Module._free(at);
-    for (const f of more) reports.push(`Not painted in: ${f.name} (${ONE_AT_A_TIME}).`);
-    return files.filter(f => !pictures.includes(f));
+  }
+
+  // The files of one upload or drop, each painted in, refused or given back
+  // for the disk by the studio core's rule, the rule a drop on the window
+  // follows (the first PNG is painted in, no later one).
+  async function paintPictures(files, reports) {
+    const forDisk = [];
+    let painted = false;
+    for (const file of files) {
+      const landing = JSON.parse(withStrings([file.name],
+        n => text(Module._mosaiko_landing(n, file.size, painted ? 1 : 0))));
+      if (landing.refusal !== null) {
+        reports.push(landing.refusal);
+      } else if (landing.paint) {
+        painted = true;
+        await paint(file, reports);
+      } else {
+        forDisk.push(file);
+      }
+    }
+    return forDisk;
   }
 
   // --- Export ---------------------------------------------------------------

@@ -152,9 +152,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
                           {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
     std::vector<json::Value> registers;
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
-    // What the Save-as field shows after a load or save: the picture's name
-    // and the place of its format in the field's choice; "files" changes
-    // with every load and save.
+    // What the Save-as field shows after a load, a save or New: the
+    // picture's name and the place of its format in the field's choice;
+    // "files" changes each time the picture is named anew.
     const studio::PictureState& picture = host::web::page_picture();
     studio::SaveAsName save_as = studio::save_as_name(picture.name());
     int format = 0;
@@ -163,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     s.text = json::object({{"label", json::string(picture.label())},
                            {"save_as", json::object({{"name", json::string(save_as.name)},
                                                      {"format", json::number(format)},
-                                                     {"files", json::number(picture.files_closed())}})},
+                                                     {"files", json::number(picture.names_given())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
                            {"sprite_palette", json::number(host::web::page_sprite_palette_version())},
@@ -334,6 +334,20 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const 
 
 // What a click on the shelf is answered with while the studio may not act.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
+
+// Where one file of an upload goes, by the rule a drop on the window follows
+// (studio::landing_of); `painted` is 1 when an earlier file of the same
+// upload was taken to be painted in: JSON with whether it is painted in and,
+// when it is taken neither that way nor onto the disk, what is said of it.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_landing(const char* name, double size, int painted) {
+    PageStudio& s = studio_now();
+    studio::Landing landing = studio::landing_of(name, size < 0 ? 0 : static_cast<std::uintmax_t>(size), painted != 0);
+    bool refused = landing == studio::Landing::NotPainted;
+    s.text = json::object({{"paint", json::boolean(landing == studio::Landing::Paint)},
+                           {"refusal", json::string_or_null(refused, refused ? studio::not_painted(name) : "")}})
+                 .text;
+    return s.text.c_str();
+}
 
 // A PNG of `size` bytes, dropped or chosen: painted into the picture as
 // keys, in one undo step, as the window paints one dropped on it. Gives 1

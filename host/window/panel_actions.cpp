@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -75,6 +76,18 @@ void StudioPanel::Impl::drop_png(const std::string& path, bool ready) {
     carry_out(studio::paint_plan(name, studio::read_picture_file(path, file_colours()), picture, cursor));
 }
 
+void StudioPanel::Impl::land(const std::string& path, bool ready) {
+    std::string name = fs::path(path).filename().string();
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(path, error);
+    // A file whose size is not known is tried all the same, and says why it cannot be read.
+    switch (studio::landing_of(name, error ? 0 : size, painted_in_drop)) {
+        case studio::Landing::Paint: painted_in_drop = true; return drop_png(path, ready);
+        case studio::Landing::NotPainted: return say(studio::not_painted(name));
+        case studio::Landing::Disk: return drop(path);
+    }
+}
+
 void StudioPanel::Impl::write_export(const studio::ExportPlan& plan) {
     if (plan.refusal) return say(plan.refusal->text);
     studio::ExportFiles files = studio::export_files(".", plan.names);
@@ -141,7 +154,7 @@ void StudioPanel::Impl::show_picture_name() {
     std::snprintf(save_name, sizeof save_name, "%s", shown.name.c_str());
     for (std::size_t k = 0; k < std::size(kSaveAsFormats); ++k)
         if (kSaveAsFormats[k] == shown.format) save_format = static_cast<int>(k);
-    save_name_of_files = state.files_closed();
+    save_name_of_files = state.names_given();
     dirty = true;
 }
 

@@ -87,11 +87,7 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
 void StudioPanel::Impl::draw_picture_header(bool ready) {
     ImGui::Text("%s", state.label().c_str());
     ImGui::BeginDisabled(!ready);
-    if (ImGui::Button("New"))
-        carry_out(studio::new_plan(state), [this] {
-            state.forget_name();
-            show_picture_name();
-        });
+    if (ImGui::Button("New")) carry_out(studio::new_plan(state), [this] { state.forget_name(); });
     ImGui::SameLine();
     if (ImGui::Button("Save")) carry_out(studio::save_plan(state, studio::typed_name_exists(state.name())));
     // Save as on a row of its own, its field taking what the list and the

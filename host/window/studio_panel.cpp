@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "editor/screen/fileprompt.h"
-#include "host/convert/formats.h"
 #include "host/desk/mouse.h"
 #include "host/window/studio_panel_impl.h"
 #include "platform/display.h"
@@ -54,11 +53,14 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
         p.frames_owed = std::max(p.frames_owed, 1);
         return true;
     }
+    if (event.type == SDL_DROPBEGIN) {
+        p.painted_in_drop = false;
+        return true;
+    }
     if (event.type == SDL_DROPFILE) {
         std::string path = event.drop.file;
         SDL_free(event.drop.file);
-        if (convert::format_of_path(path) == studio::Format::Png) p.drop_png(path, ready_);
-        else p.drop(path);
+        p.land(path, ready_);
         p.frames_owed = kFramesAfterInput;
         return true;
     }
@@ -87,8 +89,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     Sprite now = studio::shown_picture();
     std::string before = p.state.label();
     p.state.at_command_loop(now);
-    // After every load and save the field names the picture again, not what was typed before.
-    if (p.state.files_closed() != p.save_name_of_files) p.show_picture_name();
+    // After every load, save and New the field names the picture again, not what was typed before.
+    if (p.state.names_given() != p.save_name_of_files) p.show_picture_name();
     p.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
     desk::Cell cursor = desk::cursor_cell();
     if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;

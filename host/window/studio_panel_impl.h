@@ -86,7 +86,8 @@ struct StudioPanel::Impl {
 
     char save_name[kNameBuffer] = "";
     int save_format = 0;              // in kSaveAsFormats
-    unsigned save_name_of_files = 0;  // the picture state's files_closed() the field last showed
+    unsigned save_name_of_files = 0;  // the picture state's names_given() the field last showed
+    bool painted_in_drop = false;     // the drop under way has had its PNG painted in
     char file_name[kNameBuffer] = "";
     char palette_name[kNameBuffer] = {};
     int export_scale = studio::kDefaultExportScale;
@@ -134,6 +135,9 @@ struct StudioPanel::Impl {
     void drop(const std::string& path);
     // A PNG dropped on the window: painted in when the studio may act.
     void drop_png(const std::string& path, bool ready);
+    // One file of a drop on the window: painted in, refused or put on the
+    // disk, by the studio core's rule for a drop (studio::landing_of).
+    void land(const std::string& path, bool ready);
     // Writes an export's files into the disk folder, under the disk's own
     // spelling of each name, once the user has said yes to replacing any
     // that are there.

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/desk/disk_files.h"
+#include "host/help/file_limits.h"
 #include "host/studio/flows.h"
 #include "support/machine.h"
 #include "support/temp_dir.h"
@@ -154,6 +156,31 @@ TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
     EXPECT_NE(paint.keys, "");
     EXPECT_EQ(paint.note, "Painted in ship.png. Colours not in the palette took the nearest one.");
     EXPECT_EQ(studio::paint_plan("ship.png", reading, picture, {1, 1}).refusal->kind, studio::Problem::NothingToDo);
+}
+
+// Each file of one drop or upload, in turn: the first PNG within the size
+// limit is painted in, a later one is not, and every other file, a PNG too
+// large among them, goes to the disk, which refuses it by its size.
+TEST(StudioFlows, OfADropOnlyTheFirstPngIsPaintedInAndEveryOtherFileGoesToTheDisk) {
+    using studio::Landing;
+    constexpr std::uintmax_t kMost = host::help::kMaxPictureFileBytes;
+    struct Case {
+        const char* name;
+        std::uintmax_t size;
+        bool painted_already;
+        Landing landing;
+    };
+    const Case cases[] = {
+        {"ship.png", 300, false, Landing::Paint},     {"SHIP.PNG", kMost, false, Landing::Paint},
+        {"ship.png", 300, true, Landing::NotPainted}, {"ship.png", kMost + 1, false, Landing::Disk},
+        {"ship.png", kMost + 1, true, Landing::Disk}, {"SHIP.GRA", 140, false, Landing::Disk},
+        {"SHIP.GRA", 140, true, Landing::Disk},       {"ship.png.txt", 300, false, Landing::Disk},
+        {"notes", 300, false, Landing::Disk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(studio::landing_of(c.name, c.size, c.painted_already), c.landing)
+            << c.name << " of " << c.size << " bytes, painted already: " << c.painted_already;
+    EXPECT_EQ(studio::not_painted("red.png"), "Not painted in: red.png (one picture is painted in at a time).");
 }
 
 // A palette saved from either face is, byte for byte, the file the

@@ -14,6 +14,7 @@
 #include "host/desk/runner.h"
 #include "host/help/help.h"
 #include "host/script/keyscript.h"
+#include "host/studio/actions.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
 #include "host/studio/previews.h"
@@ -203,6 +204,34 @@ TEST(StudioPictureState, TheNameAndTheChangeMarkFollowTheProgramsSavesAndLoads) 
     EXPECT_EQ(state.label(), "new picture");
 }
 
+// Both faces put the Save-as field's name there again whenever the picture
+// is named anew: after a load or a save it shows the picture's name, after
+// New it is empty (with .GRA), whatever was typed into it before.
+TEST(StudioPictureState, EveryLoadSaveAndNewNamesThePictureAnewAndNewLeavesTheSaveAsFieldEmpty) {
+    TempDir dir;
+    dir.write("SHIP.GFX", {});
+    studio::PictureState state;
+    unsigned seen = state.names_given();
+    auto named_anew = [&] {
+        unsigned before = std::exchange(seen, state.names_given());
+        return before != seen;
+    };
+
+    state.file_closed(platform::dos::FileEvent::Read, "SHIP.GFX");
+    EXPECT_TRUE(named_anew()) << "a load";
+    EXPECT_EQ(studio::save_as_name(state.name()).name, "SHIP");
+    EXPECT_EQ(studio::save_as_name(state.name()).format, studio::Format::Gfx);
+    state.file_closed(platform::dos::FileEvent::Saved, "SHIP.INC");
+    EXPECT_FALSE(named_anew()) << "an include export names nothing";
+    state.file_closed(platform::dos::FileEvent::Saved, "SHIP.GFX");
+    EXPECT_TRUE(named_anew()) << "a save, even under the same name";
+
+    state.forget_name();
+    EXPECT_TRUE(named_anew()) << "New";
+    EXPECT_EQ(studio::save_as_name(state.name()).name, "");
+    EXPECT_EQ(studio::save_as_name(state.name()).format, studio::Format::Gra);
+}
+
 TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {
     TempDir dir;
     studio::PanelSettings s;
@@ -234,7 +263,25 @@ TEST(StudioHelp, TheReadmeHoldsTheHelpReferenceAsThePanelShowsIt) {
     std::ifstream in(std::string(MOSAIKO_SOURCE_DIR) + "/README.md");
     std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(readme.find(help::help_markdown()), std::string::npos) << help::help_markdown();
-    EXPECT_EQ(help::help_plain("cursor keys, `\\|` `~`"), "cursor keys, | ~");
+}
+
+// Markdown's code marks go and the escaped bar becomes a bar, but a
+// backquote written as code (the cursor key's own) stays.
+TEST(StudioHelp, PlainHelpDropsTheCodeMarksAndKeepsABackquoteWrittenAsCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cursor keys, `\\|` `~`", "cursor keys, | ~"},
+        {"cursor keys, `\\|` `~` `` ` ``", "cursor keys, | ~ `"},
+        {"`0`-`9`, `A`-`F`", "0-9, A-F"},
+        {"journalled as `<DropFile-NAME-BYTES>`", "journalled as <DropFile-NAME-BYTES>"},
+        {"a bar \\| outside code", "a bar | outside code"},
+        {"`` `q` `` leaves", "`q` leaves"},
+        {"`` a`b `` and `c`", "a`b and c"},
+        {"a ` that nothing closes", "a ` that nothing closes"},
+        {"``` is not closed by `", "``` is not closed by `"},
+    };
+    for (const auto& [markdown, plain] : cases) EXPECT_EQ(help::help_plain(markdown), plain) << markdown;
+    EXPECT_NE(help::help_plain(help::help_rows().front().keys).find('`'), std::string::npos)
+        << "the cursor keys' row, as the panel, the page and the man page show it";
 }
 
 }  // namespace

@@ -185,6 +185,13 @@ describe('a file larger than any picture', () => {
   });
 });
 
+// A cell of the README's table as a reader sees it: the escaped bar a bar,
+// and each run of backquotes that opens code taken off with the run of as
+// many that closes it and the one space padding it on either side, so that
+// `` ` `` is the backquote itself.
+const plainCell = cell => cell.replace(/\\\|/g, '|').replace(/(`+)(?!`)(.*?[^`])\1(?!`)/g,
+  (_, marks, code) => (code.length > 2 && code.startsWith(' ') && code.endsWith(' ') ? code.slice(1, -1) : code));
+
 describe('the help', () => {
   test('is the README\'s reference of every key and mouse action, row for row', async () => {
     const rows = await page.$$eval('#help-text tr', trs => trs.map(tr => [...tr.cells].map(c => c.textContent)));
@@ -192,9 +199,10 @@ describe('the help', () => {
     const section = readme.split('## Every key and mouse action')[1].split('\n## ')[0];
     const want = section.split('\n')
       .filter(line => line.startsWith('| ') && !line.startsWith('| Key or action'))
-      .map(line => line.slice(2, -2).split(/ \| /).map(c => c.replace(/\\\|/g, '|').replace(/`/g, '')));
+      .map(line => line.slice(2, -2).split(/ \| /).map(plainCell));
     assert.ok(want.length > 20, `${want.length} rows in the README`);
     assert.deepEqual(rows, want);
+    assert.ok(rows.some(([keys]) => keys.endsWith('~ `')), 'the backquote key, written as code, stays');
     assert.ok(rows.some(([keys, what]) => keys === 'Shift+F11' && /panel/.test(what)));
   });
 });

@@ -237,10 +237,15 @@ describe('saving', () => {
     assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA', 'and its format');
   });
 
-  test('New forgets the name, and Save with no name is refused and says to save as', async () => {
+  test('New forgets the name and empties the Save-as field, and Save with no name is refused and says to save as', async () => {
+    await page.select('#save-as-format', '.ASC');
+    await page.click('#save-as-name');
+    await page.keyboard.type('TYPED');
     await clickButton('#picture-new');
     assert.equal(await questionOpen(), false);
     assert.equal(await pictureLabel(), 'new picture');
+    assert.equal(await page.$eval('#save-as-name', input => input.value), '', 'as the window\'s field is');
+    assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA');
     await clickButton('#picture-save');
     assert.equal(await questionOpen(), false);
     assert.match(await statusText(page), /no name yet/);
@@ -321,6 +326,29 @@ describe('a dropped file', () => {
     assert.equal(await pictureLabel(), 'new picture *');
     await pressCtrl(page, 'KeyZ');
     assert.equal(compareImages(await canvasPixels(page), before), '');
+  });
+
+  test('of the PNGs dropped together only the first is painted in, by the rule the window follows, and other files go on the disk', async () => {
+    await typeScript(page, '<Alt-G>vessel.GRA<Enter>');
+    const loaded = await gridColours();
+    await clickButton('#picture-new');
+    const before = await canvasPixels(page);
+    const dir = await desktopDir(SHIP);
+    await run(DESKTOP, ['convert', '--scale', '2', join(dir, 'ship.GRA'), join(dir, 'first.png')]);
+    await dropFiles(page, [
+      { name: 'first.png', bytes: await readFile(join(dir, 'first.png')) },
+      { name: 'second.PNG', bytes: await makePng(1, '0,0,0', 4, 2, '255,85,85') },
+      { name: 'along.GRA', bytes: await readFile(join(dir, 'ship.GRA')) },
+    ]);
+    await settled();
+    assert.equal(await statusText(page),
+      'Painted in first.png. Not painted in: second.PNG (one picture is painted in at a time). Uploaded along.GRA.');
+    const listed = await listedFiles(page);
+    assert.ok(listed.includes('along.GRA'), 'the picture file is on the disk');
+    assert.ok(!listed.includes('first.png') && !listed.includes('second.PNG'), 'neither PNG is');
+    assert.deepEqual(await gridColours(), loaded, 'the first PNG is the picture');
+    await pressCtrl(page, 'KeyZ');
+    assert.equal(compareImages(await canvasPixels(page), before), '', 'one undo takes back all that was painted in');
   });
 
   test('a sprite PNG unpacked from a zip goes on the disk, and a click on it paints it in as one undo step', async () => {

@@ -1,7 +1,7 @@
 // The studio panel's fields and layout in the window, on a private X server
 // with a window manager: keys typed into a field stay there (Ctrl+A selects
 // the field's text, a slider Ctrl+clicked into a field takes its value), the
-// Save-as field names the picture after every load and save and a click
+// Save-as field names the picture after every load, save and New and a click
 // into it selects that name, and the panel fits the smallest window: no row
 // runs under its scroll bar anywhere from its top to its bottom, and its
 // messages have a place of their own that nothing below moves for.
@@ -53,7 +53,7 @@ protected:
 
     // The picture header's widgets, from the strip's top left corner: they
     // lie above every section, so no section moves them.
-    static constexpr Point kSaveAsField{80, 57}, kSaveAsButton{250, 57};
+    static constexpr Point kNewButton{22, 35}, kSaveAsField{80, 57}, kSaveAsButton{250, 57};
     // The Export section's transparent slider and PNG button, from the first
     // thumbnail's centre, with the Shelf and Export sections open.
     static constexpr Point kTransparentSlider{32, 155}, kPngButton{67, 178};
@@ -62,8 +62,9 @@ protected:
 // COIN2 clicked on the shelf after COIN1 was opened: the field says COIN2,
 // and Save as saves it again under that name. A click into the field selects
 // the name, so COIN9 typed replaces it. Ctrl+A in the field selects its text
-// again and never reaches the program (no <SelectAll> in the journal).
-TEST_F(WindowStudioPanel, TheSaveAsFieldNamesThePictureAfterEveryLoadAndSaveAndTypingReplacesTheSelection) {
+// again and never reaches the program (no <SelectAll> in the journal). New
+// then empties the field.
+TEST_F(WindowStudioPanel, TheSaveAsFieldNamesThePictureAfterEveryLoadSaveAndNewAndTypingReplacesTheSelection) {
     write_bytes(dir_ / "disk" / "COIN1.GRA", gra_of_colour(12));
     write_bytes(dir_ / "disk" / "COIN2.GRA", gra_of_colour(10));
     open_sections(host::studio::kSectionShelf);
@@ -97,6 +98,18 @@ TEST_F(WindowStudioPanel, TheSaveAsFieldNamesThePictureAfterEveryLoadAndSaveAndT
     journal += "<Alt-R>ZAP<Enter>";
     EXPECT_EQ(journal_when(journal), journal) << "Ctrl+A selected the field's text, and the program saw none of it";
     EXPECT_FALSE(disk_file("ZAP.GRA").empty());
+
+    // New empties the field, whatever was typed into it, as on the page:
+    // Save as then has no name to save under.
+    click(in_panel(kSaveAsField));
+    xdotool({"type", "--delay", "20", "TYPED"});
+    click(in_panel(kNewButton));
+    journal += "<Alt-B>";
+    ASSERT_EQ(journal_when(journal), journal);
+    std::this_thread::sleep_for(300ms);
+    click(in_panel(kSaveAsButton));
+    EXPECT_NE(title_saying("no name").find("no name"), std::string::npos);
+    EXPECT_EQ(settled_journal(), journal) << "nothing saved under the name typed before New";
 }
 
 // The transparent slider Ctrl+clicked, then Ctrl+A, 0 and Enter: the value
