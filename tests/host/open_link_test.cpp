@@ -86,8 +86,8 @@ TEST(OpenLink, ALinksPaletteBecomesTheDisksSpritePalette) {
     std::string err;
     EXPECT_EQ(run_binary({"--disk", "disk", pics.link + "&p=" + palette, "--keys", "<Alt-Q>yn"}, &err), 0) << err;
     // Each file takes the lowest number no file of its own kind has.
-    EXPECT_EQ(names_in("disk"), (std::set<std::string>{"link01.gpl", "LINK01.GRA", "LINK02.GRA", "LINK02.GPL",
-                                                        "mosaiko-palette.txt"}));
+    EXPECT_EQ(names_in("disk"),
+              (std::set<std::string>{"link01.gpl", "LINK01.GRA", "LINK02.GRA", "LINK02.GPL", "mosaiko-palette.txt"}));
     const std::vector<uint8_t> memory = pics.dir.read("disk/mosaiko-palette.txt");
     EXPECT_EQ(std::string(memory.begin(), memory.end()).substr(0, 10), "LINK02.GPL");
     std::string converted;
