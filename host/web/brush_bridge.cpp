@@ -25,16 +25,6 @@ namespace json = host::web::json;
 // What the page's pointer did on the tiled preview (page.js's numbers for the display's).
 enum TileEvent { kPress = 0, kMove = 1, kRelease = 2 };
 
-std::string hex(const platform::Rgb& c) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "#";
-    for (uint8_t v : {c.r, c.g, c.b}) {
-        out += kDigits[v >> 4];
-        out += kDigits[v & 15];
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" {
@@ -50,15 +40,15 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_brush() {
     const int brush = desk ? desk->brush() : host::desk::kFirstBrush;
     const platform::Colours bar =
         host::studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette);
-    std::vector<std::string> colours;
-    for (const platform::Rgb& c : bar) colours.push_back(hex(c));
+    std::vector<json::Value> colours;
+    for (const platform::Rgb& c : bar) colours.push_back(json::colour(c));
     const bool marked =
         desk != nullptr && !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
     const host::studio::MarkBox b = host::studio::brush_mark_box(brush);
     text = json::object({{"brush", json::number(brush)},
                          {"keys", json::string(editor::kSwatchLabels)},
-                         {"bar", json::strings(colours)},
-                         {"label", json::string(hex(host::studio::label_colour(bar[brush & 15])))},
+                         {"bar", json::list(colours)},
+                         {"label", json::colour(host::studio::label_colour(bar[brush & 15]))},
                          {"marked", json::boolean(marked)},
                          {"mark", json::object({{"x", json::number(b.x)},
                                                 {"y", json::number(b.y)},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/convert/sheet.h"
+#include "platform/display.h"
 
 namespace host::web::json {
 
@@ -25,6 +26,12 @@ inline Value decimal(double d) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", d);
     return {text};
+}
+// A colour as the page's style sheets write it: "#rrggbb", in lower case.
+inline Value colour(const platform::Rgb& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return string(text);
 }
 inline Value boolean(bool b) { return {b ? "true" : "false"}; }
 inline Value null() { return {"null"}; }

@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,12 +37,6 @@ void use(const studio::SpritePalette& palette) {
     ++now().version;
 }
 
-std::string hex(const platform::Rgb& c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return text;
-}
-
 }  // namespace
 
 const studio::SpritePalette& page_sprite_palette() { return now().palette; }
@@ -67,7 +60,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_sprite_palette() {
     const studio::SpritePalette& p = host::web::page_sprite_palette();
     std::vector<json::Value> colours;
     if (p.chosen())
-        for (const platform::Rgb& c : p.colours) colours.push_back(json::string(host::web::hex(c)));
+        for (const platform::Rgb& c : p.colours) colours.push_back(json::colour(c));
     text = json::object({{"name", json::string(p.name)},
                          {"colours", json::list(colours)},
                          {"said", json::string(host::web::now().said)}})

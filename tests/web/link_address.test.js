@@ -206,6 +206,9 @@ describe('a sprite link in the page\'s address', () => {
 });
 
 describe('Copy link', () => {
+  // Each starts with no sprite palette chosen, whatever an earlier test chose, so its link carries none.
+  beforeEach(() => page.evaluate(() => window.mosaikoSpritePalette.choose('')));
+
   test('of the picture is the converter\'s link of it; a fresh browser opens it to the same display and the same file', async () => {
     // Back where it started, on a colour of the picture's, the cursor is as a load leaves it.
     await typeScript(page, '5<Right>c<Down>e<Right>a<Up><Left><Left>5');

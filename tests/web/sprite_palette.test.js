@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
   DESKTOP, FIREFOX, canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopRun, desktopScreenshot,
-  downloadBy, pageFixture, pressCtrl, reload, shownPixels, typeScript,
+  downloadBy, pageFixture, pressCtrl, reload, shownPixels, typeScript, withBrushMark,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -237,6 +237,7 @@ describe('the game colours view', () => {
     const withView = await downloadBy(page, () => page.click('#screenshot'), 'mosaiko-002.png', dir);
     assert.ok(withView.equals(without), 'the screenshot is the same, byte for byte');
     await check('game-colours', false);
-    assert.equal(compareImages(await shownPixels(page), display), '', 'the view goes when it is turned off');
+    assert.equal(compareImages(await shownPixels(page), await withBrushMark(page, display)), '',
+      'the view goes when it is turned off');
   });
 });

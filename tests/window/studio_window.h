@@ -69,6 +69,13 @@ struct Point {
 
 // The colour of an ImGui button the panel marks as chosen or current.
 constexpr uint8_t kLit[3] = {204, 153, 26};
+// The colour of an ImGui field's frame (its background) on the panel.
+constexpr uint8_t kFieldFrame[3] = {33, 51, 78};
+
+// The Export section's PNG, sheet and GIF buttons from the first shelf
+// thumbnail's centre (as find_square finds it), with the Shelf and Export
+// sections open.
+constexpr Point kPngButton{86, 178}, kSheetButton{86, 201}, kGifButton{86, 224};
 
 class StudioWindow : public ::testing::Test {
 protected:

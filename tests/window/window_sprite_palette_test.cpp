@@ -96,8 +96,8 @@ TEST_F(WindowSpritePalette, TheShelfTiledPreviewAndAnimationShowTheSpritePalette
 }
 
 // The Export section's buttons (as far below WALK1.GRA's thumbnail as the
-// panel lays them out): the GIF, the sheet and the PNG, byte for byte what
-// the converter writes with --palette game.gpl.
+// panel lays them out): the GIF, the sheet and the PNG in the export folder,
+// byte for byte what the converter writes with --palette game.gpl.
 TEST_F(WindowSpritePalette, TheExportsAreTheConvertersWithThePaletteFile) {
     using host::studio::kSectionExport, host::studio::kSectionShelf;
     ASSERT_NO_FATAL_FAILURE(
@@ -105,14 +105,13 @@ TEST_F(WindowSpritePalette, TheExportsAreTheConvertersWithThePaletteFile) {
     ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
     Point red = find_game_square(12, 30);
     ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
-    // The GIF first and the PNG last: each PNG written joins the shelf, and
-    // a fourth file starts a second row of it, moving the buttons down.
-    click({red.x + 86, red.y + 222});
-    const std::string gif = disk_file("WALK1.gif");
-    click({red.x + 86, red.y + 199});
-    const std::string sheet = disk_file("WALK1_sheet.png");
-    click({red.x + 86, red.y + 176});
-    const std::string png = disk_file("WALK1.png");
+    // Each goes into the disk's export folder.
+    click({red.x + kGifButton.x, red.y + kGifButton.y});
+    const std::string gif = disk_file("export/WALK1.gif");
+    click({red.x + kSheetButton.x, red.y + kSheetButton.y});
+    const std::string sheet = disk_file("export/WALK1_sheet.png");
+    click({red.x + kPngButton.x, red.y + kPngButton.y});
+    const std::string png = disk_file("export/WALK1.png");
     EXPECT_EQ(png, converted({"--palette", "disk/game.gpl", "--scale", "8", "disk/WALK1.GRA", "want.png"}));
     EXPECT_EQ(sheet, converted({"--palette", "disk/game.gpl", "--scale", "8", "disk/WALK1.GRA", "disk/WALK2.GRA",
                                 "--sheet", "sheet.png"}));

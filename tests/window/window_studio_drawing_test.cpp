@@ -43,9 +43,14 @@ protected:
     // The top-left of the tiled preview of a blank picture: the panel's one
     // black square of 3 x 16 pixels at the default scale of 4 (each picture
     // pixel two of the panel's), and the window's point on its pixel (x, y).
+    // Looked for once the panel has drawn its colour bar: until its first
+    // frame the whole strip is black.
     Point tile_point(Point corner, int x, int y) { return {corner.x + 2 * x + 1, corner.y + 2 * y + 1}; }
     Point tiled_corner() {
         constexpr int kSide = 96;
+        const platform::Rgb red = platform::kRgbiColours[4];
+        const uint8_t rgb[3] = {red.r, red.g, red.b};
+        if (find_in_panel(rgb, 10, 18).x < 0) return {};
         Point centre = find_square(0, 5s, kSide);
         return {centre.x - kSide / 2, centre.y - kSide / 2};
     }

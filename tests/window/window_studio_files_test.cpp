@@ -91,9 +91,6 @@ protected:
         return {};
     }
     static constexpr int kNeighbour = 100;  // pixels from a thumbnail's centre into the one before it
-    // The Export section's sheet and GIF buttons from the first thumbnail's
-    // centre, with the Shelf and Export sections open.
-    static constexpr Point kSheetButton{86, 201}, kGifButton{86, 224};
 
     static std::string to_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

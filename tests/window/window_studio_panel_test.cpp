@@ -51,12 +51,29 @@ protected:
         return journal_until([&](const std::string& text) { return text.find(part) != std::string::npos; });
     }
 
-    // The picture header's widgets, from the strip's top left corner: they
-    // lie above every section, so no section moves them.
-    static constexpr Point kNewButton{22, 35}, kSaveAsField{80, 57}, kSaveAsButton{250, 57};
-    // The Export section's transparent slider and PNG button, from the first
-    // thumbnail's centre, with the Shelf and Export sections open.
-    static constexpr Point kTransparentSlider{32, 155}, kPngButton{67, 178};
+    // The Save-as field where the panel lays it out: the first field's frame
+    // from the panel's top, since the brush's row above it has none and every
+    // section's fields lie below it. Found while nothing hovers over it or
+    // types into it, which would light its frame.
+    Point save_as_field() {
+        Point found = find_box(kFieldFrame, kFieldBoxW, kFieldBoxH, false, 5s);
+        EXPECT_GE(found.x, 0) << "no Save-as field in the panel";
+        return found;
+    }
+    // The Save-as button, at the end of the field's row.
+    Point save_as_button(Point field) { return {in_panel({kSaveAsButtonX, 0}).x, field.y}; }
+    // The New button, on the header's row above the field's.
+    Point new_button(Point field) { return {in_panel({kNewButtonX, 0}).x, field.y - kNewAboveField}; }
+
+    // A box that fits in the Save-as field and in no other field above the sections.
+    static constexpr int kFieldBoxW = 99, kFieldBoxH = 14;
+    // The Save-as button from the strip's left edge.
+    static constexpr int kSaveAsButtonX = 250;
+    // The New button from the strip's left edge, and how far above the field's row.
+    static constexpr int kNewButtonX = 22, kNewAboveField = 22;
+    // The Export section's transparent slider, from the first thumbnail's
+    // centre, with the Shelf and Export sections open.
+    static constexpr Point kTransparentSlider{32, 155};
 };
 
 // COIN2 clicked on the shelf after COIN1 was opened: the field says COIN2,
@@ -72,42 +89,44 @@ TEST_F(WindowStudioPanel, TheSaveAsFieldNamesThePictureAfterEveryLoadSaveAndNewA
     std::string journal = "<Alt-G>COIN1.GRA<Enter>";
     ASSERT_EQ(journal_when(journal), journal);
 
+    const Point field = save_as_field(), button = save_as_button(field);
+    ASSERT_GE(field.x, 0);
     Point green = find_square(10);
     ASSERT_GE(green.x, 0) << "COIN2.GRA's thumbnail";
     click(green);
     journal += "<Alt-G>COIN2.GRA<Enter>";
     ASSERT_EQ(journal_when(journal), journal);
     std::this_thread::sleep_for(300ms);
-    click(in_panel(kSaveAsButton));
+    click(button);
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));  // yes, replace it
     journal += "<Alt-R>COIN2<Enter>y";
     ASSERT_EQ(journal_when(journal), journal) << "saved under the name of the picture loaded, not COIN1";
 
-    click(in_panel(kSaveAsField));
+    click(field);
     xdotool({"type", "--delay", "20", "COIN9"});
-    click(in_panel(kSaveAsButton));
+    click(button);
     journal += "<Alt-R>COIN9<Enter>";
     ASSERT_EQ(journal_when(journal), journal) << "the name typed replaced the one selected";
     EXPECT_FALSE(disk_file("COIN9.GRA").empty());
 
-    click(in_panel(kSaveAsField));
+    click(field);
     ASSERT_NO_FATAL_FAILURE(type({"End", "ctrl+a"}));
     xdotool({"type", "--delay", "20", "ZAP"});
-    click(in_panel(kSaveAsButton));
+    click(button);
     journal += "<Alt-R>ZAP<Enter>";
     EXPECT_EQ(journal_when(journal), journal) << "Ctrl+A selected the field's text, and the program saw none of it";
     EXPECT_FALSE(disk_file("ZAP.GRA").empty());
 
     // New empties the field, whatever was typed into it, as on the page:
     // Save as then has no name to save under.
-    click(in_panel(kSaveAsField));
+    click(field);
     xdotool({"type", "--delay", "20", "TYPED"});
-    click(in_panel(kNewButton));
+    click(new_button(field));
     journal += "<Alt-B>";
     ASSERT_EQ(journal_when(journal), journal);
     std::this_thread::sleep_for(300ms);
-    click(in_panel(kSaveAsButton));
+    click(button);
     EXPECT_NE(title_saying("no name").find("no name"), std::string::npos);
     EXPECT_EQ(settled_journal(), journal) << "nothing saved under the name typed before New";
 }
@@ -196,6 +215,8 @@ TEST_F(WindowStudioPanel, AMessageOfThePanelMovesNothingBelowIt) {
     ASSERT_EQ(journal_when("<Alt-G>RED.GRA<Enter>"), "<Alt-G>RED.GRA<Enter>");
     Point red = find_square(12);
     ASSERT_GE(red.x, 0);
+    const Point field = save_as_field();
+    ASSERT_GE(field.x, 0);
     auto still_there = [&](const char* when) {
         std::this_thread::sleep_for(400ms);
         Point now = find_square(12, 1s);
@@ -206,7 +227,7 @@ TEST_F(WindowStudioPanel, AMessageOfThePanelMovesNothingBelowIt) {
     still_there("at the save prompt");
     ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
     still_there("back at the command loop");
-    click(in_panel(kSaveAsField));
+    click(field);
     xdotool({"type", "--delay", "20", "A.B.C.D.E.F.G.H"});
     still_there("with a name too long for the editor");
 }
