@@ -6,7 +6,8 @@
 # nothing (the desk and the script take the largest file they carry from
 # it), the converter on output and display, the studio's core on those, and
 # the desktop process, the window and the page on top (the window beside
-# the desktop, which opens it, and on the studio; the page apart from both). A
+# the desktop, which opens it, and on the studio; the page apart from both;
+# the program's entry on the desktop and the studio, for a link's palette). A
 # layer's detail/ folder is private to it. The build holds the same order for
 # calls: each room's library is linked alone with the rooms below it
 # (host/CMakeLists.txt).
@@ -35,7 +36,7 @@ declare -A allowed=(
   [host/desktop]="$program $shared host/convert"
   [host/window]="$program $shared host/convert host/desktop host/studio"
   [host/web]="$program $shared host/convert host/studio"
-  [host]="$program $shared host/convert host/desktop"
+  [host]="$program $shared host/convert host/studio host/desktop"
 )
 layers="$program host/output host/keyboard host/display host/desk host/script host/help host/convert host/studio host/desktop host/window
   host/web host"
