@@ -2,8 +2,8 @@
 // its address carries one: read by the same decoder as `mosaiko LINK`, each
 // picture checked by the converter's reader with the program's machine set
 // aside, and the pictures written under the same free names. The page calls
-// it outside the program (Module.pageCalling, as the shelf's file actions),
-// then brings the storage in step and types the first file's load keys.
+// it while the program sleeps (as the shelf's file actions), then brings the
+// storage in step and types the first file's load keys.
 #include <emscripten.h>
 
 #include <nlohmann/json.hpp>

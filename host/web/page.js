@@ -574,6 +574,9 @@ var Module = (function () {
   return {
     page,
     canvas,
+    // The program, compiling since the page began to load (index.html).
+    compiling: window.mosaikoCompiling,
+    onAbort: what => say(`Mosaiko could not start: ${what}`),
     onRuntimeInitialized() {
       say('Running.');
       makeToolButtons();

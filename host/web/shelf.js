@@ -49,17 +49,6 @@
   // The studio's own words for a click that comes while it may not act.
   const busy = () => text(Module._mosaiko_studio_busy());
 
-  // A host call that writes files: its writes are not the program's, and
-  // the storage is brought in step after it (window.mosaiko.disk.changed).
-  function outsideProgram(call) {
-    Module.pageCalling = true;
-    try {
-      return call();
-    } finally {
-      Module.pageCalling = false;
-    }
-  }
-
   // --- Questions ---------------------------------------------------------
 
   // The page's own question: resolves true (or the name typed, when `name`
@@ -132,7 +121,8 @@
     const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
     if (plan.refusal !== null) return say(plan.refusal);
     if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
-    const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
+    // Its writes are not the program's: the storage is brought in step after it.
+    const result = hostFile(Module._mosaiko_file_op, op, name, to);
     say(result.say);
     if (result.done) await window.mosaiko.disk.changed();
   });
