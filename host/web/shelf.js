@@ -27,7 +27,8 @@
   const questionName = el('shelf-question-name');
   const questionYes = el('shelf-question-yes');
 
-  let shownItems = null;  // the listing and the palette the shelf shows
+  let shownPalette = null;  // the palette the thumbnails are drawn in
+  let shownItems = new Map();  // each item shown, by name: its entry from the host and its element
   let working = Promise.resolve();  // the last action, with its question
 
   // An action runs to its end before the next starts.
@@ -175,28 +176,44 @@
     return li;
   }
 
-  // The host's shelf anew: the picture's label always, the items when they
-  // or the colours they show changed.
-  function refresh() {
+  // The picture's label always; the items when the disk changed, or the
+  // colours the thumbnails show. Only an item whose entry changed is made
+  // again.
+  function refresh(diskChanged) {
     if (!Module.calledRun) return;
-    const shelf = JSON.parse(text(Module._mosaiko_shelf()));
-    const picture = shelf.label;
+    const state = JSON.parse(text(Module._mosaiko_shelf_state()));
+    const picture = state.label;
     label.textContent = picture;
-    waitNote.hidden = shelf.ready;
-    const items = JSON.stringify([shelf.palette, shelf.items]);
-    if (items !== shownItems) {
-      shownItems = items;
-      shelfList.replaceChildren(...shelf.items.map(item));
-      if (shelf.items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
-      showSaveName();
-    }
+    waitNote.hidden = state.ready;
+    const palette = JSON.stringify(state.palette);
+    if (diskChanged || palette !== shownPalette) showItems(palette);
     // The picture's name is its file's name as the disk spells it: a name
     // differing only in case is another file.
     const current = picture.replace(/ \*$/, '');
     for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name === current);
   }
-  document.addEventListener('mosaiko-waiting', refresh);
-  document.addEventListener('mosaiko-disk', refresh);
+
+  function showItems(palette) {
+    const items = JSON.parse(text(Module._mosaiko_shelf()));
+    const colours = palette !== shownPalette;
+    shownPalette = palette;
+    const shown = new Map();
+    const elements = items.map((entry, index) => {
+      const key = JSON.stringify(entry);
+      const old = shownItems.get(entry.name);
+      const li = old && old.key === key && !colours ? old.li : item(entry, index);
+      shown.set(entry.name, { key, li });
+      return li;
+    });
+    const same = elements.length === shelfList.children.length && elements.every((li, k) => li === shelfList.children[k]);
+    shownItems = shown;
+    if (same) return;
+    shelfList.replaceChildren(...elements);
+    if (items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+    showSaveName();
+  }
+  document.addEventListener('mosaiko-waiting', () => refresh(false));
+  document.addEventListener('mosaiko-disk', () => refresh(true));
 
   // --- Pictures dropped or chosen ------------------------------------------
 
@@ -238,5 +255,5 @@
   // Resolves once every action asked for has ended, its question answered.
   const settled = () => working;
 
-  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0 };
+  window.mosaikoShelf = { paintPictures, refresh: () => refresh(true), settled, idle: () => running === 0 };
 })();

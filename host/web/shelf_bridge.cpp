@@ -132,25 +132,35 @@ namespace json = host::web::json;
 
 extern "C" {
 
-// The shelf, read anew, as JSON: the picture's label, whether the studio may
-// act now, the sixteen palette registers, and each item's name, whether it
-// reads, and why not (or why its name cannot be typed).
+// What the shelf shows of the picture, as JSON: its label, whether the
+// studio may act now, and the sixteen palette registers the thumbnails are
+// drawn in. The disk is not read for it.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
+    PageStudio& s = studio_now();
+    std::vector<json::Value> registers;
+    for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
+    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
+                           {"ready", json::boolean(s.ready)},
+                           {"palette", json::list(registers)}})
+                 .text;
+    return s.text.c_str();
+}
+
+// The shelf's items, read anew (only the files that changed are read), as a
+// JSON list: each item's name, whether it reads, why not (or why its name
+// cannot be typed), and a stamp that changes whenever its file does.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.refresh(host::web::shelf::kDisk);
     std::vector<json::Value> items;
     for (const studio::ShelfItem& item : s.shelf.items())
-        items.push_back(
-            json::object({{"name", json::string(item.name)},
-                          {"readable", json::boolean(item.reading.readable)},
-                          {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
-    std::vector<json::Value> registers;
-    for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
-    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
-                           {"ready", json::boolean(s.ready)},
-                           {"palette", json::list(registers)},
-                           {"items", json::list(items)}})
-                 .text;
+        items.push_back(json::object({{"name", json::string(item.name)},
+                                      {"readable", json::boolean(item.reading.readable)},
+                                      {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)},
+                                      {"stamp", json::string(std::to_string(item.size) + ":" +
+                                                             std::to_string(static_cast<long long>(
+                                                                 item.modified.time_since_epoch().count())))}}));
+    s.text = json::list(items).text;
     return s.text.c_str();
 }
 

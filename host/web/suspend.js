@@ -20,7 +20,7 @@ function asleepIn(call) {
 
 Module['instantiateWasm'] = function (imports, receive) {
   // The host calls the program sleeps in (page_bridge.cpp, disk_sync.cpp).
-  var SLEEPING_CALLS = ['mount_disk_js', 'wait_for_input_js', 'wait_for_restart_js', 'sync_disk_js'];
+  var SLEEPING_CALLS = ['wait_for_input_js', 'wait_for_restart_js', 'sync_disk_js'];
   if (typeof WebAssembly.Suspending !== 'function') {
     abort('this browser cannot suspend a WebAssembly program while it waits (JavaScript promise integration)');
     return {};
