@@ -155,6 +155,7 @@ async function measure(browserName) {
     await typeScript(page, '<Alt-B><Right>5<Down>A<Alt-R>seed<Enter>');
     const zipMs = await page.evaluate(async count => {
       const seed = Module.FS.readFile('/disk/seed.GRA');
+      await window.mosaikoStorage.zipLibrary();
       const zip = new JSZip();
       for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
       const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');

@@ -296,6 +296,7 @@ describe('a dropped file', () => {
     const dir = await desktopDir(SHIP);
     await run(DESKTOP, ['convert', '--scale', '2', join(dir, 'ship.GRA'), join(dir, 'art.png')]);
     await page.evaluate(async base64 => {
+      await window.mosaikoStorage.zipLibrary();
       const zip = new JSZip();
       zip.file('art.png', Uint8Array.from(atob(base64), c => c.charCodeAt(0)));
       await window.mosaiko.disk.upload([new File([await zip.generateAsync({ type: 'blob' })], 'art.zip')]);
