@@ -17,7 +17,7 @@ DISK ?= $(HOME)/Mosaiko
 # $(value ...): a path reaches the install as it was given, a `$` in it too.
 PREFIX ?= $(value HOME)/.local
 
-.PHONY: run build test bench bench-web fuzz deps test-deps web serve-web web-deps clean install uninstall package installable
+.PHONY: run build test bench bench-web bench-element fuzz deps test-deps web serve-web web-deps clean install uninstall package installable
 
 run: build
 	mkdir -p "$(DISK)"
@@ -65,6 +65,10 @@ bench: test-deps build
 
 bench-web: web
 	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/web_bench.mjs
+
+# <mosaiko-editor>'s first frame and a second element's cost on a host page.
+bench-element: web
+	MOSAIKO_WEB_PAGE=$(abspath $(WEB_PAGE)) node bench/element_bench.mjs
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang, ASan + UBSan); new
 # crashers are kept in tests/fuzz/regressions/ for `make test` to replay.

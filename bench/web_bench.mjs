@@ -5,10 +5,11 @@
 // figure prints its goal and whether it was MET or MISSED; the exit status is 1 when any was missed.
 // Without MOSAIKO_BROWSER it runs itself once for each browser.
 import { spawnSync } from 'node:child_process';
-import { readFile, readdir } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { pageFiles } from '../tests/web/page_files.js';
 
 const BROWSERS = ['chromium', 'firefox'];
 const VISITS = 10;
@@ -75,7 +76,7 @@ function report(name, s, target) {
 // The page's files as a server sends them, each whole and each gzipped.
 async function pageSizes(dir) {
   let plain = 0, gzipped = 0;
-  for (const name of await readdir(dir)) {
+  for (const name of await pageFiles(dir)) {
     const bytes = await readFile(join(dir, name));
     plain += bytes.length;
     gzipped += gzipSync(bytes, { level: 9 }).length;

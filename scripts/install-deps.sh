@@ -4,8 +4,9 @@
 # (a private X server, a window manager, the real programs that read what
 # the converter writes, the packaging checkers); with `web`, also what the page's build and its
 # browser tests need (emscripten; JSZip and esbuild, which bundles it into the
-# page; Chromium and Firefox ESR; and from npm puppeteer-core, and PixiJS 7
-# and 8 and Phaser 3 and 4, the engines that load the converter's sheets);
+# page; Chromium and Firefox ESR; and from npm omggif, which the page writes
+# its GIFs with, and puppeteer-core, and PixiJS 7 and 8 and Phaser 3 and 4,
+# the engines that load the converter's sheets);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
@@ -31,13 +32,17 @@ desktop=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev libgif-dev
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-utils xclip
        tiled python3-pil imagemagick nasm godot3
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
-web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3)
+# node-typescript: tsc checks the element's declarations as a host page's
+# TypeScript uses them.
+web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3 node-typescript)
 fuzz=(clang libclang-rt-14-dev)
 # The converter's C is built by clang beside g++, its other assembler
 # syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run
 # the 6502 programs it links).
 tests+=(clang binutils cc65)
 web_tests=tests/web
+# The npm modules the page's own scripts bundle (host/web/package.json).
+web_page=host/web
 
 check=false
 want_tests=false
@@ -71,9 +76,11 @@ need_npm=false
 for module in puppeteer-core pixi.js pixi7 phaser phaser4; do
     $want_web && [ ! -d "$web_tests/node_modules/$module" ] && need_npm=true
 done
+need_page_npm=false
+$want_web && [ ! -d "$web_page/node_modules/omggif" ] && need_page_npm=true
 
 if $check; then
-    [ ${#missing[@]} -eq 0 ] && ! $need_npm
+    [ ${#missing[@]} -eq 0 ] && ! $need_npm && ! $need_page_npm
     exit
 fi
 
@@ -88,4 +95,8 @@ fi
 if $need_npm; then
     echo "Installing puppeteer-core, PixiJS and Phaser into $web_tests"
     npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
+fi
+if $need_page_npm; then
+    echo "Installing omggif, the page's GIF writer, into $web_page"
+    npm ci --prefix "$web_page" --no-audit --no-fund </dev/null
 fi

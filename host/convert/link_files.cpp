@@ -1,4 +1,4 @@
-// Each picture is written to a file made for it (O_EXCL: an existing file is
+// Each picture, and the palette, is written to a file made for it (O_EXCL: an existing file is
 // never opened, so a name taken between the look at the folder and the
 // write is passed over), and made durable; a failure takes back every file
 // of the link written so far.
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 
+#include "host/convert/palette.h"
 #include "host/output/ascii.h"
 #include "host/output/typed_name.h"
 #include "host/output/write_all.h"
@@ -22,14 +23,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLinkFilePattern = "LINK%02d.GRA";
+// The names a link's files take, a number in each, and what the files are.
+struct LinkFileKind {
+    const char* pattern;
+    const char* what;
+};
+constexpr LinkFileKind kLinkPictures{"LINK%02d.GRA", "pictures"};
+constexpr LinkFileKind kLinkPalette{"LINK%02d.GPL", "palette"};
+// The palette file's own name for it, as GIMP lists it.
+constexpr std::string_view kLinkPaletteTitle = "Sprite link";
 constexpr mode_t kPictureMode = 0666;  // what the umask leaves, as for a picture the editor saves
 
 static_assert(sizeof("LINK9999.GRA") - 1 <= kTypedNameMax, "every link file's name can be typed at the prompt");
 
-std::string link_file_name(int number) {
+std::string link_file_name(const char* pattern, int number) {
     char name[kTypedNameMax + 1];
-    std::snprintf(name, sizeof name, kLinkFilePattern, number);
+    std::snprintf(name, sizeof name, pattern, number);
     return name;
 }
 
@@ -54,6 +63,31 @@ int write_new(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return failed;
 }
 
+// The bytes under the lowest free name of the kind from `number` on, which
+// is left past the name taken. Names already `taken` are passed over, and
+// the name written is added to them.
+bool write_free(const fs::path& dir, const LinkFileKind& kind, const std::vector<uint8_t>& bytes, int& number,
+                std::set<std::string>& taken, std::string& name, std::string& error) {
+    for (; number <= kMostLinkFileNumber; ++number) {
+        name = link_file_name(kind.pattern, number);
+        if (taken.count(ascii::lowered(name)) != 0) continue;
+        int failed = write_new(dir / name, bytes);
+        if (failed == 0) {
+            taken.insert(ascii::lowered(name));
+            ++number;
+            return true;
+        }
+        if (failed != EEXIST) {
+            error = "cannot write " + name + " into the disk folder: " + std::strerror(failed);
+            return false;
+        }
+    }
+    error = std::string("the disk folder has no free name for the link's ") + kind.what + " (" +
+            link_file_name(kind.pattern, 1) + " to " + link_file_name(kind.pattern, kMostLinkFileNumber) +
+            " are taken)";
+    return false;
+}
+
 }  // namespace
 
 bool write_link_files(const std::string& folder, const SpriteLink& link, std::vector<std::string>& names,
@@ -62,33 +96,27 @@ bool write_link_files(const std::string& folder, const SpriteLink& link, std::ve
     fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
     std::set<std::string> taken;
     if (!names_in(dir, taken, error)) return false;
-    auto undo = [&] {
-        for (const std::string& n : names) ::unlink((dir / n).c_str());
-        names.clear();
-        return false;
-    };
     int number = 1;
     for (const std::vector<uint8_t>& frame : link.frames) {
-        bool placed = false;
-        for (; !placed && number <= kMostLinkFileNumber; ++number) {
-            std::string name = link_file_name(number);
-            if (taken.count(ascii::lowered(name)) != 0) continue;
-            int failed = write_new(dir / name, frame);
-            if (failed == 0) {
-                names.push_back(name);
-                placed = true;
-            } else if (failed != EEXIST) {
-                error = "cannot write " + name + " into the disk folder: " + std::strerror(failed);
-                return undo();
-            }
+        std::string name;
+        if (!write_free(dir, kLinkPictures, frame, number, taken, name, error)) {
+            for (const std::string& n : names) ::unlink((dir / n).c_str());
+            names.clear();
+            return false;
         }
-        if (!placed) {
-            error = "the disk folder has no free name for the link's pictures (LINK01.GRA to " +
-                    link_file_name(kMostLinkFileNumber) + " are taken)";
-            return undo();
-        }
+        names.push_back(name);
     }
     return true;
+}
+
+bool write_link_palette(const std::string& folder, const Palette& palette, std::string& name, std::string& error) {
+    fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::vector<uint8_t> bytes;
+    if (!format_palette(Format::Gpl, palette, kLinkPaletteTitle, bytes, error)) return false;
+    std::set<std::string> taken;
+    if (!names_in(dir, taken, error)) return false;
+    int number = 1;
+    return write_free(dir, kLinkPalette, bytes, number, taken, name, error);
 }
 
 }  // namespace host::convert

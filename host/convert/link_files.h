@@ -22,4 +22,9 @@ constexpr int kMostLinkFileNumber = 9999;
 bool write_link_files(const std::string& folder, const SpriteLink& link, std::vector<std::string>& names,
                       std::string& error);
 
+// Writes the link's palette into `folder` as a GIMP palette, LINK01.GPL or
+// the lowest number free as above. Gives its name, or false with the reason
+// and no file written.
+bool write_link_palette(const std::string& folder, const Palette& palette, std::string& name, std::string& error);
+
 }  // namespace host::convert

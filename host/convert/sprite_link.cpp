@@ -79,6 +79,10 @@ std::string palette_hex(const Palette& p) {
     return out;
 }
 
+bool parse_palette_hex(std::string_view text, Palette& out, std::string& why) {
+    return parse_hex_palette(text, out, why);
+}
+
 std::string link_fragment(const SpriteLink& link) {
     std::vector<uint8_t> all;
     for (const std::vector<uint8_t>& f : link.frames) all.insert(all.end(), f.begin(), f.end());

@@ -33,6 +33,9 @@ struct SpriteLink {
 
 // The palette as the link writes it: 96 hexadecimal digits, lower case.
 std::string palette_hex(const Palette& p);
+// The palette as the link gives it (digits in either case): false with the
+// reason when it is not 96 hexadecimal digits.
+bool parse_palette_hex(std::string_view text, Palette& out, std::string& why);
 
 // The fragment of the link, without its '#'.
 std::string link_fragment(const SpriteLink& link);

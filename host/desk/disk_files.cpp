@@ -159,7 +159,11 @@ std::string file_action_done(const Input& action) {
         case Action::DeleteFile: return "deleted " + name;
         case Action::RenameFile: return "renamed " + name + " to " + action.second();
         case Action::DuplicateFile: return "duplicated " + name + " as " + action.second();
-        case Action::DropFile: return "copied " + name + " to the disk";
+        case Action::DropFile: {
+            const std::string& origin = action.origin();
+            if (origin.empty() || origin == name) return "Uploaded " + name + ".";
+            return "Uploaded " + origin + " as " + name + ".";
+        }
         default: return {};
     }
 }

@@ -25,8 +25,10 @@ bool is_file_action(Action action);
 //                 file of exactly that name if there is one
 std::string carry_out_file_action(const Input& action, const std::string& folder = ".");
 
-// What a file action that was carried out did, as the title says it:
-// "deleted SHIP.GRA", "renamed SHIP.GRA to BOAT.GRA".
+// What a file action that was carried out did, as the title and the page's
+// status line say it: "deleted SHIP.GRA", "renamed SHIP.GRA to BOAT.GRA",
+// "Uploaded My Ship Picture.GRA as My Ship.GRA." (a file brought in names
+// the file it came from when that had another name).
 std::string file_action_done(const Input& action);
 
 // The folder's entry whose name is `name` in any case: `name` itself when

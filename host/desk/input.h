@@ -44,7 +44,7 @@ enum class Action : uint8_t {
     DeleteFile,
     RenameFile,     // to `second()`
     DuplicateFile,  // as `second()`
-    DropFile,       // a file brought in, its bytes `second()`
+    DropFile,       // a file brought in, its bytes `second()`, its own name `origin()`
     // A drawing tool, `tool`, one undo step; its entry in the tool table
     // (tool_table.h) says what it takes: the shapes paint with the brush in
     // the box of `from` and `to`.
@@ -61,17 +61,19 @@ struct Input {
     uint8_t variant = 0;            // for the Mirror tool: the mode it sets (a Mirror)
     Tool tool = Tool::Pencil;       // for Tool
     // For Clip: its rows; for the file actions: the file's name and the
-    // second name or the bytes. Shared by every copy of the input, so that
-    // inputs of the other kinds (keys above all, by the million in a key
-    // script) carry nothing to copy but numbers.
+    // second name or the bytes, and for a file brought in, the name it came
+    // with (empty in a replay, since a journal does not keep it). Shared by
+    // every copy of the input, so that inputs of the other kinds (keys above
+    // all, by the million in a key script) carry nothing to copy but numbers.
     struct Words {
-        std::string first, second;
+        std::string first, second, origin;
     };
     std::shared_ptr<const Words> words{};
 
     const std::string& text() const { return words ? words->first : no_words(); }
     const std::string& file_name() const { return text(); }
     const std::string& second() const { return words ? words->second : no_words(); }
+    const std::string& origin() const { return words ? words->origin : no_words(); }
 
     static const std::string& no_words() {
         static const std::string kNone;
@@ -82,14 +84,16 @@ struct Input {
 // A Clip of this text: rows of hexadecimal colour digits, one row per line.
 inline Input clip_input(std::string text) {
     Input in{Action::Clip};
-    in.words = std::make_shared<const Input::Words>(Input::Words{std::move(text), {}});
+    in.words = std::make_shared<const Input::Words>(Input::Words{std::move(text), {}, {}});
     return in;
 }
 
-// A file action on the file `name`, with the new name or the bytes as `second`.
-inline Input file_input(Action action, std::string name, std::string second = {}) {
+// A file action on the file `name`, with the new name or the bytes as
+// `second`; a dropped file's own name, when it came with one, as `origin`.
+inline Input file_input(Action action, std::string name, std::string second = {}, std::string origin = {}) {
     Input in{action};
-    in.words = std::make_shared<const Input::Words>(Input::Words{std::move(name), std::move(second)});
+    in.words =
+        std::make_shared<const Input::Words>(Input::Words{std::move(name), std::move(second), std::move(origin)});
     return in;
 }
 

@@ -85,6 +85,15 @@ NameCheck check_save_name(std::string_view typed, Format f) {
     return check;
 }
 
+SaveAsName save_as_name(std::string_view picture_name) {
+    SaveAsName shown;
+    Format f = convert::format_of_path(std::string(picture_name));
+    if (commands_of(f) == nullptr) return shown;
+    shown.name = std::string(picture_name.substr(0, picture_name.rfind('.')));
+    shown.format = f;
+    return shown;
+}
+
 Plan load_plan(const ShelfItem& item, const PictureState& state, const Sprite& current, desk::Cell cursor) {
     Plan p;
     if (!item.reading.readable) {

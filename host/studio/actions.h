@@ -31,6 +31,16 @@ struct NameCheck {
 };
 NameCheck check_save_name(std::string_view typed, Format f);
 
+// What the Save-as field shows for the picture named `picture_name`: the
+// name without its extension (sub\PIC for sub\PIC.GRA) and its format, so
+// that Save as at once saves it again under that name; empty and .GRA for
+// a picture of no name.
+struct SaveAsName {
+    std::string name;
+    Format format = Format::Gra;
+};
+SaveAsName save_as_name(std::string_view picture_name);
+
 // The command letters of a format: save and load.
 std::string save_command(Format f);
 std::string load_command(Format f);

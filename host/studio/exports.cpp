@@ -12,6 +12,7 @@
 #include "host/convert/png_io.h"
 #include "host/convert/sheet.h"
 #include "host/convert/sheet_map.h"
+#include "host/studio/previews.h"
 
 namespace host::studio {
 
@@ -56,9 +57,15 @@ bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<
     convert::SheetGrid grid = convert::grid_for(frames.size(), 0, how.scale, 0);
     std::vector<std::string> stems;
     for (const std::string& n : names) stems.push_back(convert::stem_of(n));
+    // The whole sequence as one tag, as `--tag STEM:0-N` names it, so that
+    // an engine that plays a map's tags has the animation.
+    std::vector<convert::FrameTag> tags;
+    if (!names.empty())
+        tags.push_back(
+            {sequence_stem(names.front()), 0, static_cast<int>(frames.size()) - 1, convert::TagDirection::Forward});
     json = convert::sheet_map_json(
         convert::MapLayout::Hash,
-        convert::SheetMap{image_name, convert::unique_names(stems), grid, frame_ms_at(how.fps), {}, {}});
+        convert::SheetMap{image_name, convert::unique_names(stems), grid, frame_ms_at(how.fps), tags, {}});
     uint8_t background = static_cast<uint8_t>(how.transparent < 0 ? 0 : how.transparent);
     return convert::encode_png(convert::compose_sheet(frames, grid, background), convert::machine_palette(),
                                how.transparent, png, why);

@@ -1,6 +1,8 @@
 // The shelf's file operations: checked here, carried out as host actions.
 #include "host/studio/file_ops.h"
 
+#include <utility>
+
 #include "host/convert/output_file.h"
 #include "host/desk/disk_files.h"
 #include "host/studio/disk_names.h"
@@ -84,33 +86,45 @@ Arrival arrival_of(const fs::path& folder, std::string_view source) {
     a.source = std::string(source);
     a.name = disk_name_for(source);
     a.found = name_on_disk(folder, a.name);
+    a.target = a.found.empty() ? a.name : a.found;
     if (!a.found.empty()) {
         a.question = "The disk already has " + a.found + ", which the name " + a.name + " reaches. Replace it with " +
                      a.source + "?";
-        a.declined = "Not uploaded: " + a.source + " (the disk already has " + a.found + ").";
+        a.declined = not_uploaded(a, "the disk already has " + a.found);
     }
-    a.done = "Uploaded " + a.source + (a.name != a.source ? " as " + a.name : "") + ".";
+    a.done = desk::file_action_done(desk::file_input(desk::Action::DropFile, a.target, {}, a.source));
     return a;
+}
+
+std::string not_uploaded(const Arrival& arrival, std::string_view why) {
+    return "Not uploaded: " + arrival.source + " (" + std::string(why) + ").";
+}
+
+Outcome refuse_size(const Arrival& arrival, std::uintmax_t size) {
+    if (size <= help::kMaxPictureFileBytes) return {};
+    return failed(Problem::TooLarge, not_uploaded(arrival, std::to_string(size) + " bytes; no picture file is over " +
+                                                               megabytes(help::kMaxPictureFileBytes) + " MB"));
+}
+
+Outcome arrival_action(const Arrival& arrival, std::string bytes, bool replace, desk::Input& out) {
+    if (Outcome why = refuse_size(arrival, bytes.size())) return why;
+    if (!arrival.found.empty() && !replace) return failed(Problem::NameTaken, arrival.declined);
+    out = desk::file_input(desk::Action::DropFile, arrival.target, std::move(bytes), arrival.source);
+    return {};
 }
 
 Outcome drop_action(const fs::path& folder, const fs::path& source, bool replace, desk::Input& out) {
     Arrival a = arrival_of(folder, source.filename().string());
-    auto too_large = [&](std::uintmax_t size) {
-        return failed(Problem::TooLarge, "Not uploaded: " + a.source + " (" + std::to_string(size) +
-                                             " bytes; no picture file is over " +
-                                             megabytes(help::kMaxPictureFileBytes) + " MB).");
-    };
     std::error_code ec;
     auto size = fs::file_size(source, ec);
-    if (!ec && size > help::kMaxPictureFileBytes) return too_large(size);
+    if (!ec) {
+        if (Outcome why = refuse_size(a, size)) return why;
+    }
     std::vector<uint8_t> bytes;
     std::string why;
     if (!convert::read_whole(source.string(), help::kMaxPictureFileBytes, bytes, why))
-        return failed(Problem::Unreadable, "Not uploaded: " + a.source + " (" + why + ").");
-    if (bytes.size() > help::kMaxPictureFileBytes) return too_large(bytes.size());
-    if (!a.found.empty() && !replace) return failed(Problem::NameTaken, a.declined);
-    out = desk::file_input(desk::Action::DropFile, a.found.empty() ? a.name : a.found, {bytes.begin(), bytes.end()});
-    return {};
+        return failed(Problem::Unreadable, not_uploaded(a, why));
+    return arrival_action(a, {bytes.begin(), bytes.end()}, replace, out);
 }
 
 Outcome duplicate_file(const fs::path& folder, std::string_view from, std::string_view to) {
@@ -133,20 +147,26 @@ Outcome copy_into(const fs::path& folder, const fs::path& source, bool replace) 
     return carried_out(drop_action(folder, source, replace, action), action, folder);
 }
 
-ExportFiles export_files(const fs::path& folder, const std::vector<std::string>& wanted) {
+ExportFiles export_files(const fs::path& disk, const std::vector<std::string>& wanted) {
     ExportFiles files;
     std::string there;
     for (const std::string& name : wanted) {
-        std::string on_disk = name_on_disk(folder, name);
+        std::string on_disk = name_on_disk(disk / kExportFolder, name);
         files.names.push_back(on_disk.empty() ? name : on_disk);
-        if (!on_disk.empty()) there += (there.empty() ? "" : " and ") + on_disk;
+        if (!on_disk.empty()) there += (there.empty() ? "" : " and ") + (kExportFolder + ("/" + on_disk));
     }
     if (!there.empty()) files.question = "Replace " + there + " on the disk?";
     return files;
 }
 
-Outcome write_exports(const fs::path& folder, const ExportFiles& files,
-                      const std::vector<std::vector<uint8_t>>& contents, bool replace) {
+Outcome write_exports(const fs::path& disk, const ExportFiles& files, const std::vector<std::vector<uint8_t>>& contents,
+                      bool replace) {
+    const fs::path folder = disk / kExportFolder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec))
+        return failed(Problem::WriteFailed, std::string("cannot make the folder ") + kExportFolder + " of the disk" +
+                                                (ec ? ": " + ec.message() : ""));
     for (std::size_t k = 0; k < files.names.size() && k < contents.size(); ++k)
         if (Outcome why = write_new_file(folder, files.names[k], contents[k], replace)) return why;
     return {};

@@ -6,6 +6,7 @@
 #include "host/convert/formats.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
+#include "host/convert/source_style.h"
 #include "host/desk/disk_files.h"
 #include "host/studio/file_ops.h"
 #include "platform/console.h"
@@ -27,10 +28,12 @@ FilePlan file_plan(FileOp op, const std::filesystem::path& folder, std::string_v
         case FileOp::Rename:
             plan.refusal = rename_action(folder, from, target, state, plan.action);
             plan.question = "Rename " + from + " to " + target + "?";
+            plan.declined = "Nothing was renamed.";
             break;
         case FileOp::Delete:
             plan.refusal = delete_action(folder, from, state, plan.action);
             plan.question = "Delete " + from + " from the disk?";
+            plan.declined = "Nothing was deleted.";
             break;
     }
     // The desk's own words for the action, which it says again when a
@@ -92,12 +95,18 @@ PaletteSave palette_save(std::string_view name, const platform::PaletteRegisters
     PaletteSave save;
     const std::string n(name);
     Format f = convert::format_of_path(n);
-    if (!convert::info(f).palette) {
-        save.refusal = failed(Problem::WrongKind, n + ": a palette file is .gpl, .pal or .hex");
+    // A palette file, or a table in C or assembler source as the converter's
+    // --palette-out writes one.
+    bool source = f == Format::C || f == Format::Asm;
+    if (!convert::info(f).palette && !source) {
+        save.refusal = failed(Problem::WrongKind, n + ": a palette file is .gpl, .pal or .hex, or a table in .c, .h, "
+                                                      ".s or .asm");
         return save;
     }
     std::string why;
-    if (!convert::format_palette(f, palette_of_registers(registers), convert::stem_of(n), save.bytes, why)) {
+    // A .h is a header and a .s is GNU as, as the converter writes them.
+    if (!convert::format_palette(f, palette_of_registers(registers), convert::stem_of(n), save.bytes, why,
+                                 convert::source_style_of(n, "", false))) {
         save.refusal = failed(Problem::WriteFailed, n + ": " + why);
         return save;
     }
@@ -106,6 +115,9 @@ PaletteSave palette_save(std::string_view name, const platform::PaletteRegisters
 }
 
 namespace {
+
+// An export's name as the user finds it in the disk.
+std::string in_export_folder(const std::string& name) { return kExportFolder + ("/" + name); }
 
 ExportPlan refused_export(const char* what, const std::string& why) {
     ExportPlan plan;
@@ -123,7 +135,7 @@ ExportPlan png_export(const Sprite& picture, const std::string& picture_name, in
     ExportPlan plan;
     plan.names = {export_name(picture_name)};
     plan.contents = {std::move(png)};
-    plan.said = "Exported " + plan.names[0] + ".";
+    plan.said = "Exported " + in_export_folder(plan.names[0]) + ".";
     return plan;
 }
 
@@ -142,7 +154,7 @@ ExportPlan sheet_export(const std::vector<Sprite>& frames, const std::vector<std
     ExportPlan plan;
     plan.names = {image_name, map_name};
     plan.contents = {std::move(png), {json.begin(), json.end()}};
-    plan.said = "Exported " + image_name + " and its JSON.";
+    plan.said = "Exported " + in_export_folder(image_name) + " and its JSON.";
     return plan;
 }
 
@@ -157,7 +169,7 @@ ExportPlan gif_export(const std::vector<Sprite>& frames, const std::string& name
     ExportPlan plan;
     plan.names = {name};
     plan.contents = {std::move(gif)};
-    plan.said = "Exported " + name + ".";
+    plan.said = "Exported " + in_export_folder(name) + ".";
     return plan;
 }
 

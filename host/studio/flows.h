@@ -28,11 +28,13 @@ constexpr const char* kBusy = "the editor is at a prompt or busy: answer it firs
 
 enum class FileOp { Duplicate, Rename, Delete };
 
-// A shelf file action: the question asked before it (empty when none), the
-// host action to journal and carry out, and what is said once it is done
-// (the desk's words, desk::file_action_done); or why it is refused.
+// A shelf file action: the question asked before it (empty when none) and
+// what is said when the user says no to it, the host action to journal and
+// carry out, and what is said once it is done (the desk's words,
+// desk::file_action_done); or why it is refused.
 struct FilePlan {
     std::string question;
+    std::string declined;
     desk::Input action;
     std::string done;
     Outcome refusal;

@@ -44,6 +44,7 @@ void PictureState::file_closed(platform::dos::FileEvent, std::string_view path) 
     if (f != convert::Format::Gra && f != convert::Format::Gfx && f != convert::Format::Asc) return;
     name_ = disk_name_of(path);
     baseline_owed_ = true;
+    ++files_closed_;
 }
 
 bool PictureState::is_file(const std::filesystem::path& path) const {

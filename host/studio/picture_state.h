@@ -38,6 +38,9 @@ public:
     void forget_name();
 
     const std::string& name() const { return name_; }
+    // How many picture files have been saved or loaded so far: a face that
+    // shows the name in a field puts it there again whenever this changes.
+    unsigned files_closed() const { return files_closed_; }
     // Whether `path` (relative to the current directory) is the file the
     // picture is named after, as the program finds its name.
     bool is_file(const std::filesystem::path& path) const;
@@ -50,6 +53,7 @@ private:
     Sprite baseline_{};           // the picture as last saved or loaded (blank at start)
     bool baseline_owed_ = false;  // a save or load closed; the next command loop shows its picture
     bool changed_ = false;
+    unsigned files_closed_ = 0;
 };
 
 }  // namespace host::studio

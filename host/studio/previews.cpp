@@ -46,6 +46,14 @@ int frame_at(double seconds, double fps, int frames) {
     return static_cast<int>(k % frames);
 }
 
+std::string sequence_stem(std::string_view name) {
+    std::size_t folder = name.find_last_of("\\/");
+    if (folder != std::string_view::npos) name.remove_prefix(folder + 1);
+    Numbered n = numbered(name);
+    if (!n.stem.empty()) return n.stem;
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
 std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) {
     const ShelfItem* self = shelf.find(name);
     if (self == nullptr) return {};

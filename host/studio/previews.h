@@ -28,6 +28,12 @@ int frame_at(double seconds, double fps, int frames);
 // itself when it has no number; empty when it is not on the shelf.
 std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name);
 
+// What a sequence starting at `name` is called: its stem without the number
+// (WALK1.GRA gives WALK), or the whole stem when that would leave nothing
+// (1.GRA gives 1). A file of a folder of the disk (sub\WALK1.GRA) gives its
+// file's own.
+std::string sequence_stem(std::string_view name);
+
 // Every run of at least two numbered files on the shelf, each as
 // sequence_of gives it, in the order of their first files.
 std::vector<std::vector<std::string>> numbered_runs(const Shelf& shelf);

@@ -43,6 +43,19 @@ add_custom_command(OUTPUT ${jszip}
 list(APPEND PAGE_OUTPUTS ${jszip})
 list(APPEND PAGE_FILES jszip.js)
 
+# omggif from npm (host/web/package.json, installed by scripts/install-deps.sh
+# web) as one script that defines GifWriter, which the page's GIF writer
+# calls (convert/gif_omggif).
+find_path(MOSAIKO_OMGGIF_DIR omggif.js PATHS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/omggif NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(gif ${MOSAIKO_WEB_OUTPUT}/gif.js)
+add_custom_command(OUTPUT ${gif}
+  COMMAND ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js --bundle --minify --platform=browser
+    --format=iife --alias:omggif=${MOSAIKO_OMGGIF_DIR}/omggif.js --log-level=warning --outfile=${gif}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js ${MOSAIKO_OMGGIF_DIR}/omggif.js VERBATIM)
+list(APPEND PAGE_OUTPUTS ${gif})
+list(APPEND PAGE_FILES gif.js)
+
 # The worker keeps the program too; it and version.js are written again
 # whenever any file it keeps changes.
 list(APPEND PAGE_FILES mosaiko.js mosaiko.wasm)

@@ -42,6 +42,8 @@ var Module = (function () {
   let syncing = Promise.resolve(true);
   let sharedDisk = null;     // the disk in the browser's storage, shared with the page's other tabs
   let diskLoaded = null;     // settles once the stored disk is read in
+  let diskLoading = false;   // the stored disk is being read in: the program is not yet waiting
+  let inputWhileLoading = false;
   let programIdle = false;   // the program waits for input (or has ended): the disk may change under it
   let screenshots = 0;
   let copiedText = null;     // what this page last put on the system clipboard
@@ -105,7 +107,10 @@ var Module = (function () {
 
   // The host has an input for the program: it stops waiting.
   function wake() {
-    if (!wakeProgram) return;
+    if (!wakeProgram) {
+      if (diskLoading) inputWhileLoading = true;  // taken once the program waits
+      return;
+    }
     inputAt = performance.now();
     const resume = wakeProgram;
     wakeProgram = null;
@@ -380,51 +385,52 @@ var Module = (function () {
     });
   }
 
-  // A name as the program's lookup compares names: ASCII letters in either case.
-  const foldedName = name => name.replace(/[A-Z]/g, c => c.toLowerCase());
-  const PATH_SIGNS = /[/\\:]/;
-
-  // The file on the disk that typing `name` reaches, as the program finds it,
-  // or ''. `names` holds the disk's names folded: a name none of them
-  // matches reaches nothing, and the program need not search the disk for
-  // every file of a large upload.
-  function fileFound(name, names) {
-    if (!PATH_SIGNS.test(name) && !names.has(foldedName(name))) return '';
-    return withStrings([name], p => Module.UTF8ToString(Module._mosaiko_file_found(p)));
-  }
+  // The studio core's words for an upload that was not taken, for a reason
+  // only the page knows (the browser could not read the file or keep it).
+  const notUploaded = (name, why) =>
+    withStrings([name, why], (n, w) => Module.UTF8ToString(Module._mosaiko_not_uploaded(n, w)));
 
   // Puts `file` on the disk (not yet in the browser's storage): gives the
-  // report of it and, when it was put there, how to take it off again.
-  // `names` (the disk's names, folded) follows.
-  async function place(file, names) {
+  // report of it and, when it was put there, how to take it off again. The
+  // studio's core decides everything a drop on the window is decided by:
+  // the name it is written under, whether it is refused, the question asked
+  // before it replaces a file, and the words said for each outcome.
+  async function place(file) {
     const FS = Module.FS;
+    const arrival = JSON.parse(withStrings([file.name],
+      p => Module.UTF8ToString(Module._mosaiko_arrival(p, file.size))));
     // Larger than any picture file: refused before a byte of it is read.
-    const limit = Module._mosaiko_upload_limit();
-    if (file.size > limit) {
-      return { text: `Not uploaded: ${file.name} (${file.size} bytes; no picture file is over ${limit / 1048576} MB).` };
-    }
-    const name = withStrings([file.name], p => Module.UTF8ToString(Module._mosaiko_disk_name(p)));
-    const found = fileFound(name, names);
-    const renamed = name !== file.name ? ` as ${name}` : '';
-    if (found && !confirm(`The disk already has ${found}, which the name ${name} reaches. Replace it with ${file.name}?`)) {
-      return { text: `Not uploaded: ${file.name} (the disk already has ${found}).` };
-    }
+    if (arrival.refusal !== null) return { text: arrival.refusal };
+    const replace = arrival.found !== '';
+    if (replace && !confirm(arrival.question)) return { text: arrival.declined };
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (err) {
-      return { text: `Not uploaded: ${file.name} (${err.message}).` };
+      return { text: notUploaded(file.name, err.message) };
     }
-    const old = found ? FS.readFile(found) : null;
-    if (found) FS.unlink(found);
-    FS.writeFile(name, bytes);
-    names.add(foldedName(name));
+    // The file it replaces, kept to be put back if the browser cannot store
+    // the new one (another tab may have taken it off the disk meanwhile).
+    const { target } = arrival;
+    const old = replace && FS.analyzePath(target).exists ? FS.readFile(target) : null;
+    const at = Module._malloc(Math.max(bytes.length, 1));
+    let result;
+    Module.pageCalling = true;
+    try {
+      Module.HEAPU8.set(bytes, at);
+      result = JSON.parse(withStrings([file.name],
+        p => Module.UTF8ToString(Module._mosaiko_arrive(p, at, bytes.length, replace ? 1 : 0))));
+    } finally {
+      Module.pageCalling = false;
+      Module._free(at);
+    }
+    if (!result.done) return { text: result.say };
     return {
-      text: `Uploaded ${file.name}${renamed}.`,
+      text: result.say,
       name: file.name,
       undo() {
-        FS.unlink(name);
-        if (old) FS.writeFile(found, old);
+        FS.unlink(result.target);
+        if (old && result.target === target) FS.writeFile(target, old);
       },
     };
   }
@@ -438,15 +444,14 @@ var Module = (function () {
     // A picture dropped or chosen is painted in, not put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
     if (window.mosaikoStorage) files = await window.mosaikoStorage.unpack(files);
-    const names = new Set(Module.FS.readdir(diskPath).map(foldedName));
     const placed = [];
-    for (const file of files) placed.push(await place(file, names));
+    for (const file of files) placed.push(await place(file));
     const uploaded = placed.filter(p => p.undo);
     if (uploaded.length && !(await persist())) {
       uploaded.reverse().forEach(p => {
         p.undo();
         p.undo = null;
-        p.text = `Not uploaded: ${p.name} (the browser's storage is full).`;
+        p.text = notUploaded(p.name, 'the browser\'s storage is full');
       });
     }
     // Many files uploaded at once are counted, not named.
@@ -522,10 +527,11 @@ var Module = (function () {
         FS: Module.FS, IDBFS: idbfs, folder: path, temporary: name => TEMPORARY.test(name),
         idle: () => programIdle, changed: changedElsewhere,
       });
+      diskLoading = true;
       diskLoaded = shared.load().then(kept => {
         if (kept) sharedDisk = shared;
         else say('The browser keeps no storage for this page: files last only until it is closed.');
-        showDisk(false);
+        diskLoading = false;
       });
     },
     // The program's fsync: the disk's changes go to the storage now.
@@ -533,7 +539,10 @@ var Module = (function () {
     show,
     notice: say,
     copied: copyToClipboard,
+    // The program waits for the page's sections and for input; until the
+    // stored disk is in, the page does not say it waits.
     waitForInput() {
+      if (diskLoading) return diskLoaded.then(() => page.waitForInput());
       diskChanged(true);
       document.dispatchEvent(new CustomEvent('mosaiko-waiting'));
       if (keyAt !== null) timings.keyToDrawn.push(performance.now() - keyAt);
@@ -544,7 +553,11 @@ var Module = (function () {
       });
       programIdle = true;
       if (sharedDisk) sharedDisk.programWaits();
-      return waits.then(() => diskLoaded);
+      if (inputWhileLoading) {
+        inputWhileLoading = false;
+        wake();
+      }
+      return waits;
     },
     ended(status) {
       say(ENDINGS[status] || `Mosaiko has ended with status ${status}.`);

@@ -12,14 +12,15 @@ namespace {
 // The calls that give a promise are those the program sleeps in until it
 // settles (suspend.js lists them).
 
-// The page reads the stored disk in, while the program starts, and keeps
-// it from then on. Without storage (a private window may have none) the
-// disk still works, in memory only.
+// The page reads the stored disk in and keeps it from then on; the program
+// waits for what mountDisk gives (the page's own lets it start meanwhile).
+// Without storage (a private window may have none) the disk still works, in
+// memory only.
 EM_JS(void, mount_disk_js, (const char* path), {
     const dir = UTF8ToString(path);
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
-    Module.page.mountDisk(dir, IDBFS);
+    return Module.page.mountDisk(dir, IDBFS);
 });
 
 EM_JS(void, show_js, (const uint8_t* rgba, int width, int height), {

@@ -1,6 +1,6 @@
 // What the page asks of the host, called from page.js while the program
 // sleeps waiting for input (or has ended): keys and the pointer for the
-// desk, screenshots, and the names of files put onto the disk.
+// desk, screenshots, and the most bytes a file put onto the disk may have.
 #include <emscripten.h>
 
 #include <string>
@@ -14,14 +14,12 @@
 #include "host/display/render.h"
 #include "host/help/file_limits.h"
 #include "host/help/help.h"
-#include "host/studio/disk_names.h"
 #include "host/web/dom_keys.h"
 #include "host/web/json_text.h"
 #include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
 #include "platform/display.h"
-#include "platform/dos/dosname.h"
 
 namespace {
 
@@ -175,20 +173,6 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_screenshot() {
     host::render_display(image);
     std::string error;
     return host::write_png(kScreenshotPath, image, error) ? kScreenshotPath : nullptr;
-}
-
-// The name a file put onto the disk gets.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_disk_name(const char* uploaded) {
-    static std::string name;  // the page reads the name after the call returns
-    name = host::studio::disk_name_for(uploaded);
-    return name.c_str();
-}
-
-// The file on the disk that typing `name` reaches, as the program would find
-// it; empty when there is none.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_found(const char* name) {
-    static char found[platform::dos::kHostPathMax];  // the page reads the path after the call returns
-    return platform::dos::find_typed_name(name, found) ? found : "";
 }
 
 }  // extern "C"

@@ -48,8 +48,10 @@ window.mosaikoSharedDisk = (function () {
   // for a full storage to show, but no other tab's business), `idle` (the
   // program waits for input: the copy may change) and `changed` (the copy
   // changed because of other tabs, with what the user should be told).
-  function create({ FS, IDBFS, folder, temporary, idle, changed }) {
-    const lockName = `${LOCK}:${folder}`;
+  // `store`, when given, names the IndexedDB database, its lock and its
+  // channel instead of the folder: each <mosaiko-editor> disk has its own.
+  function create({ FS, IDBFS, folder, temporary, idle, changed, store = folder }) {
+    const lockName = `${LOCK}:${store}`;
     // Per name, the file as this tab and the store last agreed on it.
     const known = new Map();
     // Names this tab wrote to the store itself and nobody has replaced since.
@@ -243,13 +245,13 @@ window.mosaikoSharedDisk = (function () {
     // browser gives the page no storage.
     async function load() {
       try {
-        db = await new Promise((resolve, reject) => IDBFS.getDB(folder, (err, opened) => (err ? reject(err) : resolve(opened))));
+        db = await new Promise((resolve, reject) => IDBFS.getDB(store, (err, opened) => (err ? reject(err) : resolve(opened))));
       } catch (err) {
         return false;
       }
       // Listening first: a change made while the disk loads is read again.
       if (window.BroadcastChannel) {
-        channel = new BroadcastChannel(`${CHANNEL}:${folder}`);
+        channel = new BroadcastChannel(`${CHANNEL}:${store}`);
         channel.onmessage = e => {
           for (const name of e.data.names) toRead.add(name);
           readBack();

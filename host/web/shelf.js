@@ -29,6 +29,7 @@
 
   let shownPalette = null;  // the palette the thumbnails are drawn in
   let shownItems = new Map();  // each item shown, by name: its entry from the host and its element
+  let namedAfter = -1;    // the loads and saves the Save-as field last named the picture after
   let working = Promise.resolve();  // the last action, with its question
 
   // An action runs to its end before the next starts.
@@ -74,6 +75,7 @@
   // --- The picture's actions ---------------------------------------------
 
   // Plans an action in the host; asks its question; types its keys.
+  // Resolves true once the keys are typed.
   const act = track(async (kind, name = '', format = 0) => {
     giveBackFocus();
     if (!Module.calledRun || !waiting()) return say(busy());
@@ -81,9 +83,10 @@
       JSON.parse(withStrings([kind, name], (k, n) => text(Module._mosaiko_shelf_plan(k, n, format))));
     if (refusal !== null) return say(refusal);
     if (question && !(await ask(question))) return say('Nothing was done.');
-    window.mosaiko.give(() => Module._mosaiko_shelf_go());
+    const typed = window.mosaiko.give(() => Module._mosaiko_shelf_go());
     const news = text(Module._mosaiko_shelf_news());
     if (news) say(news);
+    return typed;
   });
 
   el('picture-new').addEventListener('click', () => act(PLAN.new));
@@ -105,6 +108,17 @@
     saveAsUsed.classList.toggle('problem', problem !== '');
   }
   saveAsName.addEventListener('input', showSaveName);
+  // A click into the field selects the name, so that typing replaces it
+  // (the click's own release would otherwise put the caret there instead).
+  let selectedOnFocus = false;
+  saveAsName.addEventListener('focus', () => {
+    saveAsName.select();
+    selectedOnFocus = true;
+  });
+  saveAsName.addEventListener('mouseup', e => {
+    if (selectedOnFocus) e.preventDefault();
+    selectedOnFocus = false;
+  });
   saveAsFormat.addEventListener('change', showSaveName);
 
   // --- The files' own actions ---------------------------------------------
@@ -121,7 +135,9 @@
     }
     const plan = hostFile(Module._mosaiko_file_plan, op, name, to);
     if (plan.refusal !== null) return say(plan.refusal);
-    if (op === 'delete' && !(await ask(plan.question))) return say('Nothing was deleted.');
+    // The core's question and its words for a no, as the window has them:
+    // asked once the name is given.
+    if (plan.question && !(await ask(plan.question))) return say(plan.declined);
     // Its writes are not the program's: the storage is brought in step after it.
     const result = hostFile(Module._mosaiko_file_op, op, name, to);
     say(result.say);
@@ -185,6 +201,13 @@
     const picture = state.label;
     label.textContent = picture;
     waitNote.hidden = state.ready;
+    // After every load and save the field names the picture again, not what was typed before.
+    if (state.save_as.files !== namedAfter) {
+      namedAfter = state.save_as.files;
+      saveAsName.value = state.save_as.name;
+      saveAsFormat.selectedIndex = state.save_as.format;
+      showSaveName();
+    }
     const palette = JSON.stringify(state.palette);
     if (diskChanged || palette !== shownPalette) showItems(palette);
     // The picture's name is its file's name as the disk spells it: a name
@@ -243,7 +266,7 @@
   el('export-png').addEventListener('click', () => {
     giveBackFocus();
     if (!Module.calledRun) return;
-    const transparent = exportTransparent.value === '' ? -1 : Number(exportTransparent.value);
+    const transparent = Number(exportTransparent.value);
     const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
     if (png.size) {
       const at = Module._mosaiko_export_bytes();
@@ -255,5 +278,8 @@
   // Resolves once every action asked for has ended, its question answered.
   const settled = () => working;
 
-  window.mosaikoShelf = { paintPictures, refresh: () => refresh(true), settled, idle: () => running === 0 };
+  // A file loaded as a click on its thumbnail loads it (a link's first picture).
+  const load = name => act(PLAN.load, name);
+
+  window.mosaikoShelf = { paintPictures, refresh: () => refresh(true), settled, idle: () => running === 0, load };
 })();

@@ -72,9 +72,12 @@ struct PageStudio {
     std::vector<uint8_t> bytes;
 };
 
-// A plan's question and its refusal (null when there is none), as JSON.
-std::string refusal_json(const std::string& question, const studio::Outcome& refusal) {
+// A plan's question, what to say when the user says no to it, and its
+// refusal (null when there is none), as JSON.
+std::string refusal_json(const std::string& question, const studio::Outcome& refusal,
+                         const std::string& declined = "") {
     return json::object({{"question", json::string(question)},
+                         {"declined", json::string(declined)},
                          {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
         .text;
 }
@@ -132,14 +135,25 @@ namespace json = host::web::json;
 
 extern "C" {
 
-// What the shelf shows of the picture, as JSON: its label, whether the
-// studio may act now, and the sixteen palette registers the thumbnails are
-// drawn in. The disk is not read for it.
+// What the shelf shows of the picture, as JSON: its label, what the Save-as
+// field shows, whether the studio may act now, and the sixteen palette
+// registers the thumbnails are drawn in. The disk is not read for it.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     PageStudio& s = studio_now();
     std::vector<json::Value> registers;
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
-    s.text = json::object({{"label", json::string(host::web::page_picture().label())},
+    // What the Save-as field shows after a load or save: the picture's name
+    // and the place of its format in the field's choice; "files" changes
+    // with every load and save.
+    const studio::PictureState& picture = host::web::page_picture();
+    studio::SaveAsName save_as = studio::save_as_name(picture.name());
+    int format = 0;
+    for (int k = 0; k < 3; ++k)
+        if (host::web::shelf::kSaveFormats[k] == save_as.format) format = k;
+    s.text = json::object({{"label", json::string(picture.label())},
+                           {"save_as", json::object({{"name", json::string(save_as.name)},
+                                                     {"format", json::number(format)},
+                                                     {"files", json::number(picture.files_closed())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)}})
                  .text;
@@ -178,10 +192,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     return s.bytes.data();
 }
 
-// Plans an action: "load" (`name`), "new", "save", or "saveAs" (`name`
-// typed, of Save as's format `format`). Gives JSON with the question to ask
-// first and the refusal (null when there is none: the plan waits for
-// mosaiko_shelf_go).
+// Plans an action: "load" (the file `name`), "new", "save", or "saveAs"
+// (the name `name` as typed, in Save as's format number `format`). Gives
+// JSON with the question to ask first and the refusal; when the refusal is
+// null, the plan waits for mosaiko_shelf_go.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const char* name, int format) {
     PageStudio& s = studio_now();
     s.pending = {};
@@ -218,8 +232,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_plan(const char* action, const ch
     return s.text.c_str();
 }
 
-// Types the planned keys once its question is answered yes: 1 when typed.
-// mosaiko_shelf_news says what was done or why not.
+// Types the planned keys once its question is answered yes; gives 1 when
+// they were typed. mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
     PageStudio& s = studio_now();
     studio::Plan plan = std::exchange(s.pending, {});
@@ -237,8 +251,8 @@ EMSCRIPTEN_KEEPALIVE int mosaiko_shelf_go() {
 
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_news() { return studio_now().news.c_str(); }
 
-// The name the program really saves `typed` as in Save as's format
-// `format`, and the problem with it, as JSON.
+// The name the program really saves `typed` as in Save as's format number
+// `format`, and what is wrong with that name, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format) {
     PageStudio& s = studio_now();
     if (format < 0 || format >= 3) format = 0;
@@ -249,7 +263,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_save_name(const char* typed, int format
 
 // Plans a shelf file action, "duplicate", "rename" (to `to`) or "delete",
 // as the studio's core plans it for the window too: JSON with the question
-// to ask first (empty for none) and the refusal, or null for none.
+// to ask first (empty when there is none), what to say when the user says
+// no, and the refusal (null when there is none).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* name, const char* to) {
     PageStudio& s = studio_now();
     auto kind = host::web::shelf::file_op_named(op);
@@ -257,7 +272,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_plan(const char* op, const char* n
         s.text = host::web::shelf::refusal_json("", studio::failed(studio::Problem::WrongKind, "no such file action"));
     } else {
         studio::FilePlan plan = studio::file_plan(*kind, host::web::shelf::kDisk, name, to, host::web::page_picture());
-        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal);
+        s.text = host::web::shelf::refusal_json(plan.question, plan.refusal, plan.declined);
     }
     return s.text.c_str();
 }
@@ -280,28 +295,56 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* nam
     return s.text.c_str();
 }
 
-// A file about to be uploaded to the disk, by the rule a drop on the window
-// follows: JSON with the name it gets, the disk's file it would replace (or
-// ""), the question to ask before replacing it, and the words for done and
-// for declined.
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source) {
+// A file about to be uploaded to the disk, `size` bytes long, by the rule a
+// drop on the window follows: JSON with the name it would be written under,
+// the disk's file it would replace (or ""), the question to ask before
+// replacing it, what to say when the user says no, and why it is refused
+// before a byte of it is read (null when it is not).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source, double size) {
     PageStudio& s = studio_now();
     studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
-    s.text = json::object({{"name", json::string(a.name)},
+    studio::Outcome refusal = studio::refuse_size(a, size < 0 ? 0 : static_cast<std::uintmax_t>(size));
+    s.text = json::object({{"target", json::string(a.target)},
                            {"found", json::string(a.found)},
                            {"question", json::string(a.question)},
-                           {"done", json::string(a.done)},
-                           {"declined", json::string(a.declined)}})
+                           {"declined", json::string(a.declined)},
+                           {"refusal", json::string_or_null(refusal.has_value(), refusal ? refusal->text : "")}})
                  .text;
+    return s.text.c_str();
+}
+
+// Puts an uploaded file's `size` bytes onto the disk as a drop on the window
+// is carried out, replacing the file the disk has of its name only when
+// `replace` is 1 (the user said yes): JSON with whether it was done, the
+// name it was written under and what to say.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrive(const char* source, const uint8_t* data, int size, int replace) {
+    PageStudio& s = studio_now();
+    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    host::desk::Input action;
+    studio::Outcome refusal = studio::arrival_action(a, std::string(data, data + size), replace != 0, action);
+    std::string refused = refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk);
+    if (!refusal && !refused.empty()) refused = studio::not_uploaded(a, refused);
+    s.text = json::object({{"done", json::boolean(refused.empty())},
+                           {"target", json::string(a.target)},
+                           {"say", json::string(refused.empty() ? a.done : refused)}})
+                 .text;
+    return s.text.c_str();
+}
+
+// What is said of an uploaded file that was not taken for the reason `why`
+// (the page's own: the browser could not read it, or could not store it).
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const char* why) {
+    PageStudio& s = studio_now();
+    s.text = studio::not_uploaded(studio::arrival_of(host::web::shelf::kDisk, source), why);
     return s.text.c_str();
 }
 
 // What a click on the shelf is answered with while the studio may not act.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 
-// A PNG dropped or chosen, `size` bytes: painted into the picture as keys,
-// one undo step, as the window paints one dropped on it. 1 when typed;
-// mosaiko_shelf_news says what was done or why not.
+// A PNG of `size` bytes, dropped or chosen: painted into the picture as
+// keys, in one undo step, as the window paints one dropped on it. Gives 1
+// when the keys were typed; mosaiko_shelf_news says what was done or why not.
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
@@ -323,23 +366,27 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
     return s.text.c_str();
 }
 
-// The picture as a PNG, each pixel `scale` x `scale`, colour `transparent`
-// (or below 0, none) transparent: JSON with the file's name, its size in
-// bytes (0 when none was made; the bytes at mosaiko_export_bytes) and what
-// to say.
+// The picture as a PNG, each pixel drawn `scale` x `scale`, with colour
+// `transparent` left transparent (none when it is below 0): JSON with the
+// file's name, its size in bytes (0 when none was made; the bytes are at
+// mosaiko_export_bytes) and what to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
     PageStudio& s = studio_now();
     studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
     std::string file;
-    if (!plan.refusal) {
+    // Into the export folder of the disk too, over any there: the page
+    // downloads it at once, so nothing is asked.
+    studio::ExportFiles files = studio::export_files(".", plan.names);
+    studio::Outcome failure = plan.refusal ? plan.refusal : studio::write_exports(".", files, plan.contents, true);
+    if (!failure) {
         s.bytes = plan.contents[0];
-        file = plan.names[0];
+        file = files.names[0];
     } else {
         s.bytes.clear();
     }
     s.text = json::object({{"name", json::string(file)},
                            {"size", json::number(static_cast<long long>(s.bytes.size()))},
-                           {"say", json::string(plan.refusal ? plan.refusal->text : plan.said)}})
+                           {"say", json::string(failure ? failure->text : plan.said)}})
                  .text;
     return s.text.c_str();
 }

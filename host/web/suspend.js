@@ -18,9 +18,12 @@ function asleepIn(call) {
   };
 }
 
+// A page that instantiates the program itself (the element) keeps doing so:
+// it is handed the imports and a receiver that this file wraps.
+var instantiateOwn = Module['instantiateWasm'];
 Module['instantiateWasm'] = function (imports, receive) {
   // The host calls the program sleeps in (page_bridge.cpp, disk_sync.cpp).
-  var SLEEPING_CALLS = ['wait_for_input_js', 'wait_for_restart_js', 'sync_disk_js'];
+  var SLEEPING_CALLS = ['mount_disk_js', 'wait_for_input_js', 'wait_for_restart_js', 'sync_disk_js'];
   if (typeof WebAssembly.Suspending !== 'function') {
     abort('this browser cannot suspend a WebAssembly program while it waits (JavaScript promise integration)');
     return {};
@@ -30,19 +33,22 @@ Module['instantiateWasm'] = function (imports, receive) {
       if (name in module) module[name] = new WebAssembly.Suspending(asleepIn(module[name]));
     });
   });
+  function receiveSleeping(instance, module) {
+    var exports = Object.assign({}, instance.exports);
+    var main = WebAssembly.promising(instance.exports['main']);
+    exports['main'] = function () {
+      Module['programAwake'] = true;
+      return main.apply(null, arguments);
+    };
+    receive({ exports: exports }, module);
+  }
+  if (instantiateOwn) return instantiateOwn(imports, receiveSleeping);
   // The page may have started compiling the program as it began to load.
   var compiling = Module['compiling'] ||
     WebAssembly.compileStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }));
   compiling
-    .then(function (compiled) { return WebAssembly.instantiate(compiled, imports); })
-    .then(function (instance) {
-      var exports = Object.assign({}, instance.exports);
-      var main = WebAssembly.promising(instance.exports['main']);
-      exports['main'] = function () {
-        Module['programAwake'] = true;
-        return main.apply(null, arguments);
-      };
-      receive({ exports: exports });
+    .then(function (compiled) {
+      return WebAssembly.instantiate(compiled, imports).then(function (instance) { receiveSleeping(instance, compiled); });
     }, function (reason) {
       abort('the program could not be loaded: ' + reason);
     });

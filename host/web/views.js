@@ -190,12 +190,23 @@
 
   // --- Exports ----------------------------------------------------------
 
+  // An export writes into the disk's export folder outside the program:
+  // its writes cannot wait for the storage (disk_sync.js).
+  function outsideProgram(call) {
+    M().pageCalling = true;
+    try {
+      return call();
+    } finally {
+      M().pageCalling = false;
+    }
+  }
+
   function exportSettings() {
     return [Number(exportScale.value), Number(exportTransparent.value), fps()];
   }
 
   function exportSheet() {
-    const name = M()._mosaiko_views_export_sheet(...exportSettings());
+    const name = outsideProgram(() => M()._mosaiko_views_export_sheet(...exportSettings()));
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const { sheet: sheetPath, map: mapPath } = json(M()._mosaiko_views_export_paths());
@@ -206,7 +217,7 @@
   }
 
   function exportGif() {
-    const name = M()._mosaiko_views_export_gif(...exportSettings());
+    const name = outsideProgram(() => M()._mosaiko_views_export_gif(...exportSettings()));
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const gifPath = json(M()._mosaiko_views_export_paths()).gif;
@@ -360,8 +371,26 @@
   });
   $('palette-save').addEventListener('click', savePalette);
 
-  // For tests: the animation's clock, and drawing its frame by it now.
+  // These files, ticked in this order, played at `speed` frames a second
+  // (as near as the preview goes; 0 keeps its speed).
+  function playFrames(names, speed) {
+    M()._mosaiko_views_versions();  // the shelf reads the disk as it is now, the new files on it
+    ticked = [...names];
+    listed = null;
+    listSequences();
+    sequenceSelect.value = TICKED;
+    if (speed) fpsInput.value = Math.min(Number(fpsInput.max), Math.max(Number(fpsInput.min), speed));
+    animateBox.checked = true;
+    useSequence();
+    startAnimation();
+  }
+
+  // A link's sections (links.js): playing a link's frames, and the speed
+  // the preview plays at. For tests: the animation's clock, and drawing
+  // its frame by it now.
   window.mosaikoViews = {
+    playFrames,
+    fps,
     setClock(seconds) {
       clock = seconds;
       drawAnimation();

@@ -19,6 +19,7 @@
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
 #include "host/studio/exports.h"
+#include "host/studio/file_ops.h"
 #include "host/studio/flows.h"
 #include "host/studio/history_strip.h"
 #include "host/studio/picture_state.h"
@@ -37,10 +38,6 @@ namespace {
 using studio::Sprite;
 
 constexpr int kDisplayWidth = platform::kGraphicsWidth, kDisplayHeight = platform::kGraphicsHeight;
-// The exports' files, outside the disk, read by the page and downloaded.
-constexpr const char* kSheetPath = "/tmp/mosaiko-sheet.png";
-constexpr const char* kMapPath = "/tmp/mosaiko-sheet.json";
-constexpr const char* kGifPath = "/tmp/mosaiko-animation.gif";
 constexpr const char* kPalettePath = "/tmp/mosaiko-palette";
 
 // What the sections show, each part with a number that changes whenever it
@@ -74,6 +71,13 @@ Views& views() {
     return v;
 }
 
+// The shelf read again when the disk may have changed since.
+void read_disk_if_changed(Views& v) {
+    if (!v.shelf_stale) return;
+    if (v.shelf.refresh(".")) v.changed(kFrames);
+    v.shelf_stale = false;
+}
+
 // What a call has to say (why an export failed, which colours were
 // approximated), which the page reads after it returns.
 std::string said;
@@ -87,7 +91,7 @@ std::vector<std::string> sequence() {
 std::vector<Sprite> frames() {
     Views& v = views();
     std::vector<Sprite> f = studio::frames_of(v.shelf, sequence(), host::web::page_picture().name(), v.picture);
-    if (f.empty()) f.push_back(v.picture);  // no sequence: the picture alone
+    if (f.empty()) f.push_back(v.picture);  // with no sequence, the picture alone
     return f;
 }
 
@@ -127,6 +131,26 @@ desk::Desk* ready_desk() {
     return desk != nullptr && studio::may_act(*desk) ? desk : nullptr;
 }
 
+// Where the last export's files went: in the export folder of the disk,
+// from where the page downloads them.
+struct ExportPaths {
+    std::string sheet, map, gif;
+};
+ExportPaths exported;
+
+// An export's files into the export folder, over any there (the page
+// downloads them at once, so nothing is asked); false with `said` saying why.
+bool write_into_exports(const studio::ExportPlan& plan) {
+    studio::ExportFiles files = studio::export_files(".", plan.names);
+    if (studio::Outcome failure = studio::write_exports(".", files, plan.contents, true)) {
+        said = failure->text;
+        return false;
+    }
+    return true;
+}
+
+std::string export_path(const std::string& name) { return std::string(studio::kExportFolder) + "/" + name; }
+
 studio::SequenceExport export_how(int scale, int transparent, double fps) {
     return {scale, transparent < 0 ? convert::kNoTransparent : transparent, fps};
 }
@@ -164,6 +188,14 @@ void file_closed() {
     v.changed(kFrames);
 }
 
+convert::Sprite picture() { return views().picture; }
+
+std::vector<convert::Sprite> animation_frames() {
+    Views& v = views();
+    read_disk_if_changed(v);
+    return frames();
+}
+
 }  // namespace host::web::views
 
 using host::web::views::Views;
@@ -190,10 +222,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_versions() {
         v.grid_shown = !v.grid_shown;
         v.changed(kGrid);
     }
-    if (v.shelf_stale) {
-        if (v.shelf.refresh(".")) v.changed(kFrames);
-        v.shelf_stale = false;
-    }
+    views_detail::read_disk_if_changed(v);
     auto number = [&](views_detail::Part part) { return json::number(static_cast<long long>(v.versions[part])); };
     text = json::object({{"picture", number(kPicture)},
                          {"registers", number(kRegisters)},
@@ -279,7 +308,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_sequence() {
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_count() { return static_cast<int>(views_detail::frames().size()); }
 
 // The frame the animation shows `seconds` after it started at `fps` frames
-// a second; its pixels (RGBA) then come from mosaiko_views_frame_pixels.
+// per second; its pixels (RGBA) then come from mosaiko_views_frame_pixels.
 EMSCRIPTEN_KEEPALIVE int mosaiko_views_frame_at(double seconds, double fps) {
     std::vector<studio::Sprite> f = views_detail::frames();
     int k = studio::frame_at(seconds, fps, static_cast<int>(f.size()));
@@ -408,7 +437,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int trans
     static std::string name;
     const std::string& picture = host::web::page_picture().name();
     std::vector<std::string> run = views_detail::sequence();
-    std::vector<std::string> names = studio::sheet_names(run, picture);
+    // Under the export folder's own spelling of each name, which the map names.
+    std::vector<std::string> names = studio::export_files(".", studio::sheet_names(run, picture)).names;
     if (run.empty()) run.push_back(picture.empty() ? "picture" : picture);
     studio::ExportPlan plan = studio::sheet_export(views_detail::frames(), run, names[0], names[1],
                                                    views_detail::export_how(scale, transparent, fps));
@@ -416,11 +446,9 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_sheet(int scale, int trans
         views_detail::said = plan.refusal->text;
         return nullptr;
     }
-    if (!views_detail::write_whole(views_detail::kSheetPath, plan.contents[0]) ||
-        !views_detail::write_whole(views_detail::kMapPath, plan.contents[1])) {
-        views_detail::said = "the sheet could not be made";
-        return nullptr;
-    }
+    if (!views_detail::write_into_exports(plan)) return nullptr;
+    views_detail::exported.sheet = views_detail::export_path(plan.names[0]);
+    views_detail::exported.map = views_detail::export_path(plan.names[1]);
     views_detail::said = plan.said;
     name = names[0];
     return name.c_str();
@@ -437,20 +465,19 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_gif(int scale, int transpa
         views_detail::said = plan.refusal->text;
         return nullptr;
     }
-    if (!views_detail::write_whole(views_detail::kGifPath, plan.contents[0])) {
-        views_detail::said = "the GIF could not be made";
-        return nullptr;
-    }
+    if (!views_detail::write_into_exports(plan)) return nullptr;
+    views_detail::exported.gif = views_detail::export_path(plan.names[0]);
     views_detail::said = plan.said;
     return name.c_str();
 }
 
-// Where the exports' files are, as JSON: {"sheet": ..., "map": ..., "gif": ...}.
+// Where the last exports' files are, as JSON: {"sheet": ..., "map": ..., "gif": ...}.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_export_paths() {
-    static const std::string text = json::object({{"sheet", json::string(views_detail::kSheetPath)},
-                                                  {"map", json::string(views_detail::kMapPath)},
-                                                  {"gif", json::string(views_detail::kGifPath)}})
-                                        .text;
+    static std::string text;  // the page reads the text after the call returns
+    text = json::object({{"sheet", json::string(views_detail::exported.sheet)},
+                         {"map", json::string(views_detail::exported.map)},
+                         {"gif", json::string(views_detail::exported.gif)}})
+               .text;
     return text.c_str();
 }
 

@@ -3,6 +3,9 @@
 // views_bridge.cpp.
 #pragma once
 
+#include <vector>
+
+#include "host/convert/picture.h"
 #include "host/desk/desk.h"
 
 namespace host::web::views {
@@ -16,5 +19,12 @@ void at_command(const desk::Desk& desk);
 
 // The DOS layer closed a file the program read or saved: the disk may have changed.
 void file_closed();
+
+// The picture as the program last showed it at its command loop.
+convert::Sprite picture();
+
+// The frames the animation preview shows, in order, the picture being
+// edited among them as it is now; the disk read again first when it changed.
+std::vector<convert::Sprite> animation_frames();
 
 }  // namespace host::web::views

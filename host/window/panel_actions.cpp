@@ -2,6 +2,7 @@
 // the window, file actions to journal, questions asked and words said.
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "host/convert/output_file.h"
 #include "host/convert/palette.h"
@@ -55,7 +56,7 @@ void StudioPanel::Impl::file_op(studio::FileOp op, const std::string& name, cons
         if (!now.refusal) say(now.done);
     };
     if (plan.question.empty()) return go();
-    ask(plan.question, go);
+    ask(plan.question, go, plan.declined);
 }
 
 void StudioPanel::Impl::drop(const std::string& path) {
@@ -113,6 +114,15 @@ void StudioPanel::Impl::go_to_step(std::size_t step) {
     long moves = history.moves_to(step);
     if (moves < 0) requests.push_back({PanelRequest::Kind::Undo, {}, static_cast<int>(-moves)});
     if (moves > 0) requests.push_back({PanelRequest::Kind::Redo, {}, static_cast<int>(moves)});
+}
+
+void StudioPanel::Impl::show_picture_name() {
+    studio::SaveAsName shown = studio::save_as_name(state.name());
+    std::snprintf(save_name, sizeof save_name, "%s", shown.name.c_str());
+    for (std::size_t k = 0; k < std::size(kSaveAsFormats); ++k)
+        if (kSaveAsFormats[k] == shown.format) save_format = static_cast<int>(k);
+    save_name_of_files = state.files_closed();
+    dirty = true;
 }
 
 void StudioPanel::Impl::refresh_shelf() {

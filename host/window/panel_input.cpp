@@ -21,9 +21,26 @@ void map_panel_keys(ImGuiIO& io) {
         {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
         {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
         {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+        // A text field's Ctrl keys: select all, copy, paste, cut, undo, redo.
+        {ImGuiKey_A, SDL_SCANCODE_A},
+        {ImGuiKey_C, SDL_SCANCODE_C},
+        {ImGuiKey_V, SDL_SCANCODE_V},
+        {ImGuiKey_X, SDL_SCANCODE_X},
+        {ImGuiKey_Y, SDL_SCANCODE_Y},
+        {ImGuiKey_Z, SDL_SCANCODE_Z},
     };
     for (auto [key, scan] : kKeys) io.KeyMap[key] = scan;
 }
+
+namespace {
+
+void set_mods(ImGuiIO& io, Uint16 mods) {
+    io.KeyShift = (mods & KMOD_SHIFT) != 0;
+    io.KeyCtrl = (mods & KMOD_CTRL) != 0;
+    io.KeyAlt = (mods & KMOD_ALT) != 0;
+}
+
+}  // namespace
 
 bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& woke) {
     ImGuiIO& io = ImGui::GetIO();
@@ -50,7 +67,7 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
             }
             ImVec2 at(static_cast<float>(event.button.x - display_w), static_cast<float>(event.button.y));
             int b = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            transitions_.push_back({false, b, event.type == SDL_MOUSEBUTTONDOWN, at});
+            transitions_.push_back({false, b, event.type == SDL_MOUSEBUTTONDOWN, at, mods_});
             moved_ = false;  // the button's place is the mouse's latest
             woke = true;
             return inside(event.button.x);
@@ -64,14 +81,19 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
             const int scan = event.key.keysym.scancode;
             const bool down = event.type == SDL_KEYDOWN;
             const bool held = scan >= 0 && scan < SDL_NUM_SCANCODES && keys_held_[scan];
-            if (!io.WantTextInput && !asking && !(held && !down)) return false;
-            if (scan >= 0 && scan < SDL_NUM_SCANCODES) {
-                transitions_.push_back({true, scan, down, {}});
-                keys_held_[scan] = down;
+            mods_ = event.key.keysym.mod;
+            const bool widget_has_keys = io.WantTextInput || ImGui::GetActiveID() != 0;
+            if (!widget_has_keys && !asking && !(held && !down)) {
+                // Ctrl held or let go changes what a click does.
+                if (transitions_.empty()) set_mods(io, mods_);
+                return false;
             }
-            io.KeyShift = event.key.keysym.mod & KMOD_SHIFT;
-            io.KeyCtrl = event.key.keysym.mod & KMOD_CTRL;
-            io.KeyAlt = event.key.keysym.mod & KMOD_ALT;
+            if (scan >= 0 && scan < SDL_NUM_SCANCODES) {
+                transitions_.push_back({true, scan, down, {}, mods_});
+                keys_held_[scan] = down;
+            } else {
+                set_mods(io, mods_);
+            }
             woke = true;
             return true;
         }
@@ -87,6 +109,7 @@ bool PanelInput::feed(const SDL_Event& event, int display_w, bool asking, bool& 
 bool PanelInput::next_frame(ImGuiIO& io) {
     if (transitions_.empty()) return false;
     const Transition& t = transitions_.front();
+    set_mods(io, t.mods);
     if (t.key) {
         io.KeysDown[t.index] = t.down;
     } else {

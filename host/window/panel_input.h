@@ -17,7 +17,9 @@ void map_panel_keys(ImGuiIO& io);
 class PanelInput {
 public:
     // Gives ImGui an event of the window; the strip starts at `display_w`.
-    // `asking`: a question of the panel is open, and takes the keys. True
+    // `asking`: a question of the panel is open, and takes the keys. Keys go
+    // to the panel too while one of its widgets is active or a text field
+    // has the keyboard (a slider Ctrl+clicked into a field among them). True
     // when the panel took the event, so that the program must not see it;
     // `woke` says whether ImGui needs frames to settle it.
     bool feed(const SDL_Event& event, int display_w, bool asking, bool& woke);
@@ -37,7 +39,8 @@ private:
         bool key;  // a key of io.KeysDown, else a mouse button
         int index;
         bool down;
-        ImVec2 at;  // where the mouse was when a button went down or up
+        ImVec2 at;    // where the mouse was when a button went down or up
+        Uint16 mods;  // the modifier keys held then: a Ctrl+click is one
     };
     std::deque<Transition> transitions_;
     // Where the mouse went while presses or releases still waited: ImGui is
@@ -49,6 +52,10 @@ private:
     // even when the field or question that took the press has gone since, or
     // ImGui would hold them down and repeat them into the next one.
     std::bitset<SDL_NUM_SCANCODES> keys_held_;
+    // The modifier keys as the last key event left them, whether the panel
+    // took it or not: Ctrl held for the program still makes the next click
+    // on a slider a Ctrl+click, which types its value.
+    Uint16 mods_ = 0;
 };
 
 }  // namespace host

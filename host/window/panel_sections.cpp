@@ -2,6 +2,7 @@
 // each click is handed to the panel's actions (panel_actions.cpp).
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <utility>
 
 #include "host/help/help.h"
@@ -14,6 +15,28 @@ namespace {
 
 constexpr int kThumb = 48;         // a shelf thumbnail's side, in pixels
 constexpr int kHistoryShown = 24;  // the newest steps in the strip
+constexpr int kHistoryStep = 28;   // a step's picture's side, in pixels
+constexpr int kHistoryFrame = 2;   // the frame around it, in pixels
+
+// The width of a widget of this label that leaves the label room within
+// the panel's width: `wanted`, or less where that would not fit.
+float fitting_width(const char* label, float wanted) {
+    float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(label).x - ImGui::GetStyle().ItemInnerSpacing.x;
+    return std::min(wanted, room);
+}
+
+// A place of its own for a message, two lines high whether it shows one or
+// not, so that nothing below moves when a message comes or goes; a longer
+// one wraps within it. The wheel over it scrolls the panel.
+void message_place(const std::function<void()>& draw) {
+    const float h = 2 * ImGui::GetTextLineHeightWithSpacing();
+    ImGui::BeginChild("##message", ImVec2(0, h), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PushTextWrapPos(0);
+    draw();
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+}
 
 }  // namespace
 
@@ -33,12 +56,20 @@ bool StudioPanel::Impl::section(const char* title, unsigned bit) {
     return open;
 }
 
+// The panel is one window as high as the strip that scrolls as a whole. Its
+// scroll bar is always there, so that the width inside never changes and
+// nothing reflows when the sections grow past the strip's height; every row
+// fits that width and every text wraps within it, so nothing is clipped
+// even in the smallest window.
 void StudioPanel::Impl::draw_widgets(bool ready) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::Begin("Studio", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    // Every text wraps at the panel's edge instead of running under the scroll bar.
+    ImGui::PushTextWrapPos(0);
     draw_picture_header(ready);
     draw_tools(ready);
     draw_shelf(ready);
@@ -47,36 +78,46 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
     draw_palette(ready);
     draw_history(ready);
     draw_help();
+    ImGui::PopTextWrapPos();
     draw_question();
     ImGui::End();
 }
 
 void StudioPanel::Impl::draw_picture_header(bool ready) {
     ImGui::Text("%s", state.label().c_str());
-    if (!ready) ImGui::TextDisabled("(the editor is at a prompt: the panel waits)");
     ImGui::BeginDisabled(!ready);
-    if (ImGui::Button("New")) carry_out(studio::new_plan(state), [this] { state.forget_name(); });
+    if (ImGui::Button("New"))
+        carry_out(studio::new_plan(state), [this] {
+            state.forget_name();
+            show_picture_name();
+        });
     ImGui::SameLine();
     if (ImGui::Button("Save")) carry_out(studio::save_plan(state, studio::typed_name_exists(state.name())));
-    ImGui::SameLine();
+    // Save as on a row of its own, its field taking what the list and the
+    // button leave of the width.
     static const char* const kSaveFormats[] = {".GRA", ".GFX", ".ASC"};
-    static const studio::Format kFormats[] = {studio::Format::Gra, studio::Format::Gfx, studio::Format::Asc};
-    ImGui::SetNextItemWidth(80);
-    ImGui::InputText("##saveas", save_name, sizeof save_name);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float format_w = 54;
+    const float button_w = ImGui::CalcTextSize("Save as").x + 2 * style.FramePadding.x;
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - format_w - button_w - 2 * style.ItemSpacing.x);
+    // A click into the field selects the name, so that typing replaces it.
+    ImGui::InputText("##saveas", save_name, sizeof save_name, ImGuiInputTextFlags_AutoSelectAll);
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(54);
+    ImGui::SetNextItemWidth(format_w);
     ImGui::Combo("##format", &save_format, kSaveFormats, 3);
     ImGui::SameLine();
-    studio::NameCheck check = studio::check_save_name(save_name, kFormats[save_format]);
+    studio::NameCheck check = studio::check_save_name(save_name, kSaveAsFormats[save_format]);
     if (ImGui::Button("Save as")) {
         std::string typed = save_name;
-        carry_out(studio::save_as_plan(typed, kFormats[save_format], studio::typed_name_exists(check.used)));
+        carry_out(studio::save_as_plan(typed, kSaveAsFormats[save_format], studio::typed_name_exists(check.used)));
     }
     ImGui::EndDisabled();
-    if (save_name[0] != '\0') {
-        if (check.problem.empty()) ImGui::TextDisabled("saved as %s", check.used.c_str());
+    message_place([&] {
+        if (!ready) ImGui::TextDisabled("(the editor is at a prompt: the panel waits)");
+        else if (save_name[0] == '\0') return;
+        else if (check.problem.empty()) ImGui::TextDisabled("saved as %s", check.used.c_str());
         else ImGui::TextColored(ImVec4(1, 0.6f, 0.3f, 1), "%s", check.problem.c_str());
-    }
+    });
 }
 
 // The tools' buttons, each handed to the window to do as its key does.
@@ -199,10 +240,10 @@ void StudioPanel::Impl::draw_export() {
     if (!section("Export", studio::kSectionExport)) return;
     ImGui::SetNextItemWidth(120);
     ImGui::SliderInt("scale", &export_scale, studio::kMinExportScale, studio::kMaxExportScale);
-    ImGui::SetNextItemWidth(120);
+    ImGui::SetNextItemWidth(fitting_width("transparent (-1 none)", 120));
     ImGui::SliderInt("transparent (-1 none)", &export_transparent, -1, 15);
     std::string name = studio::export_name(state.name());
-    if (ImGui::Button(("PNG into the disk: " + name).c_str()))
+    if (ImGui::Button(("PNG into export/: " + name).c_str()))
         write_export(studio::png_export(picture, state.name(), export_scale, export_transparent));
     // The shelf's sequence at the animation's speed, each file written whole,
     // the map naming the sheet as it is written.
@@ -244,13 +285,18 @@ void StudioPanel::Impl::draw_history(bool ready) {
     const auto& steps = history.steps();
     ImGui::Text("%zu undo, %zu redo", history.current(), steps.size() - 1 - history.current());
     int shown = 0;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float step_w = kHistoryStep + 2 * kHistoryFrame + style.ItemSpacing.x;
+    const int columns =
+        std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + style.ItemSpacing.x) / step_w));
     for (std::size_t n = steps.size(); n-- > 0 && shown < kHistoryShown; ++shown) {
-        if (shown % 8 != 0) ImGui::SameLine();
+        if (shown % columns != 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(n));
         bool current = n == history.current();
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.8f, 0.6f, 0.1f, 1));
-        bool clicked = ImGui::ImageButton(sprite_texture("history:" + std::to_string(shown), steps[n]), ImVec2(28, 28),
-                                          ImVec2(0, 0), ImVec2(1, 1), 2);
+        bool clicked =
+            ImGui::ImageButton(sprite_texture("history:" + std::to_string(shown), steps[n]),
+                               ImVec2(kHistoryStep, kHistoryStep), ImVec2(0, 0), ImVec2(1, 1), kHistoryFrame);
         if (current) ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("step %zu", n);
         if (clicked && ready) go_to_step(n);

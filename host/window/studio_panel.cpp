@@ -86,6 +86,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     Sprite now = studio::shown_picture();
     std::string before = p.state.label();
     p.state.at_command_loop(now);
+    // After every load and save the field names the picture again, not what was typed before.
+    if (p.state.files_closed() != p.save_name_of_files) p.show_picture_name();
     p.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
     desk::Cell cursor = desk::cursor_cell();
     if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;

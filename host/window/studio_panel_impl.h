@@ -31,6 +31,8 @@ using studio::Sprite;
 
 constexpr int kFramesAfterInput = 3;  // ImGui settles hover and clicks over a few frames
 constexpr std::size_t kNameBuffer = 64;
+// The formats of the Save-as field's list, in its order.
+constexpr studio::Format kSaveAsFormats[] = {studio::Format::Gra, studio::Format::Gfx, studio::Format::Asc};
 
 struct StudioPanel::Impl {
     studio::PanelSettings settings = studio::load_settings(studio::settings_file());
@@ -77,7 +79,8 @@ struct StudioPanel::Impl {
     std::string on_no_say;
 
     char save_name[kNameBuffer] = "";
-    int save_format = 0;  // kSaveFormats
+    int save_format = 0;              // in kSaveAsFormats
+    unsigned save_name_of_files = 0;  // the picture state's files_closed() the field last showed
     char file_name[kNameBuffer] = "";
     char palette_name[kNameBuffer] = {};
     int export_scale = studio::kDefaultExportScale;
@@ -123,6 +126,8 @@ struct StudioPanel::Impl {
     void load_palette();
     void save_palette();
     void go_to_step(std::size_t step);
+    // The Save-as field shows the picture's name and format, as after a load or save.
+    void show_picture_name();
 
     void refresh_shelf();
     std::vector<std::string> sequence() const;

@@ -290,7 +290,12 @@ private:
     // to the journal as keys, or undos and redos as the history's own.
     void take_panel_requests(bool ready) {
         std::vector<PanelRequest> requests = panel_.take_requests();
-        if (std::string news = panel_.take_news(); !news.empty()) say(news);
+        // Shown at once: the window may wait for its next event longer than
+        // the news lasts.
+        if (std::string news = panel_.take_news(); !news.empty()) {
+            say(news);
+            show_title();
+        }
         if (requests.empty()) return;
         if (!ready) return say("the editor is busy: the panel's action was not done");
         for (const PanelRequest& r : requests) {
@@ -402,8 +407,10 @@ private:
 
     // The preview is drawn on a copy of the picture, which is what the window
     // shows while there is one; the frame after it is the picture again.
+    void show_title() { view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label()); }
+
     void show() {
-        view_.set_title(title_.text(Clock::now()) + " \xE2\x80\x94 " + panel_.picture_label());
+        show_title();
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
         // The onion skin lies over the grid: the display is drawn whole under it.

@@ -256,7 +256,7 @@ TEST(StudioActions, APngExportIsByteForByteWhatTheConverterWrites) {
 // The sequence as the panel reads it from the shelf, written as a sheet with
 // its map and as a GIF, against the converter run on the same files; two
 // .GRA and an .ASC of one stem show the map's names made unique.
-TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrites) {
+TEST(StudioActions, TheSequencesSheetMapWithItsTagAndGifAreByteForByteWhatTheConverterWrites) {
     TempDir dir;
     dir.write("WALK1.GRA", gra_of(random_sprite(1)));
     dir.write("WALK2.GRA", gra_of(random_sprite(2)));
@@ -278,6 +278,8 @@ TEST(StudioActions, TheSequencesSheetMapAndGifAreByteForByteWhatTheConverterWrit
                                          "WALK_sheet.json", "--gif",          "WALK.gif"};
         if (c.transparent >= 0) args.insert(args.end(), {"--transparent", std::to_string(c.transparent)});
         if (c.fps > 0) args.insert(args.end(), {"--fps", std::to_string(c.fps)});
+        // The sequence is the map's one tag, named after its stem.
+        args.insert(args.end(), {"--tag", "WALK:0-2"});
         args.insert(args.end(), run.begin(), run.end());
         std::string err;
         ASSERT_EQ(run_binary(args, &err), 0) << err;
@@ -341,6 +343,8 @@ TEST(StudioActions, ADroppedFileIsTakenUnderATypableNameAndAsksBeforeAClash) {
     studio::Arrival clash = studio::arrival_of("disk", "SHIP.GRA");
     EXPECT_EQ(clash.question,
               "The disk already has ship.gra, which the name SHIP.GRA reaches. Replace it with SHIP.GRA?");
+    EXPECT_EQ(clash.target, "ship.gra") << "written under the disk's own spelling";
+    EXPECT_EQ(clash.done, "Uploaded SHIP.GRA as ship.gra.");
     studio::Outcome refused = studio::copy_into("disk", "SHIP.GRA", false);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->kind, studio::Problem::NameTaken);

@@ -19,6 +19,7 @@
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
 #include "host/studio/picture_state.h"
+#include "host/studio/shelf.h"
 #include "support/program.h"
 #include "support/sprites.h"
 #include "support/temp_dir.h"
@@ -159,15 +160,22 @@ TEST(StudioFiles, ShelfActionsTakeTheExactNameWhenTwoDifferOnlyInCase) {
     EXPECT_TRUE(dir.exists("SHIP.GRA"));
 }
 
-// The disk has the sheet's name in another case: the export asks first, and
-// the sheet and its map are written under the disk's spelling, which the
-// map names; a name the disk does not have is written as it is, unasked.
-TEST(StudioFiles, AnExportAsksBeforeReplacingAndItsMapNamesTheFileAsWritten) {
+// Exports go into the export folder of the disk, made by the first: the
+// folder has the sheet's name in another case, so the export asks first,
+// and the sheet and its map are written under the folder's spelling, which
+// the map names; a name the folder does not have is written as it is,
+// unasked. The disk itself, where the shelf looks, gets no file.
+TEST(StudioFiles, AnExportGoesIntoTheExportFolderAsksBeforeReplacingAndItsMapNamesTheFileAsWritten) {
     TempDir dir;
-    dir.write("walk1_sheet.png", {1, 2, 3});
+    dir.write("WALK1.GRA", {1});
+    EXPECT_EQ(studio::export_files(".", {"SHIP.png"}).question, "") << "no export folder yet";
+    std::vector<uint8_t> ship = {9};
+    EXPECT_EQ(text_of(studio::write_exports(".", studio::export_files(".", {"SHIP.png"}), {ship}, false)), "");
+    EXPECT_EQ(names_in("export"), std::vector<std::string>{"SHIP.png"}) << "the folder made for the first export";
+    dir.write("export/walk1_sheet.png", {1, 2, 3});
     studio::ExportFiles files = studio::export_files(".", {"WALK1_sheet.png", "WALK1_sheet.json", "WALK1.gif"});
     EXPECT_EQ(files.names, (std::vector<std::string>{"walk1_sheet.png", "WALK1_sheet.json", "WALK1.gif"}));
-    EXPECT_EQ(files.question, "Replace walk1_sheet.png on the disk?");
+    EXPECT_EQ(files.question, "Replace export/walk1_sheet.png on the disk?");
     std::vector<uint8_t> png;
     std::string json, why;
     ASSERT_TRUE(studio::export_sheet({random_sprite(1), random_sprite(2)}, {"WALK1.GRA", "WALK2.GRA"}, files.names[0],
@@ -176,11 +184,24 @@ TEST(StudioFiles, AnExportAsksBeforeReplacingAndItsMapNamesTheFileAsWritten) {
     EXPECT_NE(json.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << json;
     EXPECT_NE(text_of(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, false)), "")
         << "not replaced without the question";
-    EXPECT_EQ(dir.read("walk1_sheet.png"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(dir.read("export/walk1_sheet.png"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(text_of(studio::write_exports(".", files, {png, {json.begin(), json.end()}, {4}}, true)), "");
-    EXPECT_EQ(dir.read("walk1_sheet.png"), png);
-    EXPECT_EQ(names_in("."), (std::vector<std::string>{"WALK1.gif", "WALK1_sheet.json", "walk1_sheet.png"}));
-    EXPECT_EQ(studio::export_files(".", {"SHIP.png"}).question, "") << "nothing there to replace";
+    EXPECT_EQ(dir.read("export/walk1_sheet.png"), png);
+    EXPECT_EQ(names_in("export"),
+              (std::vector<std::string>{"SHIP.png", "WALK1.gif", "WALK1_sheet.json", "walk1_sheet.png"}));
+    EXPECT_EQ(names_in("."), (std::vector<std::string>{"WALK1.GRA", "export"}));
+    studio::Shelf shelf;
+    shelf.refresh(".");
+    ASSERT_EQ(shelf.items().size(), 1u);
+    EXPECT_EQ(shelf.items()[0].name, "WALK1.GRA") << "the shelf shows the picture only";
+
+    // A file where the folder would be: refused with the reason, nothing written.
+    TempDir other;
+    other.write("export", {0});
+    studio::Outcome blocked = studio::write_exports(".", studio::export_files(".", {"SHIP.png"}), {ship}, false);
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->kind, studio::Problem::WriteFailed);
+    EXPECT_EQ(blocked->text.rfind("cannot make the folder export of the disk", 0), 0u) << blocked->text;
 }
 
 // The same shelf actions and a drop, once through the studio's checks as

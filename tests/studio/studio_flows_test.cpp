@@ -10,11 +10,13 @@
 
 #include "host/desk/disk_files.h"
 #include "host/studio/flows.h"
+#include "support/machine.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace studio = host::studio;
+using testing_support::run_binary;
 using testing_support::TempDir;
 
 std::vector<std::string> names_in(const std::string& folder) {
@@ -128,18 +130,19 @@ TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
     }
     EXPECT_EQ(studio::palette_save("mine.hex", shown).said, "saved mine.hex");
     EXPECT_EQ(studio::palette_save("mine.doc", shown).refusal->kind, studio::Problem::WrongKind);
+    EXPECT_EQ(studio::palette_save("mine.h", shown).said, "saved mine.h");
 
     studio::Sprite picture{};
     picture.pixels[0] = 4;
     studio::ExportPlan png = studio::png_export(picture, "sub\\SHIP.GRA", 2, -1);
     EXPECT_EQ(png.names, std::vector<std::string>{"SHIP.png"});
-    EXPECT_EQ(png.said, "Exported SHIP.png.");
+    EXPECT_EQ(png.said, "Exported export/SHIP.png.");
     EXPECT_EQ(studio::png_export(picture, "", 17, -1).refusal->text, "No PNG: the scale is 1 to 16.");
     EXPECT_EQ(studio::sheet_names({"WALK1.GRA", "WALK2.GRA"}, "SHIP.GRA"),
               (std::vector<std::string>{"WALK1_sheet.png", "WALK1_sheet.json"}));
     studio::ExportPlan sheet =
         studio::sheet_export({picture, picture}, {"WALK1.GRA", "WALK2.GRA"}, "walk1_sheet.png", "walk1_sheet.json", {});
-    EXPECT_EQ(sheet.said, "Exported walk1_sheet.png and its JSON.");
+    EXPECT_EQ(sheet.said, "Exported export/walk1_sheet.png and its JSON.");
     EXPECT_EQ(sheet.names, (std::vector<std::string>{"walk1_sheet.png", "walk1_sheet.json"}));
     EXPECT_EQ(studio::gif_export({}, "WALK1.gif", {}).refusal->text, "No GIF: no frames to export.");
 
@@ -151,6 +154,27 @@ TEST(StudioFlows, PalettesExportsAndPaintingSayTheSameWordsInBothFaces) {
     EXPECT_NE(paint.keys, "");
     EXPECT_EQ(paint.note, "Painted in ship.png. Colours not in the palette took the nearest one.");
     EXPECT_EQ(studio::paint_plan("ship.png", reading, picture, {1, 1}).refusal->kind, studio::Problem::NothingToDo);
+}
+
+// A palette saved from either face is, byte for byte, the file the
+// converter's --palette-out writes under the same name: a .h is a header
+// and a .c a source file, a .s is GNU as and a .asm NASM.
+TEST(StudioFlows, APaletteSavedAsSourceHasTheStyleItsExtensionSaysAsTheConverterWritesIt) {
+    TempDir dir;
+    const platform::PaletteRegisters shown = platform::default_palette();
+    auto saved = [&](const char* name) {
+        studio::PaletteSave save = studio::palette_save(name, shown);
+        EXPECT_FALSE(save.refusal) << name << ": " << save.refusal->text;
+        return std::string(save.bytes.begin(), save.bytes.end());
+    };
+    for (const char* name : {"mine.gpl", "mine.pal", "mine.hex", "mine.c", "mine.h", "mine.s", "mine.asm"}) {
+        std::string err;
+        ASSERT_EQ(run_binary({"convert", "--palette-out", name}, &err), 0) << name << ": " << err;
+        std::vector<uint8_t> want = dir.read(name);
+        EXPECT_EQ(saved(name), std::string(want.begin(), want.end())) << name;
+    }
+    EXPECT_NE(saved("mine.h"), saved("mine.c")) << "a header is not the source file";
+    EXPECT_NE(saved("mine.s"), saved("mine.asm")) << "GNU as is not NASM";
 }
 
 }  // namespace

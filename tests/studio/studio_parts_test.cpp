@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
@@ -75,6 +76,10 @@ TEST(StudioPreviews, ASequenceIsTheRunOfNumberedNamesWithTheLivePictureInItsOwnF
     EXPECT_EQ(seq, (std::vector<std::string>{"WALK1.GRA", "WALK2.GRA", "walk3.gra", "WALK10.GRA"}));
     EXPECT_EQ(studio::sequence_of(shelf, "WALKER.GRA"), std::vector<std::string>{"WALKER.GRA"});
     EXPECT_TRUE(studio::sequence_of(shelf, "GONE.GRA").empty());
+    // What a sequence is called, as its sheet's tag names it.
+    const std::pair<const char*, const char*> stems[] = {
+        {"WALK1.GRA", "WALK"}, {"WALKER.GRA", "WALKER"}, {"sub\\RUN12.GRA", "RUN"}, {"7.GRA", "7"}, {"coin", "coin"}};
+    for (auto [name, stem] : stems) EXPECT_EQ(studio::sequence_stem(name), stem) << name;
 
     Sprite live = random_sprite(99);
     std::vector<Sprite> frames = studio::frames_of(shelf, seq, "WALK2.GRA", live);

@@ -35,6 +35,14 @@ describe('the page', () => {
     assert.deepEqual(unnamed, []);
   });
 
+  test('gives no two of its elements the same id, once the program has drawn the panel\'s sections', async () => {
+    await typeScript(page, '1<Alt-R>pic<Enter>');
+    const ids = await page.$$eval('[id]', elements => elements.map(e => e.id));
+    assert.ok(ids.includes('export-scale') && ids.includes('export-sheet'), 'both exports are on the page');
+    const twice = ids.filter((id, k) => ids.indexOf(id) !== k);
+    assert.deepEqual(twice, []);
+  });
+
   test('the panel\'s text passes WCAG AA contrast', async () => {
     await typeScript(page, '<Alt-R>pic<Enter>');
     const texts = await page.$$eval('#panel *', (elements, aa) => {

@@ -158,8 +158,10 @@ describe('an uploaded file', () => {
     page.on('dialog', agree);
     await dropFiles(page, [{ name: 'PIC.gra', bytes: Buffer.alloc(140, 0x11) }]);
     page.off('dialog', agree);
+    assert.equal(await statusText(page), 'Uploaded PIC.gra as pic.GRA.');
     const files = await listedFiles(page);
-    assert.ok(files.includes('PIC.gra') && !files.includes('pic.GRA'), files.join(', '));
+    assert.ok(files.includes('pic.GRA') && !files.includes('PIC.gra'), `under the disk's own spelling: ${files.join(', ')}`);
+    assert.deepEqual(await download(page, 'pic.GRA', await tempDir('mosaiko-web-download-')), Buffer.alloc(140, 0x11));
   });
 });
 

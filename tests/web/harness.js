@@ -117,14 +117,16 @@ export function pageFixture(prefix) {
   return fixture;
 }
 
-// Opens the page and waits until the program waits for its first key.
-export async function openPage(browser, url) {
+// Opens the page and waits until the program waits for its first key;
+// `watch` is given the tab before it loads anything.
+export async function openPage(browser, url, watch = () => {}) {
   const page = await browser.newPage();
   await addPixelHelpers(page);
   await page.setViewport(VIEWPORT);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.errors = errors;
+  watch(page);
   await page.goto(url);
   await settle(page);
   return page;
@@ -185,6 +187,12 @@ async function pressName(page, name) {
 // Types a key script as the user would, key by key on the browser's
 // keyboard, and waits until the program has read them all.
 export async function typeScript(page, script) {
+  await pressKeys(page, script);
+  await page.evaluate(() => window.mosaiko.settled());
+}
+
+// The same keys, pressed on whatever has the focus.
+export async function pressKeys(page, script) {
   for (let i = 0; i < script.length; ++i) {
     if (script[i] === '<') {
       const end = script.indexOf('>', i);
@@ -194,7 +202,6 @@ export async function typeScript(page, script) {
       await page.keyboard.press(script[i]);
     }
   }
-  await page.evaluate(() => window.mosaiko.settled());
 }
 
 // The canvas as the program drew it: RGB at the display's native size.
@@ -208,9 +215,9 @@ export async function canvasPixels(page) {
 }
 
 // The canvas as the page shows it, scaled to fill its 4:3 box, read back at
-// the centre of each native pixel.
-export async function shownPixels(page) {
-  const canvas = await page.$('#screen');
+// the centre of each native pixel; `canvas` (a handle) another than the page's.
+export async function shownPixels(page, canvas = null) {
+  canvas ??= await page.$('#screen');
   const box = await canvas.boundingBox();
   const png = await canvas.screenshot({ type: 'png' });
   const shot = await decodePng(page, png);
@@ -243,7 +250,7 @@ export async function decodePng(page, bytes) {
 
 // Pixels leave the page as one base64 string: a long array of numbers is
 // slow to pass, over WebDriver BiDi most of all.
-async function addPixelHelpers(page) {
+export async function addPixelHelpers(page) {
   await page.evaluateOnNewDocument(() => {
     window.mosaikoTest = {
       rgbBase64(rgba) {

@@ -12,6 +12,8 @@ import {
   tempDir, typeScript,
 } from './harness.js';
 
+import { pageFiles } from './page_files.js';
+
 const run = promisify(execFile);
 const PAGE_SOURCES = fileURLToPath(new URL('../../host/web/', import.meta.url));
 const EDIT = '<Right>5<Down>A<Alt-R>off<Enter>';
@@ -108,10 +110,10 @@ describe('the page offline', () => {
 describe('the files kept for use offline', () => {
   test('are every file of the page, and all of them stay under 1 MB', async () => {
     const kept = /const FILES = \[(.*)\];/.exec(await readFile(join(PAGE_DIR, 'sw.js'), 'utf8'))[1].replace(/'/g, '').split(', ');
-    const page = (await readdir(PAGE_DIR)).filter(f => f !== 'sw.js');
+    const page = (await pageFiles(PAGE_DIR)).filter(f => f !== 'sw.js');
     assert.deepEqual([...kept].sort(), [...page].sort());
     let bytes = 0;
-    for (const f of await readdir(PAGE_DIR)) bytes += (await stat(join(PAGE_DIR, f))).size;
+    for (const f of await pageFiles(PAGE_DIR)) bytes += (await stat(join(PAGE_DIR, f))).size;
     assert.ok(bytes < PAGE_BYTES_AT_MOST, `${bytes} bytes`);
   });
 });

@@ -59,6 +59,14 @@ async function answer(yes, name) {
   return question;
 }
 
+// Gives the name a question asks for, without waiting for the action: a
+// question of its own may follow.
+async function giveName(name) {
+  await page.waitForSelector('#shelf-question[open]');
+  await page.$eval('#shelf-question-name', (input, n) => { input.value = n; }, name);
+  await page.$eval('#shelf-question-yes', b => b.click());
+}
+
 async function questionOpen() {
   return page.$eval('#shelf-question', d => d.open);
 }
@@ -210,6 +218,25 @@ describe('saving', () => {
     assert.deepEqual(await diskBytes('hero.GFX'), await readFile(join(replaced, 'hero.GFX')));
   });
 
+  test('the Save-as field names the picture after every load and save, and a click into it selects the name', async () => {
+    await reload(page);
+    const field = () => page.$eval('#save-as-name', input => input.value);
+    await typeScript(page, `${PICTURE}<Alt-R>COIN1<Enter><Alt-R>COIN2<Enter>`);
+    assert.equal(await field(), 'COIN2', 'after a save by the program\'s own keys');
+    await clickShelf('COIN1.GRA');
+    assert.equal(await pictureLabel(), 'COIN1.GRA');
+    assert.equal(await field(), 'COIN1', 'after a load from the shelf');
+    await page.click('#save-as-name');
+    await page.keyboard.type('COIN9');
+    assert.equal(await field(), 'COIN9', 'the name typed replaced the one selected');
+    await clickButton('#save-as-button');
+    assert.equal(await pictureLabel(), 'COIN9.GRA');
+    await page.select('#save-as-format', '.GFX');
+    await typeScript(page, '<Alt-G>COIN2.GRA<Enter>');
+    assert.equal(await field(), 'COIN2');
+    assert.equal(await page.$eval('#save-as-format', s => s.value), '.GRA', 'and its format');
+  });
+
   test('New forgets the name, and Save with no name is refused and says to save as', async () => {
     await clickButton('#picture-new');
     assert.equal(await questionOpen(), false);
@@ -222,7 +249,13 @@ describe('saving', () => {
   test('Rename and Duplicate keep the bytes under the new name, across a reload', async () => {
     const ship = await diskBytes('ship.GRA');
     await fileButton('ship.GRA', 'rename');
-    await answer(true, 'vessel.GRA');
+    await giveName('vessel.GRA');
+    assert.equal(await answer(false), 'Rename ship.GRA to vessel.GRA?', 'the question the window asks');
+    assert.equal(await statusText(page), 'Nothing was renamed.');
+    assert.ok((await shelfNames()).includes('ship.GRA'), 'No leaves the name');
+    await fileButton('ship.GRA', 'rename');
+    await giveName('vessel.GRA');
+    await answer(true);
     await fileButton('vessel.GRA', 'duplicate');
     await answer(true, 'copy.GRA');
     assert.equal(await statusText(page), 'duplicated vessel.GRA as copy.GRA', 'the words the window says');
@@ -355,12 +388,12 @@ async function decodeRgba(bytes) {
 
 describe('the PNG export', () => {
   const cases = [
-    { scale: 1, transparent: '' },
+    { scale: 1, transparent: '-1' },
     { scale: 4, transparent: '0' },
     { scale: 16, transparent: '12' },
   ];
   for (const { scale, transparent } of cases) {
-    test(`at scale ${scale} with ${transparent === '' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
+    test(`at scale ${scale} with ${transparent === '-1' ? 'no' : `colour ${transparent}`} transparent gives the converter's picture`, async () => {
       await clickShelf('vessel.GRA');
       if (await questionOpen()) await answer(true);
       await page.$eval('#export-scale', (input, s) => { input.value = s; }, String(scale));
@@ -368,7 +401,7 @@ describe('the PNG export', () => {
       const got = await downloadBy(page, () => page.$eval('#export-png', b => b.click()), 'vessel.png', await tempDir('mosaiko-web-export-'));
       const dir = await desktopDir(SHIP);
       const out = join(dir, 'want.png');
-      const options = ['--scale', String(scale), ...(transparent === '' ? [] : ['--transparent', transparent])];
+      const options = ['--scale', String(scale), ...(transparent === '-1' ? [] : ['--transparent', transparent])];
       await run(DESKTOP, ['convert', ...options, join(dir, 'ship.GRA'), out]);
       const want = await readFile(out);
       const [a, b] = [await decodeRgba(got), await decodeRgba(want)];

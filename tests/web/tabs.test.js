@@ -74,6 +74,11 @@ async function shelfAction(tab, name, op, typed) {
   await tab.waitForSelector('#shelf-question[open]');
   if (typed !== undefined) await tab.$eval('#shelf-question-name', (input, n) => { input.value = n; }, typed);
   await tab.$eval('#shelf-question-yes', b => b.click());
+  // A rename asks the studio's own question once the name is given.
+  if (op === 'rename') {
+    await tab.waitForSelector('#shelf-question[open]');
+    await tab.$eval('#shelf-question-yes', b => b.click());
+  }
   await tab.evaluate(async () => {
     await window.mosaikoShelf.settled();
     await window.mosaiko.settled();

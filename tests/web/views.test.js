@@ -3,16 +3,18 @@
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
+import { copyFile, mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
   DESKTOP, FIREFOX, canvasPixels, cellPixel, compareImages, decodePng, desktopRun, desktopScreenshot, downloadBy,
-  pageFixture, reload, shownPixels, typeScript,
+  pageFixture, reload, shownPixels, startServer, tempDir, typeScript,
 } from './harness.js';
 
 const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
 const fixture = pageFixture('mosaiko-web-views-');
 let page, work;
 
@@ -193,6 +195,31 @@ describe('the previews', () => {
   });
 });
 
+// The animations PixiJS finds in a sheet and its map, loaded as its users
+// load them, each as the names of its frames.
+async function pixiAnimations(files) {
+  const folder = await tempDir('mosaiko-web-pixi-');
+  for (const [name, bytes] of Object.entries(files)) await writeFile(join(folder, name), bytes);
+  await copyFile(join(here, 'node_modules', 'pixi.js', 'dist', 'pixi.min.js'), join(folder, 'pixi.min.js'));
+  await writeFile(join(folder, 'pixi.html'), '<!doctype html><body><script src="pixi.min.js"></script></body>');
+  const server = await startServer(folder);
+  const pixi = await page.browser().newPage();
+  try {
+    await pixi.goto(`${server.url}pixi.html`);
+    const map = Object.keys(files).find(name => name.endsWith('.json'));
+    return await pixi.evaluate(async url => {
+      const sheet = await PIXI.Assets.load(url);
+      const keyOf = t => Object.keys(sheet.textures).find(key => sheet.textures[key] === t);
+      const animations = {};
+      for (const [name, list] of Object.entries(sheet.animations)) animations[name] = list.map(keyOf);
+      return animations;
+    }, map);
+  } finally {
+    await pixi.close();
+    server.stop();
+  }
+}
+
 describe('the exports of the animation', () => {
   test('the sprite sheet, its JSON and the GIF agree with mosaiko convert of the same files', async () => {
     await page.select('#sequence', JSON.stringify(NAMES));
@@ -205,19 +232,34 @@ describe('the exports of the animation', () => {
     const out = join(work, 'convert');
     await mkdir(out, { recursive: true });
     const options = ['--scale', '3', '--transparent', '0', '--fps', '5'];
+    // The sequence is the map's one tag, as --tag names it.
     await run(DESKTOP, ['convert', ...options, '--sheet', join(out, 'WALK1_sheet.png'), '--data',
-      join(out, 'WALK1_sheet.json'), ...NAMES], { cwd: work });
+      join(out, 'WALK1_sheet.json'), '--tag', `WALK:0-${NAMES.length - 1}`, ...NAMES], { cwd: work });
     await run(DESKTOP, ['convert', ...options, '--gif', join(out, 'WALK1.gif'), ...NAMES], { cwd: work });
 
     assert.equal(compareImages(await decodePng(page, sheet['WALK1_sheet.png']),
       await decodePng(page, await readFile(join(out, 'WALK1_sheet.png')))), '');
     assert.deepEqual(JSON.parse(sheet['WALK1_sheet.json']), JSON.parse(await readFile(join(out, 'WALK1_sheet.json'))));
 
+    assert.deepEqual(await pixiAnimations(sheet), { WALK: ['WALK1', 'WALK2', 'WALK3'] },
+      'PixiJS plays the sequence as an animation');
+
     const framesOf = bytes => {
       const parsed = parseGIF(Uint8Array.from(bytes).buffer);
       return { width: parsed.lsd.width, frames: decompressFrames(parsed, true) };
     };
-    const mine = framesOf(gif), theirs = framesOf(await readFile(join(out, 'WALK1.gif')));
+    const exported = await page.evaluate(() => ({
+      folder: Module.FS.readdir('/disk/export').filter(n => !n.startsWith('.')).sort(),
+      disk: window.mosaiko.disk.files().map(f => f.name),
+    }));
+    assert.deepEqual(exported.folder, ['WALK1.gif', 'WALK1_sheet.json', 'WALK1_sheet.png'],
+      'the exports are in the disk\'s export folder');
+    assert.deepEqual(exported.disk.filter(n => !NAMES.includes(n)), [], 'and not among the pictures');
+
+    const desktopGif = await readFile(join(out, 'WALK1.gif'));
+    assert.ok(gif.length <= 1.2 * desktopGif.length,
+      `the page's GIF (${gif.length} bytes) is compressed as the desktop's (${desktopGif.length} bytes) is`);
+    const mine = framesOf(gif), theirs = framesOf(desktopGif);
     assert.equal(mine.frames.length, NAMES.length);
     assert.equal(mine.width, theirs.width);
     assert.equal(mine.frames.length, theirs.frames.length);

@@ -4,12 +4,13 @@
 // with the server gone, answered by its worker.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cp, readFile, readdir } from 'node:fs/promises';
+import { cp, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   PAGE_DIR, canvasPixels, compareImages, desktopScreenshot, launchBrowser, openPage, settle, startServer, tempDir,
   typeScript,
 } from './harness.js';
+import { pageFiles } from './page_files.js';
 
 const EDIT = '<Right>5<Down>A';
 
@@ -40,7 +41,7 @@ test('a first visit asks for each file once, and the page then works with the se
     // Every file the worker keeps was asked for, the page under its folder's name.
     const files = ['/', 'sw.js', ...(await keptFiles(dir)).filter(f => f !== 'index.html')];
     assert.deepEqual([...asked.keys()].sort(), files.map(f => (f === '/' ? f : `/${f}`)).sort());
-    assert.deepEqual((await readdir(dir)).filter(f => f !== 'index.html' && !asked.has(`/${f}`)), []);
+    assert.deepEqual((await pageFiles(dir)).filter(f => f !== 'index.html' && !asked.has(`/${f}`)), []);
 
     server.stop();
     await page.reload();

@@ -1,8 +1,9 @@
 // The studio panel's file actions in the window, on a private X server with
 // a window manager: a picture opened from a folder of the disk is saved back
 // there, a session that used the shelf's Duplicate, Rename and Delete and a
-// drop replays from its journal to the same disk and the same screen, and a
-// sheet export asks before it replaces a file.
+// drop replays from its journal to the same disk and the same screen, a
+// sheet export asks before it replaces a file, and each row of the table of
+// file actions that the page's test reads too says and leaves what it says.
 #include <signal.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/studio/settings.h"
 #include "window/studio_window.h"
@@ -88,6 +91,9 @@ protected:
         return {};
     }
     static constexpr int kNeighbour = 100;  // pixels from a thumbnail's centre into the one before it
+    // The Export section's sheet and GIF buttons from the first thumbnail's
+    // centre, with the Shelf and Export sections open.
+    static constexpr Point kSheetButton{86, 201}, kGifButton{86, 224};
 
     static std::string to_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -152,7 +158,7 @@ TEST_F(WindowStudioFiles, SaveWritesAPictureOpenedFromAFolderOfTheDiskBackThere)
     ASSERT_EQ(journal_when(opened + "5"), opened + "5");
     Point pen = find_lit(28, 18);
     ASSERT_GE(pen.x, 0) << "no lit pencil button";
-    click({pen.x + 40, pen.y - 45});  // the picture's Save, above the tools
+    click({pen.x + 45, pen.y - 107});  // the picture's Save, above the tools
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));  // yes, replace it
     const std::string saved = opened + "5<Alt-R>sub\\PIC.GRA<Enter>y";
@@ -258,42 +264,111 @@ TEST_F(WindowStudioFiles, ClicksAndKeysThatWaitedForTheWindowTogetherGoWhereEach
     EXPECT_EQ(disk_file("COPY.GRA"), read_text(dir_ / "disk" / "RED.GRA"));
 }
 
-// The disk has the sheet's name in another case: the panel asks before the
-// export replaces it; No leaves it, Yes writes the sheet over it under the
-// disk's spelling with a map that names that file. The GIF, a name the disk
-// does not have, is written without a question.
-TEST_F(WindowStudioFiles, TheSheetExportAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
+// The export folder of the disk has the sheet's name in another case: the
+// panel asks before the export replaces it; No leaves it, Yes writes the
+// sheet over it under the folder's spelling with a map that names that
+// file. The GIF, a name the folder does not have, is written without a
+// question. The disk itself gets nothing, so the shelf shows the pictures.
+TEST_F(WindowStudioFiles, TheSheetExportGoesIntoTheExportFolderAsksBeforeReplacingAndItsMapNamesTheFileWritten) {
     write_bytes(dir_ / "disk" / "WALK1.GRA", gra_of_colour(12));
     write_bytes(dir_ / "disk" / "WALK2.GRA", gra_of_colour(10));
-    write_bytes(dir_ / "disk" / "walk1_sheet.png", {'o', 'l', 'd'});
+    fs::create_directories(dir_ / "disk" / "export");
+    write_bytes(dir_ / "disk" / "export" / "walk1_sheet.png", {'o', 'l', 'd'});
     open_sections(host::studio::kSectionShelf | host::studio::kSectionExport);
     ASSERT_NO_FATAL_FAILURE(start_editor_with({"WALK1.GRA"}));
     ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
     Point red = find_square(12);
     ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
-    const Point sheet{red.x + 86, red.y + 199}, gif{red.x + 86, red.y + 222};  // the Export section's buttons
+    const Point sheet{red.x + kSheetButton.x, red.y + kSheetButton.y}, gif{red.x + kGifButton.x, red.y + kGifButton.y};
 
     click(sheet);
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Escape"}));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png"), "old") << "No";
-    EXPECT_FALSE(fs::exists(dir_ / "disk" / "WALK1_sheet.json")) << "No: nothing of the export written";
+    EXPECT_EQ(read_text(dir_ / "disk" / "export" / "walk1_sheet.png"), "old") << "No";
+    EXPECT_FALSE(fs::exists(dir_ / "disk" / "export" / "WALK1_sheet.json")) << "No: nothing of the export written";
 
     click(sheet);
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(type({"Return"}));
-    const std::string map = disk_file("WALK1_sheet.json");
+    const std::string map = disk_file("export/WALK1_sheet.json");
     EXPECT_NE(map.find("\"image\": \"walk1_sheet.png\""), std::string::npos) << map;
-    EXPECT_EQ(read_text(dir_ / "disk" / "walk1_sheet.png").substr(0, 4), "\x89PNG") << "Yes: the sheet over it";
+    EXPECT_NE(map.find("\"animations\""), std::string::npos) << "the sequence as its tag: " << map;
+    EXPECT_EQ(read_text(dir_ / "disk" / "export" / "walk1_sheet.png").substr(0, 4), "\x89PNG")
+        << "Yes: the sheet over it";
 
     click(gif);
-    EXPECT_EQ(disk_file("WALK1.gif").substr(0, 3), "GIF") << "written without a question";
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / "disk")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"WALK1.GRA", "WALK1.gif", "WALK1_sheet.json", "WALK2.GRA", "walk1_sheet.png"}));
+    EXPECT_EQ(disk_file("export/WALK1.gif").substr(0, 3), "GIF") << "written without a question";
+    auto names_in = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(names_in(dir_ / "disk" / "export"),
+              (std::vector<std::string>{"WALK1.gif", "WALK1_sheet.json", "walk1_sheet.png"}));
+    EXPECT_EQ(names_in(dir_ / "disk"), (std::vector<std::string>{"WALK1.GRA", "WALK2.GRA", "export"}));
+}
+
+// The disk folder's files, each name with its bytes.
+std::map<std::string, std::string> disk_of(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = read_text(e.path());
+    return files;
+}
+
+// Each row of the table the page's test reads too (tests/faces): its files
+// on a disk of their own, the editor started on it, the row's action done
+// with the panel's own controls (a drop from outside, or a thumbnail's menu)
+// and its question answered, then the title holds the row's message and
+// the disk holds the row's files. The question itself is drawn, not text,
+// so only the page's test compares its words.
+TEST_F(WindowStudioFiles, EveryRowOfTheFileActionTableSaysAndLeavesWhatTheRowSays) {
+    std::ifstream in(std::string(MOSAIKO_SOURCE_DIR) + "/tests/faces/studio_actions.json");
+    ASSERT_TRUE(in) << "no table of file actions";
+    const nlohmann::json table = nlohmann::json::parse(in);
+    ASSERT_FALSE(table.at("rows").empty());
+    open_sections(host::studio::kSectionShelf);
+    auto gra_text = [](int colour) { return to_text(gra_of_colour(static_cast<uint8_t>(colour))); };
+    for (const nlohmann::json& row : table.at("rows")) {
+        const std::string what = row.at("case");
+        SCOPED_TRACE(what);
+        editor_.stop();
+        fs::remove_all(dir_ / "disk");
+        fs::remove_all(dir_ / "outside");
+        fs::create_directories(dir_ / "disk");
+        fs::create_directories(dir_ / "outside");
+        for (const auto& [name, colour] : row.at("disk").items())
+            write_bytes(dir_ / "disk" / name, gra_of_colour(colour.get<uint8_t>()));
+        ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+        for (const auto& [name, colour] : row.at("disk").items())
+            ASSERT_GE(find_square(colour.get<int>()).x, 0) << name << "'s thumbnail";
+
+        const std::string action = row.at("do");
+        const std::string file = row.at("file");
+        const std::string to = row.value("to", "");
+        if (action == "drop") {
+            write_bytes(dir_ / "outside" / file, gra_of_colour(row.at("colour").get<uint8_t>()));
+            ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / file}));
+        } else {
+            const Point item = action == "duplicate" ? kDuplicate : action == "rename" ? kRename : kDelete;
+            ASSERT_NO_FATAL_FAILURE(file_menu(find_square(row.at("disk").at(file).get<int>()), to, item));
+        }
+        if (!row.at("question").get<std::string>().empty()) {
+            std::this_thread::sleep_for(300ms);
+            ASSERT_NO_FATAL_FAILURE(type({row.at("answer") == "yes" ? "Return" : "Escape"}));
+        }
+
+        const std::string said = row.at("said");
+        EXPECT_NE(title_when(said).find(said), std::string::npos) << x_.title(window_);
+        std::map<std::string, std::string> want;
+        for (const auto& [name, colour] : row.at("after").items()) want[name] = gra_text(colour.get<int>());
+        auto until = Clock::now() + 5s;
+        while (disk_of(dir_ / "disk") != want && Clock::now() < until) std::this_thread::sleep_for(50ms);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : disk_of(dir_ / "disk")) names.push_back(name);
+        EXPECT_TRUE(disk_of(dir_ / "disk") == want) << "the disk holds: " << testing::PrintToString(names);
+    }
 }
 
 }  // namespace

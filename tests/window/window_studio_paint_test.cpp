@@ -55,7 +55,7 @@ TEST_F(WindowStudio, ADroppedFileWhoseNameCannotBeTypedIsTakenUnderOneThatCan) {
     write_bytes(dir_ / "outside" / "My Sprite Picture.GRA", gra_of_colour(14));
     ASSERT_NO_FATAL_FAILURE(start_editor());
     ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "My Sprite Picture.GRA"}));
-    const std::string said = "copied My Sprite.GRA to the disk";
+    const std::string said = "Uploaded My Sprite Picture.GRA as My Sprite.GRA.";
     const std::string title = title_saying(said);
     EXPECT_NE(title.find(said), std::string::npos) << title;
     EXPECT_GE(find_square(14).x, 0) << "its thumbnail";

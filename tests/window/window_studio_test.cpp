@@ -74,27 +74,29 @@ TEST_F(WindowStudio, AFileAddedToTheFolderAppearsOnTheShelf) {
     EXPECT_LT(find_square(14, 0ms).x, 0) << "gone with the file";
 }
 
-// A fourth file puts a second row of thumbnails on the shelf and makes the
-// panel taller than the window: the scroll bar that comes with it narrows
-// the panel, its tool buttons wrap anew and the shelf moves down. The panel
-// takes that layout at once, not only when the next event comes, so what
-// it shows is where a click lands.
-TEST_F(WindowStudio, ThePanelGrownTallerTakesItsNewLayoutWithoutWaitingForAnEvent) {
+// More files put more rows of thumbnails on the shelf and make the panel
+// taller than the window: what is above them stays where a click expects it.
+TEST_F(WindowStudio, ThePanelGrownPastTheWindowKeepsEveryRowInItsPlace) {
     write_bytes(dir_ / "disk" / "BLUE.GRA", gra_of_colour(9));
     write_bytes(dir_ / "disk" / "GREEN.GRA", gra_of_colour(10));
     write_bytes(dir_ / "disk" / "RED.GRA", gra_of_colour(12));
     ASSERT_NO_FATAL_FAILURE(start_editor());
     Point green = find_square(10);
     ASSERT_GE(green.x, 0);
-    // Last by name, so on the second row; moved in whole, so the folder
-    // changes once.
-    write_bytes(dir_ / "SUN.GRA", gra_of_colour(14));
-    fs::rename(dir_ / "SUN.GRA", dir_ / "disk" / "SUN.GRA");
-    ASSERT_GE(find_square(14).x, 0) << "the new file's thumbnail";
-    Point moved;
-    auto until = Clock::now() + 5s;
-    while ((moved = find_square(10, 0ms)).y <= green.y && Clock::now() < until) std::this_thread::sleep_for(20ms);
-    EXPECT_GT(moved.y, green.y) << "the shelf below the tool buttons wrapped for the scroll bar";
+    // Last by name, so on a row of their own; each moved in whole, so the
+    // folder changes once for each. The panel grows past the window's
+    // height, and its scroll bar, there from the start, takes no width
+    // from the rows: nothing wraps anew.
+    for (int k = 0; k < 6; ++k) {
+        std::string name = "SUN" + std::to_string(k) + ".GRA";
+        write_bytes(dir_ / name, gra_of_colour(14));
+        fs::rename(dir_ / name, dir_ / "disk" / name);
+    }
+    ASSERT_GE(find_square(14).x, 0) << "the new files' thumbnails";
+    std::this_thread::sleep_for(500ms);
+    Point now = find_square(10, 0ms);
+    EXPECT_EQ(now.x, green.x) << "GREEN.GRA's thumbnail stays where it was";
+    EXPECT_EQ(now.y, green.y);
 }
 
 // The display keeps its size: the window grows and shrinks by the panel's width.
@@ -138,14 +140,14 @@ TEST_F(WindowStudio, ThePalettesSaveWritesTheRegistersColoursAsAFile) {
 
 // The tool buttons are found from the chosen tool's (the pencil's) lit
 // button: Flip H two rows below it, the mirror mode's at the end of the row
-// after. Each click is journalled as the host action its key gives.
+// after next. Each click is journalled as the host action its key gives.
 TEST_F(WindowStudio, AToolButtonIsJournalledAsTheHostActionOfItsKey) {
     ASSERT_NO_FATAL_FAILURE(start_editor());
     Point pen = find_lit(28, 18);
     ASSERT_GE(pen.x, 0) << "no lit pencil button";
     click({pen.x + 11, pen.y + 92});
     EXPECT_EQ(journal_when("<FlipH>"), "<FlipH>");
-    click({pen.x + 185, pen.y + 115});
+    click({pen.x + 185, pen.y + 138});
     EXPECT_EQ(journal_when("<FlipH><Mirror-X>"), "<FlipH><Mirror-X>");
 }
 
