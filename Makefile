@@ -17,7 +17,7 @@ DISK ?= $(HOME)/Mosaiko
 # $(value ...): a path reaches the install as it was given, a `$` in it too.
 PREFIX ?= $(value HOME)/.local
 
-.PHONY: run build test bench bench-web bench-element fuzz deps test-deps web serve-web web-deps clean install uninstall package installable
+.PHONY: run build test bench bench-web bench-element bench-fuzz fuzz fuzz-build deps test-deps web serve-web web-deps clean install uninstall package installable
 
 run: build
 	mkdir -p "$(DISK)"
@@ -72,12 +72,18 @@ bench-element: web
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang, ASan + UBSan); new
 # crashers are kept in tests/fuzz/regressions/ for `make test` to replay.
-fuzz:
+fuzz: fuzz-build
+	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
 	@./scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DMOSAIKO_FUZZ=ON -DMOSAIKO_TESTS=OFF -DMOSAIKO_BENCH=OFF -DMOSAIKO_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The fuzz targets that load editor files, in executions per second against their goal.
+bench-fuzz: fuzz-build
+	./bench/fuzz_bench.sh $(FUZZ_BUILD)
 
 deps:
 	@./scripts/install-deps.sh

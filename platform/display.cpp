@@ -2,6 +2,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/memory.h"
@@ -34,14 +35,23 @@ void enter_graphics_mode() {
     mark_screen_written(0, kScreenBytes);
 }
 
+namespace {
+// A cleared text screen: every cell a space, light grey on black. Copied in
+// whole, as one write, rather than a byte at a time.
+constexpr auto kClearedText = [] {
+    std::array<uint8_t, 2 * kTextColumns * kTextRows> cells{};
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x07;
+    }
+    return cells;
+}();
+}  // namespace
+
 void enter_text_mode() {
     g_display.mode = VideoMode::Text80x25;
-    uint8_t* cells = screen_bytes();
-    mark_screen_written(0, 2 * kTextColumns * kTextRows);
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-        cells[2 * i] = ' ';
-        cells[2 * i + 1] = 0x07;
-    }
+    mark_screen_written(0, kClearedText.size());
+    std::memcpy(screen_bytes(), kClearedText.data(), kClearedText.size());
 }
 
 void set_palette_register(int reg, int value) { g_display.palette[reg & 15] = static_cast<uint8_t>(value & 15); }

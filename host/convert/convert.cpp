@@ -172,7 +172,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string why;
         if (!read_input(o_.palette, kMostPaletteBytes, bytes, why) ||
-            !parse_palette(palette_format(o_.palette), bytes, reading_.palette, why))
+            !parse_palette(palette_format_of_path(o_.palette), bytes, reading_.palette, why))
             return fail(o_.palette, why);
         return true;
     }

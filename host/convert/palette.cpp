@@ -1,10 +1,13 @@
-// Palette files: GIMP's .gpl, JASC-PAL .pal, .hex (one RRGGBB a line) and the
-// register dump of the headless runner, read line by line with line numbers.
+// Palette files: GIMP's .gpl, JASC-PAL .pal, .hex (one RRGGBB a line), a PNG
+// of 16 colour cells and the register dump of the headless runner; the text
+// formats read line by line with line numbers.
 #include "host/convert/palette.h"
 
 #include <cstdio>
+#include <set>
 
 #include "host/convert/source_code.h"
+#include "host/display/png_reader.h"
 
 namespace host::convert {
 namespace {
@@ -71,21 +74,20 @@ bool parse_hex(std::string_view s, platform::Rgb& c) {
     return true;
 }
 
-// Collects colours into the palette; an error when there are more than 16.
+std::string count_error(std::size_t count) { return "has " + std::to_string(count) + " colours, needs 16"; }
+
+// Collects colours into the palette, counting on past 16 so that a file of
+// another size is refused with the number of colours it has.
 struct Collector {
     Palette& out;
     std::size_t count = 0;
-    bool add(platform::Rgb c, std::size_t line, std::string& why) {
-        if (count == out.size()) {
-            why = line_error(line, "more than 16 colours");
-            return false;
-        }
-        out[count++] = c;
-        return true;
+    void add(platform::Rgb c) {
+        if (count < out.size()) out[count] = c;
+        ++count;
     }
     bool done(std::string& why) const {
         if (count == out.size()) return true;
-        why = "has " + std::to_string(count) + " colours, needs 16";
+        why = count_error(count);
         return false;
     }
 };
@@ -104,7 +106,7 @@ bool parse_gpl(const std::vector<std::string_view>& lines, Collector& col, std::
             why = line_error(n, "not three numbers 0 to 255");
             return false;
         }
-        if (!col.add(c, n, why)) return false;
+        col.add(c);
     }
     return col.done(why);
 }
@@ -117,8 +119,11 @@ bool parse_jasc(const std::vector<std::string_view>& lines, Collector& col, std:
             return false;
         }
     }
-    if (lines.size() < 3 || trim(lines[2]) != "16") {
-        why = line_error(2, "the count of colours must be 16");
+    std::string_view count = lines.size() < 3 ? std::string_view{} : trim(lines[2]);
+    if (count != "16") {
+        bool digits =
+            !count.empty() && count.size() < 9 && count.find_first_not_of("0123456789") == std::string_view::npos;
+        why = digits ? count_error(std::stoul(std::string(count))) : line_error(2, "the count of colours must be 16");
         return false;
     }
     for (std::size_t n = 3; n < lines.size(); ++n) {
@@ -130,7 +135,7 @@ bool parse_jasc(const std::vector<std::string_view>& lines, Collector& col, std:
             why = line_error(n, "not three numbers 0 to 255");
             return false;
         }
-        if (!col.add(c, n, why)) return false;
+        col.add(c);
     }
     return col.done(why);
 }
@@ -144,7 +149,7 @@ bool parse_hexlines(const std::vector<std::string_view>& lines, Collector& col, 
             why = line_error(n, "not a colour RRGGBB");
             return false;
         }
-        if (!col.add(c, n, why)) return false;
+        col.add(c);
     }
     return col.done(why);
 }
@@ -158,7 +163,67 @@ int register_of(platform::Rgb c) {
     return -1;
 }
 
+// The ways 16 equal cells make a picture, as columns x rows: strips first,
+// then the grids.
+constexpr std::pair<std::size_t, std::size_t> kCellLayouts[] = {{16, 1}, {1, 16}, {8, 2}, {2, 8}, {4, 4}};
+
+uint32_t rgb_at(const PngPixels& px, std::size_t x, std::size_t y) {
+    const uint8_t* p = &px.pixels[4 * (y * px.width + x)];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+// Whether every cell of the layout is of one colour; the cells' colours in
+// reading order when they are.
+bool cells_of(const PngPixels& px, std::size_t columns, std::size_t rows, Palette& out) {
+    if (px.width % columns != 0 || px.height % rows != 0) return false;
+    const std::size_t w = px.width / columns, h = px.height / rows;
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            uint32_t colour = rgb_at(px, c * w, r * h);
+            for (std::size_t y = r * h; y < (r + 1) * h; ++y)
+                for (std::size_t x = c * w; x < (c + 1) * w; ++x)
+                    if (rgb_at(px, x, y) != colour) return false;
+            out[r * columns + c] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                    static_cast<uint8_t>(colour)};
+        }
+    return true;
+}
+
+// A PNG such as palette sites offer: a strip or a grid of 16 equal cells,
+// each of one colour, colour numbers in reading order. Square cells are
+// looked for first: a strip of 8 square cells also splits into 16 halves of
+// one colour each, which only a picture of 16 colours is taken to be. Any
+// other picture is refused with the number of colours it has.
+bool parse_png_palette(const std::vector<uint8_t>& bytes, Palette& out, std::string& why) {
+    host::PngPixelReading how;
+    how.max_pixels = kMostPalettePngPixels;
+    PngPixels px;
+    if (!host::read_png_pixels(bytes, how, px, why)) return false;
+    if (px.width == 0 || px.height == 0 || px.indexed) {
+        why = "not a picture of colour cells";
+        return false;
+    }
+    for (auto [columns, rows] : kCellLayouts)
+        if (px.width / columns == px.height / rows && cells_of(px, columns, rows, out)) return true;
+    std::set<uint32_t> colours;
+    for (std::size_t y = 0; y < px.height; ++y)
+        for (std::size_t x = 0; x < px.width; ++x) colours.insert(rgb_at(px, x, y));
+    if (colours.size() != out.size()) {
+        why = count_error(colours.size());
+        return false;
+    }
+    for (auto [columns, rows] : kCellLayouts)
+        if (cells_of(px, columns, rows, out)) return true;
+    why = "not a strip or grid of 16 equal cells, each of one colour";
+    return false;
+}
+
 }  // namespace
+
+Format palette_format_of_path(std::string_view path) {
+    Format f = format_of_path(path);
+    return info(f).palette || f == Format::Png ? f : Format::Unknown;
+}
 
 Palette machine_palette() {
     Palette p;
@@ -182,6 +247,12 @@ bool parse_palette(Format f, const std::vector<uint8_t>& bytes, Palette& out, st
             }
             out[k] = platform::kRgbiColours[bytes[k]];
         }
+        return true;
+    }
+    if (f == Format::Png) {
+        Palette p;
+        if (!parse_png_palette(bytes, p, why)) return false;
+        out = p;
         return true;
     }
     std::vector<std::string_view> lines = lines_of({reinterpret_cast<const char*>(bytes.data()), bytes.size()});

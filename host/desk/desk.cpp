@@ -134,6 +134,9 @@ void Desk::act(const Input& in) {
         case Action::DragTo:
             if (in_stroke_) stroke_to(in.to);
             return;
+        case Action::PaintTo:
+            if (in_stroke_) paint_in_stroke(in.to);
+            return;
         case Action::Swatch: brush_ = in.colour & 15; return;
         case Action::Undo:
             if (options_.undo && history_.undo()) {
@@ -175,6 +178,13 @@ void Desk::use_tool(const Input& in) {
 
 void Desk::say(const char* why) {
     if (options_.notice) options_.notice(why);
+}
+
+void Desk::paint_in_stroke(Cell cell) {
+    Keys keys;
+    append_mirrored_paint({cell}, brush_, tools_.mirror, cursor_cell(), keys);
+    typing_.insert(typing_.end(), keys.begin(), keys.end());
+    stroke_at_ = cell;
 }
 
 void Desk::stroke_to(Cell cell) {

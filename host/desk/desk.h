@@ -127,6 +127,7 @@ private:
     void key_in_turn(const platform::keyboard::Key& key);
     void act(const Input& input);
     void stroke_to(Cell cell);
+    void paint_in_stroke(Cell cell);
     void use_tool(const Input& input);
     void say(const char* why);
     void type(const platform::keyboard::Key& key);

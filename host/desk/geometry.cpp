@@ -34,6 +34,16 @@ int cell_index(int coord) {
 
 }  // namespace
 
+Place tile_place(int x, int y) {
+    if (x < 0 || y < 0) return {};
+    return {Place::Kind::Tile, {x + 1, y + 1}, 0};
+}
+
+Cell tiled_cell(Cell tile) {
+    auto wrap = [](int n) { return ((n - 1) % kGridCells + kGridCells) % kGridCells + 1; };
+    return {wrap(tile.i), wrap(tile.j)};
+}
+
 Place place_at(int x, int y) {
     if (x >= kGridFirst && x <= kGridLast && y >= kGridFirst && y <= kGridLast)
         return {Place::Kind::Cell, {cell_index(x), cell_index(y)}, 0};

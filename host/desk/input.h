@@ -21,7 +21,7 @@ namespace host::desk {
 // on the order of this list.
 // clang-format off
 enum class Tool : uint8_t {
-    Pencil, Line, Rect, FilledRect, Ellipse, FilledEllipse, Fill, Select,
+    Pencil, PixelPencil, Line, Rect, FilledRect, Ellipse, FilledEllipse, Fill, Select,
     SelectAll, SelectNone, Copy, Cut, Paste, PasteTransparent,
     FlipH, FlipV, RotateCW, RotateCCW, Rotate180, ShiftLeft, ShiftRight, ShiftUp, ShiftDown,
     Replace, Mirror,
@@ -36,6 +36,8 @@ enum class Action : uint8_t {
     DragStart,   // a drag the window follows: the press on `from` ...
     DragTo,      // ... the pointer now on `to` (every cell between is painted) ...
     DragEnd,     // ... and the release, which closes its undo step
+    PaintTo,     // in the drag under way, `to` alone is painted, no cell between
+                 // (a pixel-perfect stroke, or one on the tiled preview)
     Swatch,      // click on swatch or label `colour`: the brush becomes it
     Undo,        // back one step (Ctrl-Z)
     Redo,        // forward one step (Ctrl-Y, Ctrl-Shift-Z)

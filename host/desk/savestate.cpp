@@ -224,6 +224,21 @@ void spans_to_compare(const platform::ScreenWrites& written, std::vector<StateSp
     spans.insert(spans.end(), rest.begin(), rest.end());
 }
 
+void restore_written(const StateImage& image, const platform::ScreenWrites& written) {
+    thread_local std::vector<StateSpan> spans;  // sized once for the largest restore
+    spans.clear();
+    spans_to_compare(written, spans);
+    // Copied without comparing first, which costs as much as the copy: what
+    // is marked may be more than what changed, never less.
+    for (const StateSpan& s : spans) {
+        std::memcpy(const_cast<uint8_t*>(s.live), image.data() + s.at, s.size);
+        if (s.at < platform::kScreenBytes) platform::mark_screen_written(s.at, s.size);  // screen memory comes first
+    }
+    // With a pointer taken the program's copy of the screen came back too,
+    // which its watchers look at only after one.
+    if (written.pointer_taken) platform::mark_all_screen_written();
+}
+
 bool differ_in_steps(const StateImage& a, const StateImage& b) {
     std::size_t at = 0;
     for (const Region& r : state_regions()) {

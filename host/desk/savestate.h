@@ -48,6 +48,13 @@ void capture_state(StateImage& image);  // resized to state_bytes()
 // is marked as written there.
 void restore_state(const StateImage& image);
 
+// Puts back a machine that was in the image's state when a watch began
+// counting what `written` says was written in screen memory since: only what
+// may have changed since then is copied back, and marked as written where
+// it is screen memory. The same machine as restore_state gives, for the cost
+// of what the run wrote.
+void restore_written(const StateImage& image, const platform::ScreenWrites& written);
+
 // A part of an image and the machine's bytes it was taken from.
 struct StateSpan {
     std::size_t at;  // in the image

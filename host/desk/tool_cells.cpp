@@ -29,6 +29,32 @@ bool inside_ellipse(const Box& box, int i, int j) {
     return 4 * dx * dx * b * b + 4 * dy * dy * a * a <= a * a * b * b;
 }
 
+// The fewest cells across a box whose ellipse has an inside: one cell
+// between two of its outline.
+constexpr int kLeastInside = 3;
+
+// The filled ellipse as a grid of the box's cells, (x, y) from its top-left:
+// the cells inside the ellipse, and in every row between the top and bottom
+// rows at least the middle three cells (four, when the box is of even
+// width), so that an outline as thin as its box still has an inside on each
+// of those rows. The same goes for the columns, so that a box turned a
+// quarter gives the ellipse turned a quarter.
+std::vector<std::vector<bool>> ellipse_area(const Box& box) {
+    const int w = box.width(), h = box.height();
+    std::vector<std::vector<bool>> in(static_cast<std::size_t>(h), std::vector<bool>(static_cast<std::size_t>(w)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) in[y][x] = inside_ellipse(box, box.first.i + x, box.first.j + y);
+    // The middle cells of a side of n cells, widened by one either way.
+    auto core = [](int n) { return std::pair((n - 1) / 2 - 1, n / 2 + 1); };
+    if (w >= kLeastInside)
+        for (int y = 1; y + 1 < h; ++y)
+            for (int x = core(w).first; x <= core(w).second; ++x) in[y][x] = true;
+    if (h >= kLeastInside)
+        for (int x = 1; x + 1 < w; ++x)
+            for (int y = core(h).first; y <= core(h).second; ++y) in[y][x] = true;
+    return in;
+}
+
 }  // namespace
 
 Box Box::of(Cell a, Cell b) {
@@ -73,13 +99,15 @@ std::vector<Cell> rect_cells(Cell a, Cell b, bool filled) {
 
 std::vector<Cell> ellipse_cells(Cell a, Cell b, bool filled) {
     Box box = Box::of(a, b);
+    const std::vector<std::vector<bool>> in = ellipse_area(box);
+    const int w = box.width(), h = box.height();
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && in[y][x]; };
     std::vector<Cell> cells;
-    for (int j = box.first.j; j <= box.last.j; ++j)
-        for (int i = box.first.i; i <= box.last.i; ++i) {
-            if (!inside_ellipse(box, i, j)) continue;
-            bool edge = !inside_ellipse(box, i - 1, j) || !inside_ellipse(box, i + 1, j) ||
-                        !inside_ellipse(box, i, j - 1) || !inside_ellipse(box, i, j + 1);
-            if (filled || edge) cells.push_back({i, j});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!in[y][x]) continue;
+            bool edge = !at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1);
+            if (filled || edge) cells.push_back({box.first.i + x, box.first.j + y});
         }
     return cells;
 }

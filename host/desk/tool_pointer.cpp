@@ -14,7 +14,7 @@ using desk::ToolEntry;
 using desk::ToolKeyUse;
 
 bool ToolPointer::press(desk::Cell cell, bool shift) {
-    if (desk::tool_entry(tool_).drag == ToolDrag::None && !shift) return false;
+    if (desk::is_pencil(desk::tool_entry(tool_)) && !shift) return false;
     from_ = to_ = cell;
     line_ = shift;
     return true;
@@ -26,7 +26,7 @@ void ToolPointer::move(desk::Cell cell) {
 
 std::optional<desk::Input> ToolPointer::shape(desk::Cell from, desk::Cell to) const {
     const ToolEntry& e = desk::tool_entry(line_ ? Tool::Line : tool_);
-    if (e.drag == ToolDrag::None) return std::nullopt;
+    if (desk::is_pencil(e)) return std::nullopt;
     desk::Input in{Action::Tool};
     in.tool = e.tool;
     in.from = from;

@@ -105,6 +105,9 @@ using D = ToolDrag;
 constexpr ToolEntry kTools[] = {
     {Pencil, "", A::None, "P", false, "Pen", "Pencil",
      "the mouse paints cell by cell (the pencil, at the start)", R::Mouse, K::Pick, D::None, "pencil", nullptr, nullptr},
+    {PixelPencil, "", A::None, "L", true, "Pen px", "Pixel-perfect pencil",
+     "the mouse paints cell by cell, leaving out the corner cell of every L a drag turns (pixel-perfect)", R::Mouse,
+     K::Pick, D::Perfect, "pixel-perfect pencil", nullptr, nullptr},
     {Line, "Line", A::TwoCells, "L", false, "Line", "Line",
      "the mouse draws lines", R::Mouse, K::Pick, D::Shape, "line", line_cells, paint_shape},
     {Rect, "Rect", A::TwoCells, "R", false, "Box", "Rectangle",

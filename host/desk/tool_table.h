@@ -38,10 +38,11 @@ enum class ToolKeyUse : uint8_t {
 // What a press and a release of the main mouse button make when the tool is
 // the one picked.
 enum class ToolDrag : uint8_t {
-    None,   // nothing: the pencil's strokes are the pointer's own (pointer.h)
-    Shape,  // the tool's shape between the press and the release, shown while it is dragged
-    Box,    // a box between the press and the release, its outline shown while it is dragged
-    Point,  // the tool at the cell where the button is let go
+    None,     // nothing: the pencil's strokes are the pointer's own (pointer.h)
+    Perfect,  // the same, each stroke leaving out the corner cell of every L it turns (pixel-perfect)
+    Shape,    // the tool's shape between the press and the release, shown while it is dragged
+    Box,      // a box between the press and the release, its outline shown while it is dragged
+    Point,    // the tool at the cell where the button is let go
 };
 
 // The panel's rows of tool buttons, in the order they are drawn.
@@ -58,8 +59,8 @@ struct ToolCall {
 struct ToolEntry {
     Tool tool;
     // The name in key scripts, as in <Fill-3-4>, and what follows it. The
-    // pencil has none: its strokes are written as the pointer's <Click> and
-    // <Drag>.
+    // pencils have none: their strokes are written as the pointer's <Click>,
+    // <Drag> and <Paint>.
     const char* script;
     ToolArgs args;
     const char* key;     // pressed with Ctrl: a capital letter, or an arrow's name ("Left")
@@ -74,9 +75,14 @@ struct ToolEntry {
     // For a Shape: the cells it paints between two corners.
     std::vector<Cell> (*shape)(Cell from, Cell to);
     // What the tool makes of the picture and of the desk's modes; none for
-    // the pencil.
+    // the pencils.
     ToolOutcome (*act)(const ToolCall& call);
 };
+
+// Whether the tool is one of the pencils, whose strokes are the pointer's own.
+inline bool is_pencil(const ToolEntry& e) {
+    return e.key_use == ToolKeyUse::Pick && (e.drag == ToolDrag::None || e.drag == ToolDrag::Perfect);
+}
 
 // Every tool's entry, in the order of the help and of the buttons in their rows.
 std::span<const ToolEntry> tool_table();

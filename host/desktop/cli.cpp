@@ -58,7 +58,8 @@ std::string usage_text() {
                "and these host actions act as the window's mouse and undo do:\n"
                "  <Click-I-J> <RightClick-I-J> (grid cell column I, row J, 1 to 16)\n"
                "  <Drag-I1-J1-I2-J2> (up to 1024 cells may follow) <Swatch-N> (colour 0 to 15)\n"
-               "  <Undo> <Redo>\n"
+               "  <Paint-I1-J1-...> (these cells alone, none between: the tiled preview's and the\n"
+               "  pixel-perfect pencil's strokes) <Undo> <Redo>\n"
                "and the drawing tools (one undo step each; the cursor and the brush stay):\n"
                "  <Fill-I-J> <Line-I1-J1-I2-J2> <Rect-...> <FilledRect-...> <Ellipse-...>\n"
                "  <FilledEllipse-...> <Mirror-Off|X|Y|XY> <FlipH> <FlipV> <RotateCW>\n"
@@ -77,7 +78,10 @@ std::string usage_text() {
            "multiples), F12 (a screenshot into the disk folder), Ctrl+Z and Ctrl+Y (undo\n"
            "and redo) and " +
            help::kPanelKeyName +
-           " (the studio panel, hidden or shown).\n"
+           " (the studio panel, hidden or shown). The panel's sprite palette, a palette\n"
+           "file of the disk folder that the folder remembers in mosaiko-palette.txt,\n"
+           "gives the colours the studio shows and exports sprites in; the PC's\n"
+           "registers are never touched.\n"
            "\n"
            "  --open FILE             load FILE at start, typing the load command\n"
            "  --home-disk             the disk is ~/Mosaiko (made when missing) unless\n"

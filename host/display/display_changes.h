@@ -1,7 +1,8 @@
 // What a viewer of the display must draw anew: the one rectangle of pixels
 // that covers everything that changed since it last looked. The program
 // writes screen memory directly as well as through the driver and the BIOS,
-// so the viewer compares screen memory itself rather than trust either.
+// so the viewer compares screen memory itself rather than trust either; it
+// compares only the rows the platform saw written since it last looked.
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@ private:
     platform::VideoMode mode_ = platform::VideoMode::Text80x25;
     platform::PaletteRegisters palette_{};
     std::array<uint8_t, platform::kScreenBytes> memory_{};
+    platform::ScreenWatch written_;  // since the last take: nothing else can differ from memory_
 };
 
 }  // namespace host

@@ -39,7 +39,15 @@ constexpr HelpRow kRows[] = {
      "file operations on the disk folder, after a question (journalled as `<DuplicateFile-NAME-NEW>`, "
      "`<RenameFile-NAME-NEW>`, `<DeleteFile-NAME>`)"},
     {P::Panel, "Tiled, Animation, Onion skin", "previews of the picture and its sequence"},
+    {P::Panel, "click or drag the tiled preview",
+     "paint the grid cells it shows (column and row modulo 16), one undo step (journalled as `<Paint-I1-J1-...>`)"},
+    {P::Panel, "click the colour bar",
+     "the brush becomes that colour, as a swatch click does; the brush is shown beside the bar, and its swatch "
+     "is marked over the display"},
     {P::Panel, "Load palette, Save palette", "the registers set by Alt-D keys, or written as a file"},
+    {P::Panel, "Sprite palette, Game colours view",
+     "the game's 16 colours from a .gpl, .pal, .hex or PNG strip of the disk for the shelf, previews and exports "
+     "(the disk remembers it); the view draws them over the grid, never into the screen"},
     {P::Panel, "click a history step", "that many undos or redos"},
     {P::Panel, "a tool button", "what its key does (the tip names it); Replace takes the colour under the cursor"},
 };

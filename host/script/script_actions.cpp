@@ -69,6 +69,7 @@ const std::vector<NamedAction>& named_actions() {
             {"Click", Action::Click, 2, false, kOneCell},
             {"RightClick", Action::RightClick, 2, false, kOneCell},
             {"Drag", Action::Drag, 4, true, "wants two cells or more, -I1-J1-I2-J2..."},
+            {"Paint", Action::PaintTo, 2, true, "wants one cell or more, -I1-J1-I2-J2..."},
             {"Swatch", Action::Swatch, 1, false, "wants a colour number, -N", Numbers::Colour},
             {"Undo", Action::Undo, 0, false, kNoNumbers},
             {"Redo", Action::Redo, 0, false, kNoNumbers},
@@ -188,6 +189,13 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
             if (!is_cell(n[k], n[k + 1])) return why = "wants cells with column and row from 1 to 16", ActionName::Bad;
             cells.push_back({n[k], n[k + 1]});
         }
+        if (a.action == Action::PaintTo) {
+            // A stroke that painted these cells and none between them.
+            out.push_back({Action::DragStart, {}, cells[0]});
+            for (std::size_t k = 1; k < cells.size(); ++k) out.push_back({Action::PaintTo, {}, {}, cells[k]});
+            out.push_back({Action::DragEnd});
+            return ActionName::Action;
+        }
         if (cells.size() > 2) {
             // A drag that the window followed through more cells: one stroke, as it was.
             out.push_back({Action::DragStart, {}, cells[0]});
@@ -207,6 +215,12 @@ ActionName parse_action_name(std::string_view name, std::vector<desk::Input>& ou
 
 std::string drag_path_text(const std::vector<desk::Cell>& cells) {
     std::string text = "<Drag";
+    for (Cell c : cells) text += "-" + std::to_string(c.i) + "-" + std::to_string(c.j);
+    return text + ">";
+}
+
+std::string paint_path_text(const std::vector<desk::Cell>& cells) {
+    std::string text = "<Paint";
     for (Cell c : cells) text += "-" + std::to_string(c.i) + "-" + std::to_string(c.j);
     return text + ">";
 }

@@ -1,5 +1,7 @@
 // The key-script names of the host's actions, in any case: <Click-I-J>,
-// <RightClick-I-J>, <Drag-I1-J1-I2-J2> (more cells may follow), <Swatch-N>,
+// <RightClick-I-J>, <Drag-I1-J1-I2-J2> (more cells may follow),
+// <Paint-I1-J1-...> (one cell or more: a stroke that paints just these
+// cells, one undo step), <Swatch-N>,
 // <Undo>, <Redo>, and the drawing tools: <Fill-I-J>, <Line-…>, <Rect-…>,
 // <FilledRect-…>, <Ellipse-…>, <FilledEllipse-…> (two cells each),
 // <Mirror-Off|X|Y|XY>, <FlipH>, <FlipV>, <RotateCW>, <RotateCCW>,
@@ -39,5 +41,9 @@ std::string action_text(const desk::Input& input);
 // A drag through these cells in turn, as the window followed it:
 // "<Drag-1-1-2-1-2-2>". Two cells are a straight drag.
 std::string drag_path_text(const std::vector<desk::Cell>& cells);
+
+// A stroke that painted these cells and none between them (one on the tiled
+// preview, or of the pixel-perfect pencil): "<Paint-1-1-2-2>".
+std::string paint_path_text(const std::vector<desk::Cell>& cells);
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// PNG, sheet and GIF exports through the converter's writers, in the machine's
-// palette as `mosaiko convert` writes them.
+// PNG, sheet and GIF exports through the converter's writers, in the colours
+// given, as `mosaiko convert` writes them with that --palette.
 #include "host/studio/exports.h"
 
 #include <cmath>
@@ -16,14 +16,13 @@
 
 namespace host::studio {
 
-bool export_png(const convert::Sprite& picture, int scale, int transparent, std::vector<uint8_t>& png,
-                std::string& why) {
+bool export_png(const convert::Sprite& picture, int scale, int transparent, std::vector<uint8_t>& png, std::string& why,
+                const convert::Palette& colours) {
     if (scale < kMinExportScale || scale > kMaxExportScale) {
         why = "the scale is 1 to 16";
         return false;
     }
-    return convert::encode_png(convert::enlarge(convert::picture_of(picture), scale), convert::machine_palette(),
-                               transparent, png, why);
+    return convert::encode_png(convert::enlarge(convert::picture_of(picture), scale), colours, transparent, png, why);
 }
 
 namespace {
@@ -67,8 +66,8 @@ bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<
         convert::MapLayout::Hash,
         convert::SheetMap{image_name, convert::unique_names(stems), grid, frame_ms_at(how.fps), tags, {}});
     uint8_t background = static_cast<uint8_t>(how.transparent < 0 ? 0 : how.transparent);
-    return convert::encode_png(convert::compose_sheet(frames, grid, background), convert::machine_palette(),
-                               how.transparent, png, why);
+    return convert::encode_png(convert::compose_sheet(frames, grid, background), how.colours, how.transparent, png,
+                               why);
 }
 
 bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport& how, std::vector<uint8_t>& gif,
@@ -79,7 +78,7 @@ bool export_gif(const std::vector<convert::Sprite>& frames, const SequenceExport
     convert::GifTiming timing;
     timing.delays_cs = convert::gif_delays(std::vector<int>(frames.size(), frame_ms_at(how.fps)));
     timing.transparent = how.transparent;
-    return convert::encode_gif(pictures, convert::machine_palette(), timing, gif, why);
+    return convert::encode_gif(pictures, how.colours, timing, gif, why);
 }
 
 std::string export_name(const std::string& picture_name, const std::string& suffix) {

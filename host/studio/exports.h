@@ -6,16 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "host/convert/palette.h"
 #include "host/convert/picture.h"
 
 namespace host::studio {
 
 constexpr int kMinExportScale = 1, kMaxExportScale = 16;
 
-// `transparent`: a colour number, or convert::kNoTransparent. False with the
-// reason when the PNG cannot be made.
-bool export_png(const convert::Sprite& picture, int scale, int transparent, std::vector<uint8_t>& png,
-                std::string& why);
+// `transparent`: a colour number, or convert::kNoTransparent; `colours`: the
+// colours the file shows the colour numbers in (the studio's file_colours),
+// as `mosaiko convert --palette` writes them. False with the reason when the
+// PNG cannot be made.
+bool export_png(const convert::Sprite& picture, int scale, int transparent, std::vector<uint8_t>& png, std::string& why,
+                const convert::Palette& colours = convert::machine_palette());
 
 // The shelf's sequence as `mosaiko convert --sheet SHEET --data MAP` writes
 // it from the same files with --scale, --transparent and --fps: a sheet of
@@ -25,6 +28,7 @@ struct SequenceExport {
     int scale = 1;
     int transparent = -1;  // a colour number, or convert::kNoTransparent
     double fps = 10;
+    convert::Palette colours = convert::machine_palette();  // as for export_png
 };
 bool export_sheet(const std::vector<convert::Sprite>& frames, const std::vector<std::string>& names,
                   const std::string& image_name, const SequenceExport& how, std::vector<uint8_t>& png,

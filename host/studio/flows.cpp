@@ -127,10 +127,11 @@ ExportPlan refused_export(const char* what, const std::string& why) {
 
 }  // namespace
 
-ExportPlan png_export(const Sprite& picture, const std::string& picture_name, int scale, int transparent) {
+ExportPlan png_export(const Sprite& picture, const std::string& picture_name, int scale, int transparent,
+                      const convert::Palette& colours) {
     std::vector<uint8_t> png;
     std::string why;
-    if (!export_png(picture, scale, transparent < 0 ? convert::kNoTransparent : transparent, png, why))
+    if (!export_png(picture, scale, transparent < 0 ? convert::kNoTransparent : transparent, png, why, colours))
         return refused_export("PNG", why);
     ExportPlan plan;
     plan.names = {export_name(picture_name)};

@@ -82,8 +82,9 @@ struct ExportPlan {
     std::string said;
     Outcome refusal;
 };
-// The picture as a PNG, named after the picture.
-ExportPlan png_export(const Sprite& picture, const std::string& picture_name, int scale, int transparent);
+// The picture as a PNG, named after the picture, in `colours` (file_colours).
+ExportPlan png_export(const Sprite& picture, const std::string& picture_name, int scale, int transparent,
+                      const convert::Palette& colours = convert::machine_palette());
 // The names a sequence's sheet and map are wanted under: after the
 // sequence's first frame, or the picture when there is no sequence.
 std::vector<std::string> sheet_names(const std::vector<std::string>& sequence, const std::string& picture_name);

@@ -35,12 +35,12 @@ bool sprite_sized(const std::vector<uint8_t>& bytes, std::string& why) {
 // A PNG of one sprite: 16 x 16, or a whole multiple with each block of one
 // colour. Colours match as the converter matches them, the nearest taken
 // where none is exact.
-Reading read_png(const std::vector<uint8_t>& bytes) {
+Reading read_png(const std::vector<uint8_t>& bytes, const convert::Palette& colours) {
     Reading r;
     if (!sprite_sized(bytes, r.why)) return r;
     convert::PngReading how;
     how.max_pixels = kMostPngSide * kMostPngSide;
-    how.palette = convert::machine_palette();
+    how.palette = colours;
     convert::Picture p;
     if (!convert::decode_png(bytes, how, p, r.why)) {
         // Taking the nearest colour changes only how colours match: when the
@@ -86,14 +86,14 @@ std::string untypable_reason(std::string_view name) {
     return {};
 }
 
-Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes) {
+Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes, const convert::Palette& colours) {
     if (bytes.size() > help::kMaxPictureFileBytes) {
         Reading r;
         r.why = "too large: " + std::to_string(bytes.size()) + " bytes, no picture file is over " +
                 std::to_string(help::kMaxPictureFileBytes);
         return r;
     }
-    if (f == Format::Png) return read_png(bytes);
+    if (f == Format::Png) return read_png(bytes, colours);
     Reading r;
     with_machine_aside([&] {
         convert::EditorMachine machine;
@@ -102,7 +102,7 @@ Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes) {
     return r;
 }
 
-Reading read_picture_file(const std::filesystem::path& path) {
+Reading read_picture_file(const std::filesystem::path& path, const convert::Palette& colours) {
     Reading r;
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
@@ -117,7 +117,7 @@ Reading read_picture_file(const std::filesystem::path& path) {
         r.why = "too large: no picture file is over " + std::to_string(help::kMaxPictureFileBytes) + " bytes";
         return r;
     }
-    return read_picture_bytes(convert::format_of_path(path.string()), bytes);
+    return read_picture_bytes(convert::format_of_path(path.string()), bytes, colours);
 }
 
 }  // namespace host::studio

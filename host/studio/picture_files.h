@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/convert/formats.h"
+#include "host/convert/palette.h"
 #include "host/convert/picture.h"
 #include "host/help/file_limits.h"
 #include "host/output/typed_name.h"
@@ -32,9 +33,13 @@ struct Reading {
     bool approximated = false;  // a PNG colour not in the palette took the nearest one
 };
 
-// From the bytes of a file in format f (Gra, Gfx, Asc or Png).
-Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes);
-Reading read_picture_file(const std::filesystem::path& path);
+// From the bytes of a file in format f (Gra, Gfx, Asc or Png). A PNG's
+// colours are matched against `colours` (the studio's file_colours: the
+// sprite palette when one is chosen), exactly where they can be.
+Reading read_picture_bytes(Format f, const std::vector<uint8_t>& bytes,
+                           const convert::Palette& colours = convert::machine_palette());
+Reading read_picture_file(const std::filesystem::path& path,
+                          const convert::Palette& colours = convert::machine_palette());
 
 // Whether the program can be given the name at its prompt: at most 14
 // printable characters, none that its file layer reads as a drive or a

@@ -33,6 +33,7 @@ PanelSettings load_settings(const fs::path& file) {
         else if (key == "fps") s.fps = std::clamp(value, kMinFps, kMaxFps);
         else if (key == "animate") s.animate = value != 0;
         else if (key == "onion") s.onion = value != 0;
+        else if (key == "game_colours") s.game_colours = value != 0;
         else if (key == "sections") s.sections = static_cast<unsigned>(value) & 63u;
     }
     return s;
@@ -47,7 +48,8 @@ bool save_settings(const fs::path& file, const PanelSettings& s) {
     {
         std::ofstream out(temp, std::ios::trunc);
         out << "shown " << (s.shown ? 1 : 0) << "\ntile_scale " << s.tile_scale << "\nfps " << s.fps << "\nanimate "
-            << (s.animate ? 1 : 0) << "\nonion " << (s.onion ? 1 : 0) << "\nsections " << s.sections << "\n";
+            << (s.animate ? 1 : 0) << "\nonion " << (s.onion ? 1 : 0) << "\nsections " << s.sections
+            << "\ngame_colours " << (s.game_colours ? 1 : 0) << "\n";
         if (!out.flush()) {
             fs::remove(temp, ec);
             return false;

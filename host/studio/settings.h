@@ -24,6 +24,7 @@ struct PanelSettings {
     double fps = 4;        // the animation's frames a second
     bool animate = false;  // the animation runs (it needs frames drawn, so idle is not idle)
     bool onion = false;
+    bool game_colours = false;  // the grid, preview and swatches drawn over in the sprite palette's colours
     // The panel's sections that are open, one bit each (kSection...).
     unsigned sections = kDefaultSections;
 };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/studio/sprite_palette.h"
+
 namespace host::studio {
 
 namespace fs = std::filesystem;
@@ -50,11 +52,19 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
             item.reading.why = "not read yet";
             continue;
         }
-        item.reading = read_picture_file(folder / item.name);
+        item.reading = read_picture_file(folder / item.name, colours_);
         read_one = true;
     }
     items_ = std::move(listed);
     return changed;
+}
+
+bool Shelf::set_colours(const convert::Palette& colours) {
+    if (same_colours(colours, colours_)) return false;
+    colours_ = colours;
+    for (ShelfItem& item : items_)
+        if (item.format == Format::Png) item.unread = true;
+    return true;
 }
 
 bool Shelf::pending() const {

@@ -37,6 +37,11 @@ public:
                  std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
     // Whether some item is unread: the listing is to be done again.
     bool pending() const;
+    // The colours a PNG's colours are matched against (the studio's
+    // file_colours). When they change, the PNGs are read again by the next
+    // listings, as files that changed are; false when they are the same.
+    bool set_colours(const convert::Palette& colours);
+    const convert::Palette& colours() const { return colours_; }
 
     const std::vector<ShelfItem>& items() const { return items_; }
     // The item of exactly this name (a name differing in case is another
@@ -45,6 +50,7 @@ public:
 
 private:
     std::vector<ShelfItem> items_;
+    convert::Palette colours_ = convert::machine_palette();
 };
 
 }  // namespace host::studio

@@ -12,9 +12,6 @@
   const HEX_PER_COLOUR = 6;
   const PICTURE = 0, SEQUENCE = 1;  // what mosaiko_link_fragment makes a link of
 
-  // The sprite palette the page has from a link, 16 colours as 'rrggbb', or
-  // null: what applyLinkPalette was last given, and what Copy link passes on.
-  let linkPalette = null;
   let opening = Promise.resolve();  // links open one after another
 
   const M = () => window.Module;
@@ -45,17 +42,20 @@
 
   // --- The link's palette --------------------------------------------------
 
-  // The sprite palette a link brings, 16 colours each 'rrggbb'. For now it
-  // is put on the disk as a GIMP palette under a free name (LINK01.GPL…)
-  // and kept for Copy link. Gives what to say and the file written (null
-  // when none was).
+  // The sprite palette a link brings, 16 colours each 'rrggbb', put on the
+  // disk as a GIMP palette under a free name (LINK01.GPL…), which is then
+  // chosen as the disk's sprite palette once the disk is stored. Gives what
+  // to say and the file written (null when none was).
   function applyLinkPalette(colours) {
     const answer = JSON.parse(outsideProgram(() =>
       withStrings([colours.join('')], hex => text(M()._mosaiko_link_palette_file(hex)))));
     if (answer.error) return { said: sentence(answer.error), file: null };
-    linkPalette = [...colours];
     return { said: `The link's sprite palette is on the disk as ${answer.file}.`, file: answer.file };
   }
+
+  // The sprite palette chosen now, 16 'rrggbb', or null for none: what Copy
+  // link passes on.
+  const spritePalette = () => window.mosaikoSpritePalette?.colours() ?? null;
 
   const coloursOf = hex => Array.from({ length: hex.length / HEX_PER_COLOUR },
     (_, n) => hex.slice(n * HEX_PER_COLOUR, (n + 1) * HEX_PER_COLOUR));
@@ -78,6 +78,7 @@
       await window.mosaiko.disk.changed();
       return say('The link was not opened: the browser\'s storage is full.');
     }
+    if (palette?.file) await window.mosaikoSpritePalette.choose(palette.file);
     const [first] = answer.files;
     const loaded = await window.mosaikoShelf.load(first);
     await window.mosaiko.settled();
@@ -105,7 +106,7 @@
     document.getElementById('screen').focus();
     if (!M().calledRun) return;
     const fps = what === SEQUENCE ? linkFps() : 0;
-    const hex = linkPalette ? linkPalette.join('') : '';
+    const hex = spritePalette()?.join('') ?? '';
     const answer = JSON.parse(withStrings([hex], h => text(M()._mosaiko_link_fragment(what, fps, h))));
     if (answer.error) return say(sentence(answer.error));
     const address = `${location.href.split('#')[0]}#${answer.fragment}`;
@@ -125,7 +126,7 @@
   window.mosaikoLinks = {
     applyLinkPalette,
     // The sprite palette Copy link passes on (16 'rrggbb'), or null.
-    palette: () => (linkPalette ? [...linkPalette] : null),
+    palette: spritePalette,
     // Resolves once every link asked for is open.
     settled: () => opening,
   };

@@ -6,6 +6,7 @@
 #include "host/web/page_bridge.h"
 #include "host/web/page_picture.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_sprite_palette.h"
 #include "host/web/shelf_bridge.h"
 #include "host/web/views_bridge.h"
 #include "platform/keyboard.h"
@@ -61,6 +62,7 @@ int PageDesk::run() {
     running_page = this;
     // The DOS layer's closes name the picture for every section.
     page_picture() = studio::PictureState{};
+    recall_page_sprite_palette();
     views::restart();
     shelf::program_started();
     platform::dos::set_file_watcher(

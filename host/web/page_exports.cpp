@@ -19,6 +19,7 @@
 #include "host/web/page_bridge.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_pointer.h"
+#include "host/web/page_sprite_palette.h"
 #include "platform/display.h"
 
 namespace {
@@ -149,13 +150,15 @@ EMSCRIPTEN_KEEPALIVE void mosaiko_file_saved() {
 
 // A picture on the system clipboard, `width` x `height` RGBA pixels, before
 // a paste: the paste takes its cells (16 x 16 pixels or a whole multiple, in
-// colours the display shows). 1 when it did; else the status line says why.
+// the colours the studio shows sprites in). 1 when it did; else the status
+// line says why.
 EMSCRIPTEN_KEEPALIVE int mosaiko_clip_picture(const uint8_t* rgba, int width, int height) {
     host::desk::Desk* desk = host::web::PageDesk::current();
     if (!desk) return 0;
-    platform::Colours shown{};
-    for (int k = 0; k < platform::kColourCount; ++k)
-        shown[k] = platform::kRgbiColours[platform::display().palette[k] & 15];
+    // The colours the studio shows sprites in: a picture copied in the
+    // game's colours is matched against the sprite palette when one is chosen.
+    const platform::Colours shown =
+        host::studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette);
     std::string why;
     std::optional<std::string> text = host::clip_text_of_picture(rgba, width, height, shown, why);
     if (!text) {

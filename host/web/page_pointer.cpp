@@ -36,6 +36,14 @@ bool PagePointer::press_other(desk::Desk& desk, int x, int y) {
     return given(desk, pointer_.press_other(place_at(x, y)));
 }
 
+bool PagePointer::press_tile(desk::Desk& desk, int x, int y) {
+    return given(desk, pointer_.press(desk::tile_place(x, y), false));
+}
+
+bool PagePointer::move_tile(desk::Desk& desk, int x, int y) {
+    return given(desk, pointer_.move(desk::tile_place(x, y)));
+}
+
 // With no button held the pointer gives nothing; it is where a paste goes.
 void PagePointer::hover(int x, int y) { pointer_.move(place_at(x, y)); }
 

@@ -20,13 +20,17 @@ public:
     bool release(desk::Desk& desk);
     bool press_other(desk::Desk& desk, int x, int y);  // the secondary button
     void hover(int x, int y);                          // with no button held
+    // The main button pressed, and the pointer moved with it held, at the
+    // pixel (x, y) of the tiled preview's picture (one pixel a cell).
+    bool press_tile(desk::Desk& desk, int x, int y);
+    bool move_tile(desk::Desk& desk, int x, int y);
 
     // A tool's key or button: true when the desk got an action; picking a
     // tool says so on the status line instead.
     bool tool_key(desk::Desk& desk, desk::Tool what);
 
     // What to draw over the display now.
-    ToolPreview preview(const desk::Desk& desk) const { return pointer_.tools().preview(desk.brush(), desk.tools()); }
+    ToolPreview preview(const desk::Desk& desk) const { return pointer_.preview(desk.brush(), desk.tools()); }
 
 private:
     Pointer pointer_;

@@ -208,7 +208,7 @@
       saveAsFormat.selectedIndex = state.save_as.format;
       showSaveName();
     }
-    const palette = JSON.stringify(state.palette);
+    const palette = JSON.stringify([state.palette, state.sprite_palette]);
     if (diskChanged || palette !== shownPalette) showItems(palette);
     // The picture's name is its file's name as the disk spells it: a name
     // differing only in case is another file.

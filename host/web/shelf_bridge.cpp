@@ -27,6 +27,7 @@
 #include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
+#include "host/web/page_sprite_palette.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos/doswatch.h"
@@ -136,8 +137,9 @@ namespace json = host::web::json;
 extern "C" {
 
 // What the shelf shows of the picture, as JSON: its label, what the Save-as
-// field shows, whether the studio may act now, and the sixteen palette
-// registers the thumbnails are drawn in. The disk is not read for it.
+// field shows, whether the studio may act now, and what the thumbnails'
+// colours come of: the sixteen palette registers and a number that changes
+// with the sprite palette. The disk is not read for it.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     PageStudio& s = studio_now();
     std::vector<json::Value> registers;
@@ -155,7 +157,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
                                                      {"format", json::number(format)},
                                                      {"files", json::number(picture.files_closed())}})},
                            {"ready", json::boolean(s.ready)},
-                           {"palette", json::list(registers)}})
+                           {"palette", json::list(registers)},
+                           {"sprite_palette", json::number(host::web::page_sprite_palette_version())}})
                  .text;
     return s.text.c_str();
 }
@@ -165,6 +168,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
 // cannot be typed), and a stamp that changes whenever its file does.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
+    s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
     s.shelf.refresh(host::web::shelf::kDisk);
     std::vector<json::Value> items;
     for (const studio::ShelfItem& item : s.shelf.items())
@@ -178,17 +182,16 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     return s.text.c_str();
 }
 
-// The shelf item `index`'s 16 x 16 pixels as RGBA in the colours the display
-// shows now; null when there is no such readable item.
+// The shelf item `index`'s 16 x 16 pixels as RGBA in the colours the studio
+// shows sprites in (the sprite palette when one is chosen, else those the
+// display shows now); null when there is no such readable item.
 EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_shelf_pixels(int index) {
     PageStudio& s = studio_now();
     const auto& items = s.shelf.items();
     if (index < 0 || static_cast<std::size_t>(index) >= items.size() || !items[index].reading.readable) return nullptr;
-    s.bytes.clear();
-    for (uint8_t c : items[index].reading.sprite.pixels) {
-        const platform::Rgb& rgb = platform::kRgbiColours[platform::display().palette[c & 15] & 15];
-        s.bytes.insert(s.bytes.end(), {rgb.r, rgb.g, rgb.b, 0xFF});
-    }
+    const auto& pixels = items[index].reading.sprite.pixels;
+    studio::rgba_of(pixels.data(), pixels.size(),
+                    studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette), s.bytes);
     return s.bytes.data();
 }
 
@@ -348,8 +351,10 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }
 EMSCRIPTEN_KEEPALIVE int mosaiko_paint_png(const uint8_t* data, int size, const char* name) {
     PageStudio& s = studio_now();
     std::vector<uint8_t> bytes(data, data + size);
-    studio::Plan plan =
-        studio::paint_plan(name, studio::read_picture_bytes(studio::Format::Png, bytes), s.picture, s.cursor);
+    studio::Plan plan = studio::paint_plan(
+        name,
+        studio::read_picture_bytes(studio::Format::Png, bytes, studio::file_colours(host::web::page_sprite_palette())),
+        s.picture, s.cursor);
     if (plan.refusal) {
         s.news = plan.refusal->text;
         return 0;
@@ -372,7 +377,8 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_paint_busy(const char* name) {
 // mosaiko_export_bytes) and what to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_export_png(int scale, int transparent) {
     PageStudio& s = studio_now();
-    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent);
+    studio::ExportPlan plan = studio::png_export(s.picture, host::web::page_picture().name(), scale, transparent,
+                                                 studio::file_colours(host::web::page_sprite_palette()));
     std::string file;
     // Into the export folder of the disk too, over any there: the page
     // downloads it at once, so nothing is asked.

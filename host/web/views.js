@@ -396,5 +396,7 @@
       drawAnimation();
     },
     drawAnimation,
+    // Everything the sections show drawn anew (the sprite palette changed).
+    refresh: () => refresh(),
   };
 })();

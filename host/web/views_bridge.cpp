@@ -29,6 +29,7 @@
 #include "host/web/json_text.h"
 #include "host/web/page_desk.h"
 #include "host/web/page_picture.h"
+#include "host/web/page_sprite_palette.h"
 #include "platform/console.h"
 #include "platform/display.h"
 
@@ -60,6 +61,7 @@ struct Views {
     std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
     std::array<unsigned, kParts> versions{1, 1, 1, 1, 1};
     bool grid_shown = false;
+    unsigned palette_version = 0;  // the sprite palette's, as last shown
     void changed(Part part) { ++versions[part]; }
     void all_changed() {
         for (unsigned& v : versions) ++v;
@@ -71,8 +73,15 @@ Views& views() {
     return v;
 }
 
-// The shelf read again when the disk may have changed since.
+// The shelf read again when the disk, or the sprite palette its pictures are
+// shown in, may have changed since.
 void read_disk_if_changed(Views& v) {
+    if (v.palette_version != host::web::page_sprite_palette_version()) {
+        v.palette_version = host::web::page_sprite_palette_version();
+        v.shelf.set_colours(host::studio::file_colours(host::web::page_sprite_palette()));
+        v.shelf_stale = true;
+        v.all_changed();  // every section shows sprites in its colours
+    }
     if (!v.shelf_stale) return;
     if (v.shelf.refresh(".")) v.changed(kFrames);
     v.shelf_stale = false;
@@ -95,19 +104,24 @@ std::vector<Sprite> frames() {
     return f;
 }
 
+// The colours the palette registers show, which the registers' list gives.
 const platform::Rgb& colour(uint8_t number) { return platform::kRgbiColours[views().registers[number & 15] & 15]; }
 
-// Colour numbers as RGBA pixels in the colours the palette registers show.
+// The colours the sections show sprites in (the sprite palette when one is
+// chosen), and those the grid shows (the sprite palette's in the game
+// colours view), which the onion skin takes.
+platform::Colours sprite_colours() {
+    return studio::sprite_colours(host::web::page_sprite_palette(), views().registers);
+}
+platform::Colours grid_colours() {
+    return host::web::page_game_view() ? host::web::page_sprite_palette().colours
+                                       : studio::sprite_colours({}, views().registers);
+}
+
+// Colour numbers as RGBA pixels in the colours the sections show sprites in.
 const uint8_t* rgba_of(const uint8_t* numbers, std::size_t count) {
     static std::vector<uint8_t> rgba;  // the page reads the pixels after the call returns
-    rgba.resize(4 * count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const platform::Rgb& c = colour(numbers[k]);
-        rgba[4 * k] = c.r;
-        rgba[4 * k + 1] = c.g;
-        rgba[4 * k + 2] = c.b;
-        rgba[4 * k + 3] = 0xFF;
-    }
+    studio::rgba_of(numbers, count, sprite_colours(), rgba);
     return rgba.data();
 }
 
@@ -152,7 +166,8 @@ bool write_into_exports(const studio::ExportPlan& plan) {
 std::string export_path(const std::string& name) { return std::string(studio::kExportFolder) + "/" + name; }
 
 studio::SequenceExport export_how(int scale, int transparent, double fps) {
-    return {scale, transparent < 0 ? convert::kNoTransparent : transparent, fps};
+    return {scale, transparent < 0 ? convert::kNoTransparent : transparent, fps,
+            studio::file_colours(host::web::page_sprite_palette())};
 }
 
 }  // namespace
@@ -334,8 +349,9 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_views_onion() {
     if (!onion.shown) return nullptr;
     static std::vector<uint8_t> rgba;
     rgba.assign(4 * kDisplayWidth * kDisplayHeight, 0);
-    auto paint = [](int x0, int x1, int y0, int y1, uint8_t number) {
-        const platform::Rgb& c = views_detail::colour(number);
+    const platform::Colours colours = views_detail::grid_colours();
+    auto paint = [&colours](int x0, int x1, int y0, int y1, uint8_t number) {
+        const platform::Rgb& c = colours[number & 15];
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * kDisplayWidth + x)];

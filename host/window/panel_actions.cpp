@@ -72,7 +72,7 @@ void StudioPanel::Impl::drop(const std::string& path) {
 void StudioPanel::Impl::drop_png(const std::string& path, bool ready) {
     std::string name = fs::path(path).filename().string();
     if (!ready) return say(studio::paint_busy(name));
-    carry_out(studio::paint_plan(name, studio::read_picture_file(path), picture, cursor));
+    carry_out(studio::paint_plan(name, studio::read_picture_file(path, file_colours()), picture, cursor));
 }
 
 void StudioPanel::Impl::write_export(const studio::ExportPlan& plan) {
@@ -110,6 +110,26 @@ void StudioPanel::Impl::save_palette() {
     else write(false);
 }
 
+void StudioPanel::Impl::use_sprite_palette(const studio::SpritePalette& palette) {
+    sprite_palette = palette;
+    // The shelf's PNGs are matched against the new colours in the next frames.
+    if (shelf.set_colours(file_colours())) shelf_stale = true;
+    dirty = true;
+}
+
+void StudioPanel::Impl::recall_sprite_palette() {
+    std::string why;
+    use_sprite_palette(studio::remembered_sprite_palette(".", why));
+    if (!why.empty()) say(why);
+}
+
+void StudioPanel::Impl::choose_sprite_palette(const std::string& name) {
+    studio::SpritePaletteChoice choice = studio::choose_sprite_palette(".", name);
+    if (choice.refusal) return say(choice.refusal->text);
+    use_sprite_palette(choice.palette);
+    say(choice.said);
+}
+
 void StudioPanel::Impl::go_to_step(std::size_t step) {
     long moves = history.moves_to(step);
     if (moves < 0) requests.push_back({PanelRequest::Kind::Undo, {}, static_cast<int>(-moves)});
@@ -138,6 +158,9 @@ std::vector<std::string> StudioPanel::Impl::sequence() const {
 std::string StudioPanel::Impl::layout_key() const {
     std::string key = state.label();
     key.append(registers.begin(), registers.end());
+    key += "|" + sprite_palette.name + (settings.game_colours ? "|game" : "");
+    for (const platform::Rgb& c : sprite_palette.colours)
+        key.append({static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
     if (history_open) key += std::to_string(history.current()) + "/" + std::to_string(history.steps().size());
     for (const auto& item : shelf.items()) key += "|" + item.name;
     return key;

@@ -19,7 +19,8 @@ bool StudioPanel::onion_shown(std::string& key) const {
     if (!onion.shown) return false;
     key.assign(onion.before.pixels.begin(), onion.before.pixels.end());
     key.append(onion.after.pixels.begin(), onion.after.pixels.end());
-    key.append(p.registers.begin(), p.registers.end());
+    for (const platform::Rgb& c : p.grid_colours())
+        key.append({static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
     return true;
 }
 
@@ -35,10 +36,11 @@ void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     SDL_Surface* frames = SDL_CreateRGBSurfaceWithFormat(0, 2 * side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (frames == nullptr) return;
     auto* px = static_cast<uint32_t*>(frames->pixels);
+    const platform::Colours colours = p.grid_colours();
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
-            px[j * frames->pitch / 4 + i] = argb(platform::kRgbiColours[p.registers[onion.before.at(i, j)] & 15]);
-            px[j * frames->pitch / 4 + side + i] = argb(platform::kRgbiColours[p.registers[onion.after.at(i, j)] & 15]);
+            px[j * frames->pitch / 4 + i] = argb(colours[onion.before.at(i, j) & 15]);
+            px[j * frames->pitch / 4 + side + i] = argb(colours[onion.after.at(i, j) & 15]);
         }
     SDL_SetSurfaceBlendMode(frames, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(frames, studio::kOnionAlpha);

@@ -70,6 +70,7 @@ void StudioPanel::Impl::draw_widgets(bool ready) {
                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
     // Every text wraps at the panel's edge instead of running under the scroll bar.
     ImGui::PushTextWrapPos(0);
+    draw_brush(ready);
     draw_picture_header(ready);
     draw_tools(ready);
     draw_shelf(ready);
@@ -244,10 +245,10 @@ void StudioPanel::Impl::draw_export() {
     ImGui::SliderInt("transparent (-1 none)", &export_transparent, -1, 15);
     std::string name = studio::export_name(state.name());
     if (ImGui::Button(("PNG into export/: " + name).c_str()))
-        write_export(studio::png_export(picture, state.name(), export_scale, export_transparent));
+        write_export(studio::png_export(picture, state.name(), export_scale, export_transparent, file_colours()));
     // The shelf's sequence at the animation's speed, each file written whole,
     // the map naming the sheet as it is written.
-    studio::SequenceExport how{export_scale, export_transparent, settings.fps};
+    studio::SequenceExport how{export_scale, export_transparent, settings.fps, file_colours()};
     std::vector<std::string> run = sequence();
     if (ImGui::Button("Sprite sheet of the animation")) {
         std::vector<Sprite> frames = studio::frames_of(shelf, run, state.name(), picture);
@@ -262,6 +263,8 @@ void StudioPanel::Impl::draw_export() {
 
 void StudioPanel::Impl::draw_palette(bool ready) {
     if (!section("Palette", studio::kSectionPalette)) return;
+    draw_sprite_palette();
+    ImGui::TextUnformatted("The PC's palette registers:");
     for (int k = 0; k < platform::kColourCount; ++k) {
         if (k % 8 != 0) ImGui::SameLine();
         const platform::Rgb& c = platform::kRgbiColours[registers[k] & 15];

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "host/studio/sprite_palette.h"
 #include "host/window/panel_input.h"
 
 namespace host {
@@ -65,9 +66,9 @@ bool PanelSurface::ensure(SDL_Surface* screen, int width, bool& remade) {
 }
 
 ImTextureID PanelSurface::texture_of(const std::string& key, const std::vector<uint8_t>& pixels, int w, int h,
-                                     const platform::PaletteRegisters& registers) {
+                                     const platform::Colours& colours) {
     PictureTexture& t = textures_[key];
-    if (t.texture && t.w == w && t.h == h && t.pixels == pixels && t.palette == registers)
+    if (t.texture && t.w == w && t.h == h && t.pixels == pixels && studio::same_colours(t.colours, colours))
         return static_cast<ImTextureID>(t.texture);
     if (!t.texture || t.w != w || t.h != h) {
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -78,17 +79,16 @@ ImTextureID PanelSurface::texture_of(const std::string& key, const std::vector<u
         t.h = h;
     }
     std::vector<uint32_t> argb_pixels(pixels.size());
-    for (std::size_t k = 0; k < pixels.size(); ++k)
-        argb_pixels[k] = argb(platform::kRgbiColours[registers[pixels[k] & 15] & 15]);
+    for (std::size_t k = 0; k < pixels.size(); ++k) argb_pixels[k] = argb(colours[pixels[k] & 15]);
     SDL_UpdateTexture(t.texture, nullptr, argb_pixels.data(), w * 4);
     t.pixels = pixels;
-    t.palette = registers;
+    t.colours = colours;
     return static_cast<ImTextureID>(t.texture);
 }
 
 ImTextureID PanelSurface::sprite_texture(const std::string& key, const convert::Sprite& s,
-                                         const platform::PaletteRegisters& registers) {
-    return texture_of(key, {s.pixels.begin(), s.pixels.end()}, convert::kSpriteSide, convert::kSpriteSide, registers);
+                                         const platform::Colours& colours) {
+    return texture_of(key, {s.pixels.begin(), s.pixels.end()}, convert::kSpriteSide, convert::kSpriteSide, colours);
 }
 
 void PanelSurface::send(SDL_Window* window, SDL_Surface* screen, int display_w) {

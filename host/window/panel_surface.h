@@ -34,12 +34,12 @@ public:
     ImGuiContext* context() const { return context_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
-    // The texture of colour numbers `pixels`, `w` x `h`, in the colours the
-    // registers show; the same texture as long as `key` shows the same.
+    // The texture of colour numbers `pixels`, `w` x `h`, in `colours` (the
+    // studio's sprite_colours); the same texture as long as `key` shows the
+    // same.
     ImTextureID texture_of(const std::string& key, const std::vector<uint8_t>& pixels, int w, int h,
-                           const platform::PaletteRegisters& registers);
-    ImTextureID sprite_texture(const std::string& key, const convert::Sprite& s,
-                               const platform::PaletteRegisters& registers);
+                           const platform::Colours& colours);
+    ImTextureID sprite_texture(const std::string& key, const convert::Sprite& s, const platform::Colours& colours);
 
     // Sends the window only the band of the strip's rows that differ from
     // what it was last sent, the strip starting at `display_w`: the X server
@@ -52,7 +52,7 @@ private:
     struct PictureTexture {
         SDL_Texture* texture = nullptr;
         std::vector<uint8_t> pixels;
-        platform::PaletteRegisters palette{};
+        platform::Colours colours{};
         int w = 0, h = 0;
     };
     void drop_textures();

@@ -31,6 +31,7 @@ StudioPanel::~StudioPanel() { studio::save_settings(studio::settings_file(), imp
 void StudioPanel::open(SDL_Window*) {
     if (g_folder_event == 0) g_folder_event = SDL_RegisterEvents(1);
     impl_->watch.start(".", g_folder_event);
+    impl_->recall_sprite_palette();
 }
 
 bool StudioPanel::shown() const { return impl_->settings.shown; }
@@ -92,7 +93,8 @@ void StudioPanel::at_command_loop(const desk::Desk& desk) {
     desk::Cell cursor = desk::cursor_cell();
     if (before != p.state.label() || p.registers != platform::display().palette) p.dirty = true;
     else if (now.pixels != p.picture.pixels) p.picture_changed = true;
-    if (desk.tools().mirror != p.mirror) p.dirty = true;
+    if (desk.tools().mirror != p.mirror || desk.brush() != p.brush) p.dirty = true;
+    p.brush = desk.brush();
     p.mirror = desk.tools().mirror;
     p.picture = now;
     p.cursor = cursor;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,13 @@ namespace host {
 
 // What a click in the panel asks of the program.
 struct PanelRequest {
-    enum class Kind { Keys, Undo, Redo, Tool, File };
+    enum class Kind { Keys, Undo, Redo, Tool, File, Action };
     Kind kind = Kind::Keys;
     std::string script;  // for Keys: a key script of keys only
     int count = 0;       // for Undo and Redo
     desk::Tool tool{};   // for Tool: done as its key is
-    desk::Input file{};  // for File: a file action, journalled and done as the desk does it
+    desk::Input file{};  // for File: a file action, and for Action a host action (a swatch's),
+                         // journalled and done as the desk does it
 };
 
 class StudioPanel {
@@ -76,6 +78,16 @@ public:
     // (never in screen memory). `key` changes whenever what it draws does.
     bool onion_shown(std::string& key) const;
     void draw_onion(SDL_Window* window, int x, int y, int w, int h);
+    // The game colours view: the grid's cells, the preview and the swatches
+    // drawn over in the sprite palette's colours on the window's surface,
+    // under the onion skin (never in screen memory). `key` changes whenever
+    // the colours it draws in do.
+    bool game_colours_shown(std::string& key) const;
+    void draw_game_colours(SDL_Window* window, int x, int y, int w, int h);
+
+    // The place of the tiled preview's picture under the point (x, y) of
+    // the window, while the panel shows it and asks nothing.
+    std::optional<desk::Place> tile_at(int x, int y, int display_w) const;
 
     std::vector<PanelRequest> take_requests();
     // "SHIP.GRA *" and the like, for the title.

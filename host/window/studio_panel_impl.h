@@ -1,7 +1,8 @@
 // The studio panel's state, shared by the files that each do one of its jobs:
 // studio_panel.cpp (the window's calls and the frame), panel_actions.cpp
 // (clicks turned into the studio core's plans), panel_sections.cpp (what is
-// on the panel), panel_onion.cpp (the onion skin), with the folder watch,
+// on the panel), panel_onion.cpp (the onion skin), panel_brush.cpp (the
+// brush and its colour bar, and the tiled preview's place), with the folder watch,
 // the input feed and the surface in classes of their own. Private to the
 // panel.
 #pragma once
@@ -20,6 +21,7 @@
 #include "host/studio/picture_state.h"
 #include "host/studio/settings.h"
 #include "host/studio/shelf.h"
+#include "host/studio/sprite_palette.h"
 #include "host/window/folder_watch.h"
 #include "host/window/panel_input.h"
 #include "host/window/panel_surface.h"
@@ -42,7 +44,11 @@ struct StudioPanel::Impl {
     studio::HistoryStrip history;
     Sprite picture{};  // the picture as the command loop last showed it
     desk::Cell cursor{1, 1};
+    int brush = desk::kFirstBrush;  // the colour a click paints (panel_brush.cpp)
     platform::PaletteRegisters registers = platform::default_palette();
+    // The disk folder's sprite palette, and the palette files it may be chosen from.
+    studio::SpritePalette sprite_palette;
+    std::vector<std::string> palette_files;
 
     FolderWatch watch;
     bool shelf_stale = true;
@@ -93,11 +99,20 @@ struct StudioPanel::Impl {
     Impl();
     ~Impl() { watch.stop(); }
 
+    // The colours the panel shows sprites in, and those its files are written and read in.
+    platform::Colours colours() const { return studio::sprite_colours(sprite_palette, registers); }
+    convert::Palette file_colours() const { return studio::file_colours(sprite_palette); }
+    // The colours the grid shows colour numbers in: the sprite palette's in
+    // the game colours view, else the PC's.
+    bool game_view() const { return settings.game_colours && sprite_palette.chosen(); }
+    platform::Colours grid_colours() const {
+        return game_view() ? sprite_palette.colours : studio::sprite_colours({}, registers);
+    }
     ImTextureID texture_of(const std::string& key, const std::vector<uint8_t>& pixels, int w, int h) {
-        return surface.texture_of(key, pixels, w, h, registers);
+        return surface.texture_of(key, pixels, w, h, colours());
     }
     ImTextureID sprite_texture(const std::string& key, const Sprite& s) {
-        return surface.sprite_texture(key, s, registers);
+        return surface.sprite_texture(key, s, colours());
     }
 
     // --- Clicks as the studio core's plans (panel_actions.cpp) ---
@@ -125,6 +140,11 @@ struct StudioPanel::Impl {
     void write_export(const studio::ExportPlan& plan);
     void load_palette();
     void save_palette();
+    // The disk folder's sprite palette as it remembers it, and choosing
+    // another (a palette file's name, or empty for none).
+    void recall_sprite_palette();
+    void choose_sprite_palette(const std::string& name);
+    void use_sprite_palette(const studio::SpritePalette& palette);
     void go_to_step(std::size_t step);
     // The Save-as field shows the picture's name and format, as after a load or save.
     void show_picture_name();
@@ -141,11 +161,13 @@ struct StudioPanel::Impl {
     bool section(const char* title, unsigned bit);
     void draw_widgets(bool ready);
     void draw_picture_header(bool ready);
+    void draw_brush(bool ready);
     void draw_tools(bool ready);
     void draw_shelf(bool ready);
     void draw_previews();
     void draw_export();
     void draw_palette(bool ready);
+    void draw_sprite_palette();
     void draw_history(bool ready);
     void draw_help();
     void draw_question();

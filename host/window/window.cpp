@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/command/mosaiko1.h"
+#include "editor/screen/fileprompt.h"
 #include "host/desk/desk.h"
 #include "host/desk/geometry.h"
 #include "host/desk/pointer.h"
@@ -30,6 +31,7 @@
 #include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
 #include "host/window/studio_panel.h"
+#include "host/window/window_brush.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
@@ -198,6 +200,7 @@ private:
     }
 
     void handle(const SDL_Event& event) {
+        if (tile_event(event)) return;
         if (panel_.handle(event, view_.display_width())) return;
         switch (event.type) {
             case SDL_KEYDOWN:
@@ -234,9 +237,34 @@ private:
         }
     }
 
-    // What the pointer is on: a grid cell, a swatch, or nothing the mouse
-    // acts on (which includes all of the text screen).
+    // A press of the main button on the panel's tiled preview, and the moves
+    // and the release of the stroke it starts, are the pointer's, not
+    // ImGui's: the stroke paints the grid cells the preview shows.
+    bool tile_event(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT ||
+                    !panel_.tile_at(event.button.x, event.button.y, view_.display_width()))
+                    return false;
+                pressed(event.button);
+                return true;
+            case SDL_MOUSEMOTION:
+                if (!pointer_.on_tiles()) return false;
+                moved(event.motion.x, event.motion.y);
+                return true;
+            case SDL_MOUSEBUTTONUP:
+                if (!pointer_.on_tiles() || event.button.button != SDL_BUTTON_LEFT) return false;
+                stroke_ended();
+                return true;
+            default: return false;
+        }
+    }
+
+    // What the pointer is on: a grid cell, a swatch, a cell of the panel's
+    // tiled preview, or nothing the mouse acts on (which includes all of the
+    // text screen).
     desk::Place place_at(int x, int y) const {
+        if (std::optional<desk::Place> tile = panel_.tile_at(x, y, view_.display_width())) return *tile;
         int px = 0, py = 0;
         if (picture_.width != platform::kGraphicsWidth || !view_.picture_pixel(x, y, px, py)) return {};
         return desk::place_at(px, py);
@@ -244,7 +272,8 @@ private:
 
     // The pointer's strokes, clicks and tools (pointer.h). The journal holds
     // a stroke once it is whole: a click, or the cells the pointer passed,
-    // which a replay strokes through as one.
+    // which a replay strokes through as one, or for a stroke that painted
+    // just its cells (pixel-perfect, or on the tiled preview) those cells.
     void pressed(const SDL_MouseButtonEvent& button) {
         desk::Place place = place_at(button.x, button.y);
         if (button.button == SDL_BUTTON_RIGHT) return apply(pointer_.press_other(place));
@@ -260,6 +289,8 @@ private:
     void apply(const PointerStep& step) {
         for (const std::vector<desk::Cell>& stroke : step.strokes)
             record(stroke.size() == 1 ? action_text({desk::Action::Click, {}, stroke[0]}) : drag_path_text(stroke));
+        for (const std::vector<desk::Cell>& stroke : step.paints)
+            record(stroke.size() == 1 ? action_text({desk::Action::Click, {}, stroke[0]}) : paint_path_text(stroke));
         if (step.action) record(action_text(*step.action));
         for (const desk::Input& input : step.inputs) add(input);
     }
@@ -309,7 +340,7 @@ private:
                 ++added_;
                 continue;
             }
-            if (r.kind == PanelRequest::Kind::File) {
+            if (r.kind == PanelRequest::Kind::File || r.kind == PanelRequest::Kind::Action) {
                 // Done by the desk in its turn, as a replay of the journal does it.
                 give(translator_.flush());
                 act(r.file);
@@ -413,22 +444,54 @@ private:
         show_title();
         Area changed = changes_.take();
         if (!changed.empty()) render_display_area(picture_, changed);
-        // The onion skin lies over the grid: the display is drawn whole under it.
-        std::string onion;
+        // The game colours and the onion skin lie over the grid: the display
+        // is drawn whole under them.
+        std::string onion, game;
         bool onion_shown = panel_.onion_shown(onion);
-        if (onion != onion_ || (onion_shown && !changed.empty())) view_.invalidate();
+        bool game_shown = panel_.game_colours_shown(game);
+        onion += '\0' + game;
+        // A mark that moves uncovers its old swatch, which the layers cover too.
+        const int mark = brush_to_mark();
+        const bool layered = onion_shown || game_shown;
+        if (onion != onion_ || (layered && (!changed.empty() || mark != marked_))) view_.invalidate();
         onion_ = onion;
-        if (present_display(changed) && onion_shown) {
+        bool drawn = present_display(changed);
+        drawn = unmark_swatch(mark) || drawn;
+        if (drawn && layered) {
             Rect r = view_.shown_rect();
-            panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (game_shown) panel_.draw_game_colours(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            if (onion_shown) panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
         }
+        show_brush_mark(mark, drawn);
         panel_.draw(view_.sdl_window(), view_.display_width());
+    }
+
+    // The mark round the brush's swatch, while the panel is shown beside the
+    // editing screen: drawn again whenever the display under it was, and
+    // taken away from the swatch it was on when the brush changes.
+    int brush_to_mark() const {
+        const bool grid = picture_.width == platform::kGraphicsWidth && !editor::TEXTSCREEN;
+        return panel_.shown() && grid ? desk_->brush() : -1;
+    }
+
+    // Draws the swatch the mark was on again when the mark moves; whether
+    // anything was drawn.
+    bool unmark_swatch(int want) {
+        const bool grid = picture_.width == platform::kGraphicsWidth && !editor::TEXTSCREEN;
+        if (marked_ == want) return false;
+        if (marked_ >= 0 && grid) view_.present(picture_, brush_mark_area(marked_));
+        return true;
+    }
+
+    void show_brush_mark(int want, bool drawn) {
+        marked_ = want;
+        if (want >= 0 && drawn) draw_brush_mark(view_.sdl_window(), view_.shown_rect(), want);
     }
 
     // The display, with a tool's preview drawn over a copy of it while one is
     // under way; whether anything was drawn.
     bool present_display(const Area& changed) {
-        ToolPreview preview = pointer_.tools().preview(desk_->brush(), desk_->tools());
+        ToolPreview preview = pointer_.preview(desk_->brush(), desk_->tools());
         if (preview.empty() && shown_preview_.empty()) return view_.present(picture_, changed);
         Area whole{0, 0, picture_.width, picture_.height};
         if (preview.empty()) {
@@ -471,7 +534,8 @@ private:
     ToolPreview shown_preview_;  // what is drawn over the picture now
     Image with_preview_;         // the picture with it
     std::string clipboard_;      // what this window last put on the system clipboard
-    std::string onion_;          // what the onion skin last drew, empty for none
+    std::string onion_;          // what the onion skin and the game colours last drew
+    int marked_ = -1;            // the brush whose swatch is marked, -1 for none
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
 };

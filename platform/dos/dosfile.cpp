@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dos/detail/doshost.h"
+#include "platform/dos/detail/read_ahead.h"
 #include "platform/dos/detail/resolve_name.h"
 #include "platform/dos/doswatch.h"
 #include "platform/dos/replace.h"
@@ -28,6 +29,7 @@ struct Slot {
     bool saving = false;
     bool read = false;  // bytes came in: the host's watcher hears of a read
     int fd = -1;        // of a file RESET
+    detail::ReadAhead ahead;
     uint32_t ticket = 0;
     char target[kHostPathMax] = {};
     Replacement replacement;
@@ -65,6 +67,7 @@ void take(File& f, Slot& s, int fd, OpenMode mode, uint16_t recsize, bool text) 
     s.used = true;
     s.fd = fd;
     s.read = false;
+    s.ahead.clear();
     s.ticket = ++last_ticket;
     if (s.ticket == 0) s.ticket = ++last_ticket;  // 0 is never a valid opening
     f.mode = mode;
@@ -122,9 +125,12 @@ void open_for_writing(File& f, uint16_t recsize, bool text) {
     take(f, *s, -1, OpenMode::output, text ? 1 : recsize, text);
 }
 
-// Bytes into the file; a short write spoils a save.
+// Bytes into the file; a short write spoils a save. A file RESET is written
+// where its reads stopped.
 std::size_t put(Slot& s, const void* buf, std::size_t n, int& error) {
-    return s.saving ? s.replacement.write(buf, n, error) : detail::write_all(s.fd, buf, n, error);
+    if (s.saving) return s.replacement.write(buf, n, error);
+    error = s.ahead.give_back(s.fd);
+    return error != 0 ? 0 : detail::write_all(s.fd, buf, n, error);
 }
 
 Slot* open_for_reading(File& f) {
@@ -207,7 +213,7 @@ void BLOCKREAD(File& f, void* buf, uint16_t count, uint16_t& result) {
     Slot* s = open_for_reading(f);
     if (s == nullptr) return;
     int error;
-    std::size_t got = detail::read_all(s->fd, buf, std::size_t{count} * f.recsize, error);
+    std::size_t got = s->ahead.read(s->fd, buf, std::size_t{count} * f.recsize, error);
     result = static_cast<uint16_t>(got / f.recsize);
     s->read = s->read || got > 0;
     if (error != 0) fail(kDiskRead);
@@ -227,7 +233,7 @@ void READ_RECORD(File& f, void* rec) {
     Slot* s = open_for_reading(f);
     if (s == nullptr) return;
     int error;
-    std::size_t got = detail::read_all(s->fd, rec, f.recsize, error);
+    std::size_t got = s->ahead.read(s->fd, rec, f.recsize, error);
     s->read = s->read || got > 0;
     if (got < f.recsize) fail(kDiskRead);
 }

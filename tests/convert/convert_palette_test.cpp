@@ -85,11 +85,12 @@ TEST(PaletteFiles, ErrorsNameTheLine) {
         {Format::Gpl, "GIMP Palette\nName: x\n1 2 3\n4 5 six\n", "line 4: not three numbers 0 to 255"},
         {Format::Gpl, "GIMP Palette\n1 2 256\n", "line 2: not three numbers 0 to 255"},
         {Format::Gpl, "GIMP Palette\n1 2 3\n", "has 1 colours, needs 16"},
-        {Format::JascPal, "JASC-PAL\n0100\n256\n", "line 3: the count of colours must be 16"},
+        {Format::JascPal, "JASC-PAL\n0100\n256\n", "has 256 colours, needs 16"},
+        {Format::JascPal, "JASC-PAL\n0100\nmany\n", "line 3: the count of colours must be 16"},
         {Format::JascPal, "JASC-PAL\n0200\n", "line 2: not \"0100\""},
         {Format::JascPal, "JASC-PAL\n0100\n16\n1 2 3 4\n", "line 4: not three numbers 0 to 255"},
         {Format::HexPal, "102030\n10203\n", "line 2: not a colour RRGGBB"},
-        {Format::HexPal, hex_lines(17), "line 17: more than 16 colours"},
+        {Format::HexPal, hex_lines(17), "has 17 colours, needs 16"},
         {Format::HexPal, hex_lines(15), "has 15 colours, needs 16"},
         {Format::Unknown, std::string(15, '\0'), "not a palette: 15 bytes"},
         {Format::Unknown, std::string(15, '\0') + "\x10", "register 15 holds 16, not a colour value 0 to 15"},
@@ -139,6 +140,106 @@ TEST(PaletteFiles, ExportWithTheEditorsRegistersLooksAsTheEditorShows) {
     // and back: with the same palette the PNG reads as the same colour numbers
     ASSERT_EQ(run_binary({"convert", "--palette", "regs.bin", "out.png", "back.GRA"}, &err), 0) << err;
     EXPECT_EQ(dir.read("back.GRA"), dir.read("pic.GRA"));
+}
+
+}  // namespace
+
+namespace {
+
+// An RGB PNG of the palette's colours as `columns` x `rows` cells of
+// `w` x `h` pixels each, colour numbers in reading order.
+std::vector<uint8_t> cells_png(const Palette& p, int columns, int rows, int w, int h) {
+    PngLayout layout;
+    layout.width = columns * w;
+    layout.height = rows * h;
+    layout.colour_type = 2;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
+            const platform::Rgb& c = p[((y / h) * columns + x / w) % 16];
+            layout.samples.insert(layout.samples.end(), {c.r, c.g, c.b});
+        }
+    return make_png(layout);
+}
+
+// PNGs as palette sites offer them: a strip of one pixel per colour, a strip
+// of large cells, a column, and grids.
+TEST(PaletteFiles, APngOfSixteenEqualCellsReadsInReadingOrder) {
+    struct Case {
+        int columns, rows, w, h;
+    };
+    for (Case c : {Case{16, 1, 1, 1}, Case{16, 1, 32, 32}, Case{1, 16, 8, 8}, Case{4, 4, 8, 8}, Case{8, 2, 5, 5},
+                   Case{2, 8, 3, 7}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        Palette back{};
+        std::string why;
+        ASSERT_TRUE(parse_palette(Format::Png, cells_png(sample_palette(), c.columns, c.rows, c.w, c.h), back, why))
+            << why;
+        EXPECT_TRUE(same(back, sample_palette()));
+    }
+    EXPECT_EQ(palette_format_of_path("sweetie-16-32x.PNG"), Format::Png);
+    EXPECT_EQ(palette_format_of_path("regs.bin"), Format::Unknown);
+}
+
+// A palette of another size is refused with the number of colours it has,
+// whatever its format; a picture of 16 colours not in cells says so.
+TEST(PaletteFiles, AFileOfOtherThanSixteenColoursIsRefusedWithItsCount) {
+    std::string gpl24 = "GIMP Palette\n";
+    for (int k = 0; k < 24; ++k) gpl24 += "1 2 3\n";
+    PngLayout speckled;
+    speckled.colour_type = 2;
+    for (int k = 0; k < 256; ++k) {
+        platform::Rgb c = sample_palette()[(k * 7 + k / 16) % 16];
+        speckled.samples.insert(speckled.samples.end(), {c.r, c.g, c.b});
+    }
+    // A lospec-style strip of a 32-colour palette.
+    PngLayout wide;
+    wide.width = 32;
+    wide.height = 1;
+    wide.colour_type = 2;
+    for (int k = 0; k < 32; ++k) wide.samples.insert(wide.samples.end(), {static_cast<uint8_t>(k), 9, 9});
+    struct Case {
+        Format f;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Format::Png, make_png(wide), "has 32 colours, needs 16"},
+        {Format::Png, cells_png(sample_palette(), 8, 1, 4, 4), "has 8 colours, needs 16"},
+        {Format::Png, make_png(speckled), "not a strip or grid of 16 equal cells"},
+        {Format::Png, bytes_of("GIMP Palette\n"), "not a PNG"},
+        {Format::Gpl, bytes_of(gpl24), "has 24 colours, needs 16"},
+        {Format::JascPal, bytes_of("JASC-PAL\n0100\n32\n"), "has 32 colours, needs 16"},
+        {Format::HexPal, bytes_of(hex_lines(33)), "has 33 colours, needs 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Palette p = machine_palette();
+        std::string why;
+        EXPECT_FALSE(parse_palette(c.f, c.bytes, p, why));
+        EXPECT_EQ(why.rfind(c.message, 0), 0u) << why;
+        EXPECT_TRUE(same(p, machine_palette())) << "the palette was changed";
+    }
+}
+
+// The converter takes a PNG strip as --palette and writes what it writes
+// with the same colours as a .gpl.
+TEST(PaletteFiles, TheConverterReadsAPngStripAsItsPalette) {
+    TempDir dir;
+    dir.write("strip.png", cells_png(sample_palette(), 16, 1, 8, 8));
+    std::vector<uint8_t> gpl;
+    std::string why, err;
+    ASSERT_TRUE(format_palette(Format::Gpl, sample_palette(), "same", gpl, why)) << why;
+    dir.write("same.gpl", gpl);
+    dir.write("pic.png", rgb_png_of(random_sprite(5), sample_palette()));
+    ASSERT_EQ(run_binary({"convert", "--palette", "strip.png", "pic.png", "a.GRA", "--palette-out", "a.hex"}, &err), 0)
+        << err;
+    ASSERT_EQ(run_binary({"convert", "--palette", "same.gpl", "pic.png", "b.GRA", "--palette-out", "b.hex"}, &err), 0)
+        << err;
+    EXPECT_EQ(dir.read("a.GRA"), dir.read("b.GRA"));
+    EXPECT_EQ(dir.read("a.hex"), dir.read("b.hex"));
+    dir.write("short.png", cells_png(sample_palette(), 8, 1, 1, 1));
+    EXPECT_EQ(run_binary({"convert", "--palette", "short.png", "pic.png", "c.GRA"}, &err), 1);
+    EXPECT_NE(err.find("has 8 colours, needs 16"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/command/mosaiko1.h"
 #include "editor/screen/grid.h"
 #include "host/desk/desk.h"
 #include "host/desk/runner.h"
 #include "host/desk/savestate.h"
+#include "host/script/keyscript.h"
 #include "host/script/script_reader.h"
+#include "platform/console.h"
 #include "platform/halt.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "support/program.h"
 
 namespace {
@@ -240,6 +245,89 @@ TEST(DeskUndo, EveryStepTakenAsTheMachineWroteItComesBackByteForByte) {
         EXPECT_GT(source.steps(), 8u) << script;
         EXPECT_GE(source.checked(), static_cast<int>(2 * (source.steps() - 1))) << script;
     }
+}
+
+// Types a first script and keeps the state at its command loop; then types
+// each run of keys and, back at the command loop, puts the machine back by
+// what the run wrote in screen memory. Each time the machine must be the
+// kept state byte for byte, and another watch must have seen every chunk of
+// screen memory whose bytes the putting back changed.
+class PutBackAfterEachRun : public platform::keyboard::KeySource {
+public:
+    PutBackAfterEachRun(const std::string& first, const std::vector<std::string>& runs) {
+        keys_.push_back(parse(first));
+        for (const std::string& run : runs) keys_.push_back(parse(run));
+    }
+
+    void fill(bool wait) override {
+        if (next_ < keys_[run_].size()) return platform::keyboard::push(keys_[run_][next_++]);
+        if (!wait) return;
+        ASSERT_TRUE(editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan) << "run " << run_;
+        if (run_ == 0) {
+            host::desk::capture_state(start_);
+            written_.take();
+            other_.take();
+        } else {
+            put_back();
+        }
+        if (++run_ == keys_.size()) throw platform::MachineOff{};
+        next_ = 0;
+    }
+
+    std::size_t put_back_runs() const { return put_back_; }
+
+private:
+    static std::vector<platform::keyboard::Key> parse(const std::string& text) {
+        std::vector<platform::keyboard::Key> keys;
+        host::KeyScriptError error;
+        EXPECT_TRUE(host::parse_script_keys(text, keys, error)) << error.message;
+        return keys;
+    }
+
+    void put_back() {
+        SCOPED_TRACE(testing::Message() << "after run " << run_);
+        const platform::ScreenWrites run = written_.take();
+        other_.take();
+        const std::vector<uint8_t> before(platform::screen_bytes(), platform::screen_bytes() + platform::kScreenBytes);
+        host::desk::restore_written(start_, run);
+        written_.take();
+        StateImage now;
+        host::desk::capture_state(now);
+        EXPECT_EQ(differing_regions(now, start_), "");
+        const platform::ScreenWrites seen = other_.take();
+        for (std::size_t c = 0; c < platform::kScreenChunks; ++c) {
+            const std::size_t at = c * platform::kScreenChunkBytes;
+            if (std::memcmp(before.data() + at, platform::screen_bytes() + at, platform::kScreenChunkBytes) != 0) {
+                EXPECT_TRUE(seen.chunks >> c & 1) << "chunk " << c << " changed unmarked";
+            }
+        }
+        if (run.pointer_taken) {
+            EXPECT_TRUE(seen.pointer_taken) << "the program's copy of the screen put back unseen";
+        }
+        ++put_back_;
+    }
+
+    std::vector<std::vector<platform::keyboard::Key>> keys_;
+    std::size_t run_ = 0, next_ = 0, put_back_ = 0;
+    StateImage start_;
+    platform::ScreenWatch written_;  // what was written since the machine was start_
+    platform::ScreenWatch other_;    // a watch of someone else's
+};
+
+TEST(SaveStates, AMachinePutBackByWhatItWroteIsTheStateItWasIn) {
+    testing_support::TempDir dir;
+    const std::vector<std::string> runs = {
+        "5<Right>a<Down>3",                 // the driver's boxes and pixels
+        "<Alt-G>PIC<Enter>",                // a .GRA's preview drawn straight into screen memory
+        "<Alt-M>WORDS<Enter>",              // a text screen, which keeps a copy of the picture
+        "<Alt-D>3c",                        // the palette
+        "<Alt-G>NONE<Enter>z",              // a report of a load that failed
+        "",                                 // nothing
+        "<Alt-L>PIC<Enter><Alt-B>9<Down>",  // a .GFX and the blank picture
+    };
+    PutBackAfterEachRun source("1<Right>2<Right>3<Alt-R>PIC<Enter><Alt-S>PIC<Enter><Alt-A>WORDS<Enter><Left>", runs);
+    host::run_editor(source);
+    EXPECT_EQ(source.put_back_runs(), runs.size());
 }
 
 }  // namespace

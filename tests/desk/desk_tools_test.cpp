@@ -115,6 +115,9 @@ TEST(DeskTools, PaintTheCellsOfTheirGeometryAndLeaveCursorAndBrush) {
         {"<Mirror-XY><Click-2-3>", with(Picture{}, mirrored({{2, 3}}, Mirror::XY), 15)},
         {"<Mirror-XY><Mirror-Off><Click-2-3>", with(Picture{}, {{2, 3}}, 15)},
         {"<Mirror-X><Drag-1-1-1-3>", with(Picture{}, mirrored(line_cells({1, 1}, {1, 3}), Mirror::X), 15)},
+        // A stroke of just its cells: corner to corner, and from one edge to the other.
+        {"<Swatch-3><Paint-1-1-2-2-3-3-16-3>", with(Picture{}, {{1, 1}, {2, 2}, {3, 3}, {16, 3}}, 3)},
+        {"<Mirror-X><Paint-2-5>", with(Picture{}, mirrored({{2, 5}}, Mirror::X), 15)},
         {start + "<FlipH>", turn(Box::whole(), Turn::FlipH)},
         {start + "<FlipV>", turn(Box::whole(), Turn::FlipV)},
         {start + "<RotateCW>", turn(Box::whole(), Turn::RotateCW)},
@@ -161,7 +164,7 @@ TEST(DeskTools, UndoAfterAToolGivesBackTheStateBeforeByteForByte) {
         "<FilledEllipse-3-3-9-12>", "<Mirror-XY><Drag-1-1-5-5>", "<Mirror-X><Click-3-3>", "<FlipH>", "<FlipV>",
         "<RotateCW>",        "<RotateCCW>",       "<Rotate180>",       "<Shift-Left>",          "<Shift-Down>",
         "<Replace-0-6>",     "<Select-1-1-3-3><RotateCW>", "<Cut>",    "<Copy><Paste-10-10>",
-        "<Copy><PasteTransparent-2-1-0>",
+        "<Copy><PasteTransparent-2-1-0>", "<Paint-1-1-2-2-16-16-1-16>",
     };
     // clang-format on
     for (const char* tool : tools) {

@@ -19,6 +19,7 @@ using host::desk::Tool;
 
 Place cell(int i, int j) { return {Place::Kind::Cell, {i, j}}; }
 Place swatch(int k) { return {Place::Kind::Swatch, {}, k}; }
+Place tile(int i, int j) { return {Place::Kind::Tile, {i, j}}; }
 const Place kOff{};
 
 std::string at(Cell c) { return std::to_string(c.i) + "," + std::to_string(c.j); }
@@ -27,6 +28,7 @@ std::string text(const Input& in) {
     switch (in.action) {
         case Action::DragStart: return "start " + at(in.from);
         case Action::DragTo: return "to " + at(in.to);
+        case Action::PaintTo: return "paint " + at(in.to);
         case Action::DragEnd: return "end";
         case Action::Swatch: return "swatch " + std::to_string(in.colour);
         case Action::RightClick: return "right " + at(in.from);
@@ -73,9 +75,104 @@ Outcome run(Pointer& pointer, const std::vector<Event>& events) {
             for (Cell c : stroke) cells += " " + at(c);
             out.kept.push_back(cells);
         }
+        for (const auto& stroke : step.paints) {
+            std::string cells = "paint";
+            for (Cell c : stroke) cells += " " + at(c);
+            out.kept.push_back(cells);
+        }
         if (step.action) out.kept.push_back(text(*step.action));
     }
     return out;
+}
+
+// A pointer whose main button uses the tool of this key.
+Pointer with_tool(Tool tool) {
+    Pointer pointer;
+    pointer.tools().key(tool, std::nullopt, 0, 15, {});
+    return pointer;
+}
+
+// On the tiled preview a stroke paints the grid cell each of its cells
+// shows, the column and row modulo 16, and nothing between: across a tile's
+// edge it goes on at the opposite edge, not the long way across the grid.
+// It paints with the pencil whatever the tool, and only over the preview.
+TEST(Pointer, AStrokeOnTheTiledPreviewPaintsTheCellsItShowsModulo16) {
+    struct Case {
+        const char* what;
+        Tool tool;
+        std::vector<Event> events;
+        std::vector<std::string> inputs, kept;
+    } cases[] = {
+        {"a click in the middle tile",
+         Tool::Pencil,
+         {press(tile(20, 35)), release()},
+         {"start 4,3", "end"},
+         {"paint 4,3"}},
+        {"a click in the first tile and in the last",
+         Tool::Rect,
+         {press(tile(1, 1)), release(), press(tile(48, 48)), release()},
+         {"start 1,1", "end", "start 16,16", "end"},
+         {"paint 1,1", "paint 16,16"}},
+        {"a drag across a tile's edge",
+         Tool::Pencil,
+         {press(tile(15, 5)), move(tile(18, 5)), release()},
+         {"start 15,5", "paint 16,5", "paint 1,5", "paint 2,5", "end"},
+         {"paint 15,5 16,5 1,5 2,5"}},
+        {"off the preview it waits, and the display's cells are not its own",
+         Tool::Pencil,
+         {press(tile(16, 16)), move(kOff), move(cell(3, 3)), move(tile(17, 16)), release()},
+         {"start 16,16", "paint 1,16", "end"},
+         {"paint 16,16 1,16"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pointer pointer = with_tool(c.tool);
+        Outcome out = run(pointer, c.events);
+        EXPECT_EQ(out.inputs, c.inputs);
+        EXPECT_EQ(out.kept, c.kept);
+    }
+}
+
+// The pixel-perfect pencil leaves out the cell where a stroke turns an L;
+// it holds the newest cell back (shown over the display) until the next one
+// says whether it is such a corner.
+TEST(Pointer, APixelPerfectStrokeLeavesOutTheCornerOfEveryL) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<std::string> inputs, kept;
+    } cases[] = {
+        {"right then down: the turn is left out",
+         {press(cell(3, 3)), move(cell(4, 3)), move(cell(4, 4)), release()},
+         {"start 3,3", "paint 4,4", "end"},
+         {"paint 3,3 4,4"}},
+        {"a diagonal move walks a staircase, which becomes the diagonal",
+         {press(cell(1, 1)), move(cell(4, 4)), release()},
+         {"start 1,1", "paint 2,2", "paint 3,3", "paint 4,4", "end"},
+         {"paint 1,1 2,2 3,3 4,4"}},
+        {"a straight run keeps every cell",
+         {press(cell(1, 1)), move(cell(2, 1)), move(cell(3, 1)), release()},
+         {"start 1,1", "paint 2,1", "paint 3,1", "end"},
+         {"paint 1,1 2,1 3,1"}},
+        {"a turn after a run leaves out the turn",
+         {press(cell(1, 1)), move(cell(3, 1)), move(cell(3, 3)), release()},
+         {"start 1,1", "paint 2,1", "paint 3,2", "paint 3,3", "end"},
+         {"paint 1,1 2,1 3,2 3,3"}},
+        {"on the tiled preview too, across an edge",
+         {press(tile(16, 1)), move(tile(17, 1)), move(tile(17, 2)), release()},
+         {"start 16,1", "paint 1,2", "end"},
+         {"paint 16,1 1,2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pointer pointer = with_tool(Tool::PixelPencil);
+        Outcome out = run(pointer, c.events);
+        EXPECT_EQ(out.inputs, c.inputs);
+        EXPECT_EQ(out.kept, c.kept);
+    }
+    Pointer pointer = with_tool(Tool::PixelPencil);
+    run(pointer, {press(cell(3, 3)), move(cell(4, 3))});
+    EXPECT_EQ(pointer.preview(7, {}).cells, (std::vector<Cell>{{4, 3}})) << "the cell held back is shown";
 }
 
 TEST(Pointer, EachSequenceOfEventsGivesTheDeskItsInputsAndTheJournalWholeActions) {
@@ -127,6 +224,14 @@ TEST(Pointer, AStrokeLongerThanTheJournalHoldsGoesOnAsAnotherFromItsLastCell) {
     EXPECT_EQ(out.inputs,
               (std::vector<std::string>{"start 1,1", "to 2,1", "to 3,1", "end", "start 3,1", "to 4,1", "end"}));
     EXPECT_EQ(out.kept, (std::vector<std::string>{"stroke 1,1 2,1 3,1", "stroke 3,1 4,1"}));
+    // So does one that paints just its cells, its corners still left out
+    // across the join.
+    Pointer perfect(3);
+    perfect.tools().key(Tool::PixelPencil, std::nullopt, 0, 15, {});
+    out = run(perfect, {press(cell(1, 1)), move(cell(3, 1)), move(cell(4, 1)), move(cell(4, 2)), release()});
+    EXPECT_EQ(out.inputs, (std::vector<std::string>{"start 1,1", "paint 2,1", "paint 3,1", "end", "start 3,1",
+                                                    "paint 4,2", "end"}));
+    EXPECT_EQ(out.kept, (std::vector<std::string>{"paint 1,1 2,1 3,1", "paint 3,1 4,2"}));
 }
 
 TEST(Pointer, AToolTakesThePressAndGivesItsShapeOnTheRelease) {

@@ -120,6 +120,102 @@ TEST(ToolCells, EllipsesAreSymmetricInTheirBoxWhateverTheOrderOfCorners) {
                                                                 }));
 }
 
+// The ellipse a box of w x h cells draws, held against the ellipse through
+// the box's own edges, tested cell by cell with its equation: every cell
+// wholly inside it is drawn, and every cell drawn has some of its square
+// inside it. The outline closes: a fill started inside it covers exactly the
+// filled ellipse's cells that are not outline, a cell on every row between
+// the top and bottom caps and on every column between the side caps, and
+// the outline is one chain of cells, each next to the one before, corners
+// included.
+TEST(ToolCells, AnEllipseOfEveryBoxIsClosedAndHasAnInsideOnEveryRowBetweenItsCaps) {
+    for (int w = 1; w <= kGridCells; ++w)
+        for (int h = 1; h <= kGridCells; ++h) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+            const Cell first{kGridCells + 1 - w, 1}, last{kGridCells, h};  // against the right edge
+            const auto filled = as_set(ellipse_cells(first, last, true));
+            const auto outline = as_set(ellipse_cells(last, first, false));
+            // The ellipse's equation at the cell's square's nearest and farthest points.
+            auto value = [&](int i, int j, double towards) {
+                double cx = i - first.i + 0.5 - w / 2.0, cy = j - first.j + 0.5 - h / 2.0;
+                double x = std::max(0.0, std::abs(cx) + towards), y = std::max(0.0, std::abs(cy) + towards);
+                return (x * x) / (w * w / 4.0) + (y * y) / (h * h / 4.0);
+            };
+            std::set<std::pair<int, int>> inside;  // drawn, not outline
+            for (int j = first.j; j <= last.j; ++j)
+                for (int i = first.i; i <= last.i; ++i) {
+                    bool drawn = filled.contains({i, j});
+                    if (value(i, j, 0.5) < 1) {
+                        EXPECT_TRUE(drawn) << "cell " << i << ", " << j << " is wholly inside";
+                    }
+                    if (value(i, j, -0.5) >= 1) {
+                        EXPECT_FALSE(drawn) << "cell " << i << ", " << j << " is outside";
+                    }
+                    if (outline.contains({i, j})) {
+                        EXPECT_TRUE(drawn) << "outline cell " << i << ", " << j;
+                    } else if (drawn) {
+                        inside.insert({i, j});
+                    }
+                }
+            // Each row and column one run, touching all four sides of the box.
+            for (int j = first.j; j <= last.j; ++j) {
+                int runs = 0;
+                for (int i = first.i; i <= last.i; ++i)
+                    if (filled.contains({i, j}) && !filled.contains({i - 1, j})) ++runs;
+                EXPECT_EQ(runs, 1) << "row " << j;
+            }
+            for (int i = first.i; i <= last.i; ++i) {
+                int runs = 0;
+                for (int j = first.j; j <= last.j; ++j)
+                    if (filled.contains({i, j}) && !filled.contains({i, j - 1})) ++runs;
+                EXPECT_EQ(runs, 1) << "column " << i;
+            }
+            // A fill inside the outline drawn on a blank picture.
+            Picture drawn_outline;
+            for (auto [i, j] : outline) drawn_outline.at({i, j}) = 1;
+            if (!inside.empty()) {
+                auto [i, j] = *inside.begin();
+                EXPECT_EQ(as_set(fill_cells(drawn_outline, {i, j})), inside) << "the fill stays inside, and fills it";
+            }
+            for (int j = first.j + 1; w >= 3 && j < last.j; ++j)
+                EXPECT_TRUE(std::any_of(inside.begin(), inside.end(), [&](auto c) { return c.second == j; }))
+                    << "row " << j << " has an inside";
+            for (int i = first.i + 1; h >= 3 && i < last.i; ++i)
+                EXPECT_TRUE(std::any_of(inside.begin(), inside.end(), [&](auto c) { return c.first == i; }))
+                    << "column " << i << " has an inside";
+            // No gaps: every outline cell is reached from one of them through
+            // outline cells side by side or corner to corner.
+            std::set<std::pair<int, int>> reached = {*outline.begin()};
+            std::vector<std::pair<int, int>> todo = {*outline.begin()};
+            while (!todo.empty()) {
+                auto [i, j] = todo.back();
+                todo.pop_back();
+                for (int dj = -1; dj <= 1; ++dj)
+                    for (int di = -1; di <= 1; ++di)
+                        if (outline.contains({i + di, j + dj}) && reached.insert({i + di, j + dj}).second)
+                            todo.push_back({i + di, j + dj});
+            }
+            EXPECT_EQ(reached, outline);
+            // The box turned a quarter gives the ellipse turned a quarter.
+            std::set<std::pair<int, int>> turned;
+            for (Cell c : ellipse_cells({1, 1}, {h, w}, true)) turned.insert({c.j + first.i - 1, c.i});
+            EXPECT_EQ(turned, filled);
+        }
+}
+
+// A box four cells wide: caps of two cells, and between them the outline's
+// two sides with two cells of inside on every row.
+TEST(ToolCells, AThinEllipseHasTwoCellCapsAndSidesAllTheWayBetween) {
+    std::vector<std::string> outline = drawn(ellipse_cells({7, 2}, {10, 15}, false), 11, 16);
+    std::vector<std::string> filled = drawn(ellipse_cells({7, 2}, {10, 15}, true), 11, 16);
+    EXPECT_EQ(outline[1], ".......##..");
+    EXPECT_EQ(outline[14], ".......##..");
+    for (int row = 3; row <= 14; ++row) {
+        EXPECT_EQ(outline[row - 1], "......#..#.") << "row " << row;
+        EXPECT_EQ(filled[row - 1], "......####.") << "row " << row;
+    }
+}
+
 TEST(ToolCells, FillFollowsItsColourThroughAGapAndStopsAtAWall) {
     Picture gap = picture_of({
         "0010",

@@ -81,4 +81,44 @@ TEST_F(DisplayChangesTest, APictureMendedInTheChangedAreaIsTheWholePictureRender
     }
 }
 
+// The viewer compares only the rows the platform saw written: through the
+// drawing's boxes of lines and its marked chunks, in both modes, while
+// another viewer looks at other times. Each looks in the host's turn, as the
+// window and the page do, so that its own reading marks nothing. Each mended
+// picture must still equal one rendered anew.
+TEST_F(DisplayChangesTest, RowsComparedByWhatWasWrittenMissNoChange) {
+    auto take = [](host::DisplayChanges& changes) {
+        HostTurn turn;
+        return changes.take();
+    };
+    host::DisplayChanges other;
+    host::Image shown, other_shown, fresh;
+    host::render_display(shown);
+    host::render_display(other_shown);
+    other.take();
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        if (round == 150) enter_text_mode();
+        const int writes = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < writes; ++k) {
+            if (round < 150 && k % 2 == 0) {
+                set_pixel(static_cast<int>(random() % 320), static_cast<int>(random() % 200),
+                          static_cast<int>(random() % 16));
+            } else {
+                // A byte as the platform's own code writes one: marked as written.
+                const std::size_t at = random() % (round < 150 ? kScreenBytes : 4000);
+                mark_screen_written(at, 1);
+                screen_bytes()[at] = static_cast<uint8_t>(random());
+            }
+        }
+        host::render_display_area(shown, take(changes_));
+        if (round % 3 == 0) host::render_display_area(other_shown, take(other));
+        host::render_display(fresh);
+        ASSERT_TRUE(shown.rgb == fresh.rgb) << "round " << round;
+        if (round % 3 == 0) {
+            ASSERT_TRUE(other_shown.rgb == fresh.rgb) << "the other viewer, round " << round;
+        }
+    }
+}
+
 }  // namespace

@@ -237,6 +237,21 @@ TEST(KeyScript, HostActionNamesInAnyCase) {
     EXPECT_TRUE(inputs[2].action == Action::Key && inputs[2].key.ch == 13);
 }
 
+// A stroke of just its cells is the desk's stroke with each cell painted
+// alone, none walked between; the journal writes it back as it was.
+TEST(KeyScript, APaintOfCellsIsAStrokeThatPaintsJustThoseCells) {
+    std::vector<Input> inputs;
+    KeyScriptError e;
+    ASSERT_TRUE(host::parse_script_inputs("<paint-1-1-3-3-16-1>", inputs, e)) << e.message;
+    ASSERT_EQ(inputs.size(), 4u);
+    EXPECT_TRUE(inputs[0].action == Action::DragStart && inputs[0].from == (host::desk::Cell{1, 1}));
+    EXPECT_TRUE(inputs[1].action == Action::PaintTo && inputs[1].to == (host::desk::Cell{3, 3}));
+    EXPECT_TRUE(inputs[2].action == Action::PaintTo && inputs[2].to == (host::desk::Cell{16, 1}));
+    EXPECT_EQ(inputs[3].action, Action::DragEnd);
+    EXPECT_EQ(host::paint_path_text({{1, 1}, {3, 3}, {16, 1}}), "<Paint-1-1-3-3-16-1>");
+    ASSERT_TRUE(host::parse_script_inputs("<Paint-4-5>", inputs, e)) << "one cell";
+}
+
 TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
     struct Case {
         const char* text;
@@ -249,7 +264,8 @@ TEST(KeyScript, BadHostActionsSayWhatIsWrongAndWhere) {
         {"<Click-a-b>", 1, "-I-J"},            {"<Drag-1-1-1>", 1, "-I1-J1-I2-J2"},
         {"<Drag-1-1-1-0>", 1, "from 1 to 16"}, {"<Swatch-16>", 1, "0 to 15"},
         {"<Swatch>", 1, "-N"},                 {"x<Undo-1>", 2, "no numbers"},
-        {"<Clicks-1-1>", 1, "not a key name"},
+        {"<Clicks-1-1>", 1, "not a key name"},  {"<Paint>", 1, "one cell or more"},
+        {"<Paint-1-1-1>", 1, "one cell or more"}, {"<Paint-1-1-0-4>", 1, "from 1 to 16"},
     };
     // clang-format on
     for (const Case& c : cases) {

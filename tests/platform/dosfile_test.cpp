@@ -389,6 +389,44 @@ TEST_F(DosFileTest, AResetFileIsReadAndWrittenInPlace) {
     EXPECT_EQ(listing(), std::vector<std::string>{"pic"});
 }
 
+// Reads come through a page read ahead: whatever the sizes, and with writes
+// among them, each transfer hands over and writes exactly where reading the
+// file straight would.
+TEST_F(DosFileTest, ReadsAndWritesOfAResetFileGoOnWhereTheLastStopped) {
+    std::string model(10000, '\0');
+    for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 7 + i / 251);
+    put("big", model, 0600);
+    struct Step {
+        char op;  // 'r': read `count` records; 'w': write one record
+        uint16_t count;
+    };
+    const Step steps[] = {{'r', 1}, {'r', 2500}, {'w', 1}, {'r', 1},    {'r', 2048},
+                          {'w', 1}, {'w', 1},    {'r', 3}, {'r', 1000}, {'r', 1000}};
+    File f;
+    ASSERT_EQ(open(f, "big", false, 2), 0);
+    std::size_t at = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.op << " " << step.count << " at byte " << at);
+        uint16_t result = 0;
+        if (step.op == 'w') {
+            WRITE_RECORD(f, "WW");
+            model.replace(at, 2, "WW");
+            at += 2;
+        } else {
+            std::string got(std::size_t{step.count} * 2, '?');
+            BLOCKREAD(f, got.data(), step.count, result);
+            const std::size_t expected = std::min<std::size_t>(step.count, (model.size() - at) / 2);
+            ASSERT_EQ(result, expected);
+            EXPECT_EQ(got.substr(0, expected * 2), model.substr(at, expected * 2));
+            at += expected * 2;
+        }
+        EXPECT_EQ(IORESULT(), 0);
+    }
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+    EXPECT_EQ(get("big"), model);
+}
+
 TEST_F(DosFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     const std::string old("old picture\0\xff\x01", 14);
     enum Op { blockwrite, write_record, write_text };

@@ -211,6 +211,7 @@ TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {
     s.fps = 12.5;
     s.animate = true;
     s.onion = true;
+    s.game_colours = true;
     s.sections = studio::kSectionPalette | studio::kSectionHelp;
     ASSERT_TRUE(studio::save_settings("conf/mosaiko/panel.conf", s));
     studio::PanelSettings back = studio::load_settings("conf/mosaiko/panel.conf");
@@ -219,6 +220,7 @@ TEST(StudioSettings, SettingsComeBackAsSavedAndABadFileGivesTheDefaults) {
     EXPECT_DOUBLE_EQ(back.fps, 12.5);
     EXPECT_TRUE(back.animate);
     EXPECT_TRUE(back.onion);
+    EXPECT_TRUE(back.game_colours);
     EXPECT_EQ(back.sections, studio::kSectionPalette | studio::kSectionHelp);
     dir.write("bad.conf", {'t', 'i', 'l', 'e', '_', 's', 'c', 'a', 'l', 'e', ' ', '9', '9', '\n', 'x', '\n'});
     EXPECT_EQ(studio::load_settings("bad.conf").tile_scale, studio::kMaxTileScale);

@@ -50,10 +50,10 @@ TEST(ToolTable, EveryEntryHasAScriptNameABindingAButtonAndAHelpLine) {
         SCOPED_TRACE(e.label);
         EXPECT_TRUE(tools.insert(e.tool).second) << "one entry per tool";
         EXPECT_EQ(&host::desk::tool_entry(e.tool), &e);
-        // The pencil's strokes are the pointer's <Click> and <Drag>; every
-        // other tool has a name of its own.
-        EXPECT_EQ(*e.script == '\0', e.tool == Tool::Pencil);
-        if (e.tool != Tool::Pencil)
+        // The pencils' strokes are the pointer's <Click>, <Drag> and <Paint>;
+        // every other tool has a name of its own.
+        EXPECT_EQ(*e.script == '\0', host::desk::is_pencil(e));
+        if (!host::desk::is_pencil(e))
             for (const std::string& text : script_names(e)) {
                 std::vector<host::desk::Input> inputs;
                 host::KeyScriptError error;
@@ -71,10 +71,10 @@ TEST(ToolTable, EveryEntryHasAScriptNameABindingAButtonAndAHelpLine) {
         EXPECT_NE(*e.does, '\0');
         EXPECT_NE(std::string(host::tool_keys_help()).find(e.does), std::string::npos);
         // What it does: a tool the mouse uses has a name in the title's
-        // modes, a shape has its cells, and every tool but the pencil acts.
+        // modes, a shape has its cells, and every tool but the pencils acts.
         EXPECT_EQ(e.key_use == ToolKeyUse::Pick, e.mode != nullptr);
         EXPECT_EQ(e.drag == ToolDrag::Shape, e.shape != nullptr);
-        EXPECT_EQ(e.act == nullptr, e.tool == Tool::Pencil);
+        EXPECT_EQ(e.act == nullptr, host::desk::is_pencil(e));
     }
 }
 

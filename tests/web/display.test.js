@@ -3,7 +3,7 @@ import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   FIREFOX, canvasPixels, compareImages, decodePng, desktopScreenshot, downloadBy, pageFixture, reload, settle, shownPixels, statusText,
-  tempDir, typeScript,
+  tempDir, typeScript, withBrushMark,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-display-');
@@ -29,7 +29,8 @@ describe('the display', () => {
       await typeScript(page, keys);
       const want = await desktopScreenshot(page, keys, work);
       assert.equal(compareImages(await canvasPixels(page), want), '', 'the canvas as drawn');
-      assert.equal(compareImages(await shownPixels(page), want), '', 'the canvas as shown, scaled back');
+      assert.equal(compareImages(await shownPixels(page), await withBrushMark(page, want)), '',
+        'the canvas as shown, scaled back, the brush\u2019s swatch marked over it');
     });
   }
 

@@ -382,3 +382,24 @@ export function compareImages(got, want) {
 export async function statusText(page) {
   return page.$eval('#status', s => s.textContent);
 }
+
+// A picture of the display with the brush's mark drawn over it, as the page
+// shows it while it shows the mark: a ring just outside the brush's swatch
+// k (x from 8k + 9 to 8k + 17, y from 177 to 187), white where x + y is
+// even and black where it is odd.
+export async function withBrushMark(page, picture) {
+  const { marked, brush } = await page.evaluate(() => ({
+    marked: !document.getElementById('brush-mark').hidden,
+    brush: Number(document.getElementById('brush').dataset.colour),
+  }));
+  if (!marked) return picture;
+  const rgb = [...picture.rgb];
+  for (let y = 177; y <= 187; ++y) {
+    for (let x = 8 * brush + 9; x <= 8 * brush + 17; ++x) {
+      if (y !== 177 && y !== 187 && x !== 8 * brush + 9 && x !== 8 * brush + 17) continue;
+      const v = (x + y) % 2 === 0 ? 255 : 0, i = 3 * (y * picture.width + x);
+      rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
+    }
+  }
+  return { ...picture, rgb };
+}

@@ -153,7 +153,7 @@ describe('a sprite link in the page\'s address', () => {
     }
   });
 
-  test('opens when the fragment changes, and its palette goes on the disk under a free name and into Copy link', async () => {
+  test('opens when the fragment changes, and its palette goes on the disk under a free name, is chosen as the sprite palette and goes into Copy link', async () => {
     await putOnDisk([{ name: 'link01.gpl', bytes: [...Buffer.from('not mine\n')] }]);
     const before = await diskFiles();
     const address = await desktopLink(['WALK3.GRA']);
@@ -163,7 +163,10 @@ describe('a sprite link in the page\'s address', () => {
     assert.equal(await statusText(page), `The link's pictures are on the disk as ${picture}; ${picture} is loaded. ` +
       'The link\'s sprite palette is on the disk as LINK02.GPL.');
     const after = await diskFiles();
-    assert.deepEqual(Object.keys(after).sort(), [...Object.keys(before), picture, 'LINK02.GPL'].sort());
+    // The disk remembers its sprite palette in a file of its own.
+    const remembered = Object.keys(before).includes('mosaiko-palette.txt') ? [] : ['mosaiko-palette.txt'];
+    assert.deepEqual(Object.keys(after).sort(), [...Object.keys(before), picture, 'LINK02.GPL', ...remembered].sort());
+    assert.equal(Buffer.from(after['mosaiko-palette.txt']).toString().trim(), 'LINK02.GPL');
     assert.deepEqual(after['link01.gpl'], before['link01.gpl']);
     assert.deepEqual(after[picture], await desktopFile('WALK3.GRA'));
     const colours = Buffer.from(after['LINK02.GPL']).toString().split('\n').slice(4, 20)
@@ -172,6 +175,9 @@ describe('a sprite link in the page\'s address', () => {
     assert.deepEqual(await page.evaluate(() => window.mosaikoLinks.palette()), PALETTE);
     assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, load('WALK3.GRA'), work)), '');
     assert.equal(await copied('#picture-link'), `${address}&p=${PALETTE.join('')}`);
+    // With no sprite palette chosen, the link carries none.
+    await page.evaluate(() => window.mosaikoSpritePalette.choose(''));
+    assert.equal(await copied('#picture-link'), address);
   });
 
   test('that is bad opens nothing, changes nothing on the disk and says why on the status line', async () => {

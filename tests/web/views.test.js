@@ -10,7 +10,7 @@ import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
   DESKTOP, FIREFOX, canvasPixels, cellPixel, compareImages, decodePng, desktopRun, desktopScreenshot, downloadBy,
-  pageFixture, reload, shownPixels, startServer, tempDir, typeScript,
+  pageFixture, reload, shownPixels, startServer, tempDir, typeScript, withBrushMark,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -183,7 +183,8 @@ describe('the previews', () => {
     const shot = await downloadBy(page, () => page.click('#screenshot'), 'mosaiko-001.png', work);
     assert.equal(compareImages(await decodePng(page, shot), desktop), '', 'the screenshot has no onion skin');
     await check('onion', false);
-    assert.equal(compareImages(await shownPixels(page), desktop), '', 'the onion skin goes when it is turned off');
+    assert.equal(compareImages(await shownPixels(page), await withBrushMark(page, desktop)), '',
+      'the onion skin goes when it is turned off');
   });
 
   test('the onion skin goes while the display shows the text screen, which has no grid', async () => {

@@ -141,7 +141,8 @@ TEST(WebKeys, CtrlWithALetterOrAnArrowIsATool) {
         std::optional<Tool> want;
     } cases[] = {
         {"l", kCtrl, Tool::Line},
-        {"L", {true, true, false}, std::nullopt},  // Ctrl+Shift+L is no binding
+        {"L", {true, true, false}, Tool::PixelPencil},
+        {"F", {true, true, false}, std::nullopt},  // Ctrl+Shift+F is no binding
         {"E", {true, true, false}, Tool::FilledEllipse},
         {"g", kCtrl, Tool::FlipH},
         {"w", kCtrl, std::nullopt},  // the browser closes its tab with it

@@ -119,6 +119,18 @@ std::size_t read_all(int fd, void* buf, std::size_t n, int& error) {
     return done;
 }
 
+std::size_t read_some(int fd, void* buf, std::size_t n, int& error) {
+    error = 0;
+    for (;;) {
+        ssize_t r = ::read(fd, buf, n);
+        if (r >= 0) return static_cast<std::size_t>(r);
+        if (errno != EINTR) {
+            error = errno;
+            return 0;
+        }
+    }
+}
+
 std::size_t write_all(int fd, const void* buf, std::size_t n, int& error) {
     const auto* p = static_cast<const unsigned char*>(buf);
     std::size_t done = 0;

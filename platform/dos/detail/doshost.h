@@ -26,6 +26,9 @@ int create_beside(const char* target, char* temp, std::size_t cap, mode_t mode);
 // the end of the file).
 std::size_t read_all(int fd, void* buf, std::size_t n, int& error);
 std::size_t write_all(int fd, const void* buf, std::size_t n, int& error);
+// One read of up to n bytes, retried only when a signal interrupted it:
+// gives the bytes read, or 0 at the end of the file or with `error` set.
+std::size_t read_some(int fd, void* buf, std::size_t n, int& error);
 
 // Flushes the descriptor to the disk. Gives 0 or the errno.
 int sync_file(int fd);

@@ -80,21 +80,23 @@ const std::vector<Key>& load_keys(Load load) {
     return k;
 }
 
-Screen screen_now() {
-    Screen s;
+// Into `s` where it is, not through a copy on the stack: a frame that holds a
+// screen is a screen's worth of the address checker's marks to set and clear.
+void read_screen(Screen& s) {
     const uint8_t* memory = platform::screen_memory();
     std::copy(memory, memory + platform::kScreenBytes, s.memory.begin());
     const auto& display = platform::display();
     std::copy(display.palette.begin(), display.palette.end(), s.palette.begin());
     s.mode = display.mode;
-    return s;
 }
 
 Screen run(const std::vector<Key>& keys) {
     host::ScriptKeys source(keys);
     int status = host::run_editor(source);
     if (status != host::kSwitchedOffStatus) finding("the run ended with status " + std::to_string(status));
-    return screen_now();
+    Screen s;
+    read_screen(s);
+    return s;
 }
 
 bool at_command_loop() { return editor::AWAITINGCOMMAND && !platform::crt::state().pending_scan; }
@@ -145,7 +147,8 @@ public:
     KeptMachine(const KeptMachine&) = delete;
     KeptMachine& operator=(const KeptMachine&) = delete;
 
-    Screen run(const std::vector<Key>& keys) {
+    // The screen the keys leave, held until the next run.
+    const Screen& run(const std::vector<Key>& keys) {
         job_ = &keys;
         void* saved = nullptr;
         StackSwitch::leave(&saved, stack_, kStackBytes);
@@ -166,8 +169,9 @@ public:
             // The picture is drawn: this is the state every input starts from.
             if (!at_command_loop()) finding("the picture did not end at the command loop");
             host::desk::capture_state(start_);
+            written_.take();
         } else {
-            screen_ = screen_now();
+            read_screen(screen_);
             status_ = host::kSwitchedOffStatus;
             owed_ = true;
             if (!at_command_loop()) throw platform::MachineOff{};  // booted afresh, then answered
@@ -175,8 +179,10 @@ public:
         if (owed_) answer();
         keys_ = job_;
         next_ = 0;
-        // The caller may have run a machine of its own meanwhile.
-        host::desk::restore_state(start_);
+        // Only what the input's run wrote is put back; a machine the caller
+        // booted meanwhile wrote everything.
+        host::desk::restore_written(start_, written_.take());
+        written_.take();  // the restore's own writes, which put the state back
         platform::keyboard::reset();
         platform::keyboard::set_source(this);
     }
@@ -196,7 +202,7 @@ private:
             const int status = host::run_editor(*this);
             if (keys_ == &picture_) finding("the picture's run ended with status " + std::to_string(status));
             if (!owed_) {  // the program ended during an input
-                screen_ = screen_now();
+                read_screen(screen_);
                 status_ = status;
                 owed_ = true;
             }
@@ -219,6 +225,8 @@ private:
     const std::vector<Key>* keys_ = &picture_;
     std::size_t next_ = 0;
     host::desk::StateImage start_;
+    // What was written in screen memory since the machine was start_.
+    platform::ScreenWatch written_;
     bool owed_ = false;  // screen_ and status_ hold an input's answer not yet given
 
     // The two stacks, and the input's keys one way and its answer the other.
@@ -235,13 +243,13 @@ private:
 // uses it: the fuzzer reads its corpus by the names it was given.
 class InPrivateDirectory {
 public:
-    // The first directory is held open from the first run on: each run
-    // costs two changes of directory and nothing more.
+    // Both directories are held open from the first run on: each run costs
+    // two changes of directory, and no name is looked up.
     InPrivateDirectory() {
-        static const std::string dir = make();
         static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        static const int dir = ::open(make().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         home_ = home;
-        if (home_ < 0 || ::chdir(dir.c_str()) != 0) finding("cannot enter the temporary directory");
+        if (home_ < 0 || dir < 0 || ::fchdir(dir) != 0) finding("cannot enter the temporary directory");
     }
     ~InPrivateDirectory() {
         if (::fchdir(home_) != 0) finding("cannot go back to the first directory");
@@ -277,7 +285,9 @@ void write_file(Load load, const uint8_t* data, std::size_t size) {
         f.fill(-1);
         return f;
     }();
+    static std::array<std::size_t, std::size(kLoadKeys)> sizes{};  // each file's size now
     int& fd = fds[static_cast<std::size_t>(load)];
+    std::size_t& was = sizes[static_cast<std::size_t>(load)];
     if (fd < 0) {
         const char* name = kLoadKeys[static_cast<std::size_t>(load)].file;
         fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -291,16 +301,18 @@ void write_file(Load load, const uint8_t* data, std::size_t size) {
                 if (!p.empty()) ::unlink(p.c_str());
         });
     }
-    // Cut to the new size after writing: a file cut to nothing is written
-    // out to the disk when it is next closed, as ext4 keeps a replaced file.
+    // Cut to the new size after writing, and only when it is shorter: a
+    // file cut to nothing is written out to the disk when it is next
+    // closed, as ext4 keeps a replaced file.
     if ((size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) ||
-        ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        (size < was && ::ftruncate(fd, static_cast<off_t>(size)) != 0))
         finding("cannot write the input");
+    was = size;
 }
 
 // The input as the load's file while `work` runs.
 template <class Work>
-Screen with_file(Load load, const uint8_t* data, std::size_t size, Work&& work) {
+decltype(auto) with_file(Load load, const uint8_t* data, std::size_t size, Work&& work) {
     InPrivateDirectory here;
     write_file(load, data, size);
     return work();
@@ -324,10 +336,10 @@ const Forbidden& forbidden_bits(Load load) {
 }
 
 // Whether any forbidden bit differs between the two screens: a word at a
-// time, over arrays whose bounds the loop keeps, so without the address
-// checks that would stop the compiler doing several words at once.
-__attribute__((no_sanitize("address"))) bool stray_change(const Screen& before, const Screen& after,
-                                                          const Forbidden& forbidden) {
+// time, over arrays whose bounds the loop keeps, so without the address and
+// pointer checks that would stop the compiler doing several words at once.
+__attribute__((no_sanitize("address", "undefined"))) bool stray_change(const Screen& before, const Screen& after,
+                                                                       const Forbidden& forbidden) {
     const uint8_t* was = before.memory.data();
     const uint8_t* is = after.memory.data();
     const uint8_t* kept = forbidden.data();
@@ -363,10 +375,15 @@ KeptMachine& kept_machine() {
     return machine;
 }
 
+// The screen after the load on the kept machine, held until its next run.
+const Screen& kept_screen_after_load(Load load, const uint8_t* data, std::size_t size) {
+    return with_file(load, data, size, [&]() -> const Screen& { return kept_machine().run(load_keys(load)); });
+}
+
 }  // namespace
 
 Screen screen_after_load(Load load, const uint8_t* data, std::size_t size) {
-    return with_file(load, data, size, [&] { return kept_machine().run(load_keys(load)); });
+    return kept_screen_after_load(load, data, size);
 }
 
 Screen screen_after_load_from_boot(Load load, const uint8_t* data, std::size_t size) {
@@ -380,7 +397,7 @@ void check_load(Load load, const uint8_t* data, std::size_t size) {
         InPrivateDirectory here;
         return run(parse(std::string(kPicture) + kAfter));
     }();
-    const Screen after = screen_after_load(load, data, size);
+    const Screen& after = kept_screen_after_load(load, data, size);
 
     if (after.mode != platform::VideoMode::Graphics320x200) finding("the load left the graphics screen");
     if (after.palette != before.palette) finding("the load changed the palette");
