@@ -531,6 +531,7 @@ var Module = (function () {
       diskLoaded = shared.load().then(kept => {
         if (kept) sharedDisk = shared;
         else say('The browser keeps no storage for this page: files last only until it is closed.');
+        Module._mosaiko_disk_read_in();
         diskLoading = false;
       });
     },
