@@ -1,5 +1,7 @@
 // The page's speed in headless Chromium and Firefox ESR: load to first frame on a first visit and on a reload
-// answered by the service worker, keystroke to frame, a zip of many pictures put on the disk, and the size of the page's files, plain and gzipped. Each
+// answered by the service worker, keystroke to frame, a key to every section drawn with all of them open (on a small
+// disk and on one of a thousand pictures), a zip of many pictures put on the disk, and the size of the page's files,
+// plain and gzipped. Each
 // figure prints its goal and whether it was MET or MISSED; the exit status is 1 when any was missed.
 // Without MOSAIKO_BROWSER it runs itself once for each browser.
 import { spawnSync } from 'node:child_process';
@@ -17,8 +19,8 @@ const IDLE_MS = 2000;
 const IDLE_SETTLE_MS = 500;
 // Medians, in milliseconds, for each browser.
 const GOALS = {
-  chromium: { firstVisitMs: 100, reloadMs: 60, keyToFrameMs: 16 },
-  firefox: { firstVisitMs: 200, reloadMs: 120, keyToFrameMs: 16 },
+  chromium: { firstVisitMs: 100, reloadMs: 60, keyToFrameMs: 16, keyToDrawnMs: 5 },
+  firefox: { firstVisitMs: 200, reloadMs: 120, keyToFrameMs: 16, keyToDrawnMs: 5 },
 };
 const ZIP_PICTURES = 1000;
 const ZIP_GOAL_MS = 1000;
@@ -32,6 +34,37 @@ function summary(values) {
 }
 
 function verdict(met) { return met ? 'MET' : 'MISSED'; }
+
+// Keys that change the display, each one's cells in another colour: paint a
+// cell, move on, paint again.
+function paintingKeys(count) {
+  const keys = [];
+  for (let i = 0; i < count / 2; ++i) keys.push('123456789ABCDEF0'[i % 16], '<Right>');
+  return keys.join('');
+}
+
+// With every section of the page open (the details, the onion skin, the
+// animation): from each key pressed to the page having drawn all it changed.
+async function keysWithSectionsOpen(page, typeScript, name, goalMs) {
+  await page.evaluate(() => {
+    for (const details of document.querySelectorAll('details')) details.open = true;
+    for (const id of ['onion', 'animate']) {
+      const box = document.getElementById(id);
+      box.checked = true;
+      box.dispatchEvent(new Event('change'));
+    }
+    window.mosaiko.timings.keyToDrawn.length = 0;
+  });
+  await typeScript(page, paintingKeys(KEYSTROKES));
+  const met = report(name, summary(await page.evaluate(() => window.mosaiko.timings.keyToDrawn)), goalMs);
+  // The animation stops again, so the page is idle while it waits.
+  await page.evaluate(() => {
+    const box = document.getElementById('animate');
+    box.checked = false;
+    box.dispatchEvent(new Event('change'));
+  });
+  return met;
+}
 
 function report(name, s, target) {
   const met = s.median < target;
@@ -91,13 +124,15 @@ async function measure(browserName) {
     }
     ok = report(`${browserName}: reload, first frame`, summary(reloads), goals.reloadMs) && ok;
 
-    // Every key changes the display: paint a cell, move on, paint again.
+    // Every key changes the display.
     await page.evaluate(() => { window.mosaiko.timings.keyToFrame.length = 0; });
-    const keys = [];
-    for (let i = 0; i < KEYSTROKES / 2; ++i) keys.push('123456789ABCDEF0'[i % 16], '<Right>');
-    await typeScript(page, keys.join(''));
+    await typeScript(page, paintingKeys(KEYSTROKES));
     const keyToFrame = await page.evaluate(() => window.mosaiko.timings.keyToFrame);
     ok = report(`${browserName}: keystroke to frame`, summary(keyToFrame), goals.keyToFrameMs) && ok;
+
+    // The picture one of a run of frames on the disk, every section open.
+    await typeScript(page, '<Alt-B>1<Alt-R>walk01<Enter><Right>2<Alt-R>walk02<Enter><Right>3<Alt-R>walk03<Enter>');
+    ok = await keysWithSectionsOpen(page, typeScript, `${browserName}: key, all sections drawn`, goals.keyToDrawnMs) && ok;
 
     // The program waits for a key: no script should run. Measured once the
     // browser has finished with the last frame; only Chromium tells.
@@ -121,6 +156,7 @@ async function measure(browserName) {
     await typeScript(page, '<Alt-B><Right>5<Down>A<Alt-R>seed<Enter>');
     const zipMs = await page.evaluate(async count => {
       const seed = Module.FS.readFile('/disk/seed.GRA');
+      await window.mosaikoStorage.zipLibrary();
       const zip = new JSZip();
       for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
       const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');
@@ -135,6 +171,10 @@ async function measure(browserName) {
     console.log(`${`${browserName}: zip of ${ZIP_PICTURES} pictures`.padEnd(36)} ${zipMs.toFixed(1)} ms  ` +
       `goal: under ${ZIP_GOAL_MS} ms (${verdict(zipMet)})`);
     ok = zipMet && ok;
+
+    // The same on the disk the zip filled.
+    ok = await keysWithSectionsOpen(page, typeScript, `${browserName}: the same, ${ZIP_PICTURES + 4} files`,
+      goals.keyToDrawnMs) && ok;
   } finally {
     await launched.close();
     for (const server of servers) server.stop();

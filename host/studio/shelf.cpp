@@ -2,6 +2,8 @@
 #include "host/studio/shelf.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/studio/sprite_palette.h"
 
@@ -17,22 +19,29 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
+        if (!is_picture_name(name)) continue;
+        // One look at the file gives its kind, size and time.
+        fs::directory_entry entry = *it;
         std::error_code kind;
-        if (!is_picture_name(name) || !it->is_regular_file(kind)) continue;
+        entry.refresh(kind);
+        if (kind || !entry.is_regular_file(kind)) continue;
         ShelfItem item;
         item.name = name;
         item.format = convert::format_of_path(name);
-        item.size = it->file_size(kind);
-        item.modified = it->last_write_time(kind);
+        item.size = entry.file_size(kind);
+        item.modified = entry.last_write_time(kind);
         item.untypable = untypable_reason(name);
         listed.push_back(std::move(item));
     }
     std::sort(listed.begin(), listed.end(),
               [](const ShelfItem& a, const ShelfItem& b) { return name_less(a.name, b.name); });
     bool changed = listed.size() != items_.size();
+    std::unordered_map<std::string_view, const ShelfItem*> before;
+    for (const ShelfItem& old : items_) before.emplace(old.name, &old);
     for (ShelfItem& item : listed) {
-        auto old = std::find_if(items_.begin(), items_.end(), [&](const ShelfItem& o) { return o.name == item.name; });
-        if (old != items_.end() && !old->unread && old->size == item.size && old->modified == item.modified) {
+        auto found = before.find(item.name);
+        const ShelfItem* old = found != before.end() ? found->second : nullptr;
+        if (old != nullptr && !old->unread && old->size == item.size && old->modified == item.modified) {
             item.reading = old->reading;
             continue;
         }

@@ -7,7 +7,6 @@ if(NOT EXISTS "${MOSAIKO_CONVERTER}")
   message(FATAL_ERROR "The page's icons need the desktop's converter: -DMOSAIKO_CONVERTER=path/to/mosaiko "
     "(scripts/build-web.sh builds one)")
 endif()
-find_program(MOSAIKO_ESBUILD esbuild REQUIRED)
 find_path(MOSAIKO_JSZIP_DIR lib/index.js PATHS /usr/share/nodejs/jszip NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # The sizes browsers want of an installed app's icon, each a whole multiple
@@ -32,14 +31,15 @@ list(APPEND PAGE_FILES mosaiko.webmanifest)
 
 # JSZip and what it needs from Debian's Node.js modules, as one script that
 # defines JSZip and ZipInflate (zip_library.js). Its streams are Node.js's,
-# which the page has no use for.
+# which the page has no use for, nor for its Promise for old browsers.
 set(jszip ${MOSAIKO_WEB_OUTPUT}/jszip.js)
 add_custom_command(OUTPUT ${jszip}
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
     ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js --bundle --minify --platform=browser --format=iife
     --alias:jszip=${MOSAIKO_JSZIP_DIR}/lib/index.js --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
-    --log-level=warning --outfile=${jszip}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js VERBATIM)
+    --alias:lie=${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js --log-level=warning --outfile=${jszip}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js VERBATIM)
 list(APPEND PAGE_OUTPUTS ${jszip})
 list(APPEND PAGE_FILES jszip.js)
 

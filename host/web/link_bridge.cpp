@@ -2,8 +2,8 @@
 // its address carries one: read by the same decoder as `mosaiko LINK`, each
 // picture checked by the converter's reader with the program's machine set
 // aside, and the pictures written under the same free names. The page calls
-// it outside the program (Module.pageCalling, as the shelf's file actions),
-// then brings the storage in step and types the first file's load keys.
+// it while the program sleeps (as the shelf's file actions), then brings the
+// storage in step and types the first file's load keys.
 // The other way, the picture or the animation preview's frames become a
 // link's fragment, each frame as `mosaiko convert --link` writes it.
 #include <emscripten.h>

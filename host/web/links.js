@@ -21,16 +21,6 @@
   const sentence = words => words.charAt(0).toUpperCase() + words.slice(1) + '.';
   const named = names => names.join(', ');
 
-  // A host call that writes files: its writes are not the program's.
-  function outsideProgram(call) {
-    M().pageCalling = true;
-    try {
-      return call();
-    } finally {
-      M().pageCalling = false;
-    }
-  }
-
   const isLink = fragment => fragment.split('&').some(part => LINK_PART.test(part));
 
   // Resolves once the program waits at its command loop for the first time
@@ -47,8 +37,7 @@
   // chosen as the disk's sprite palette once the disk is stored. Gives what
   // to say and the file written (null when none was).
   function applyLinkPalette(colours) {
-    const answer = JSON.parse(outsideProgram(() =>
-      withStrings([colours.join('')], hex => text(M()._mosaiko_link_palette_file(hex)))));
+    const answer = JSON.parse(withStrings([colours.join('')], hex => text(M()._mosaiko_link_palette_file(hex))));
     if (answer.error) return { said: sentence(answer.error), file: null };
     return { said: `The link's sprite palette is on the disk as ${answer.file}.`, file: answer.file };
   }
@@ -68,13 +57,13 @@
   async function open(fragment) {
     await programWaits();
     await window.mosaikoShelf.settled();
-    const answer = JSON.parse(outsideProgram(() => withStrings([fragment], f => text(M()._mosaiko_open_link(f)))));
+    const answer = JSON.parse(withStrings([fragment], f => text(M()._mosaiko_open_link(f))));
     if (answer.error) return say(sentence(answer.error));
     const written = [...answer.files];
     const palette = answer.palette ? applyLinkPalette(coloursOf(answer.palette)) : null;
     if (palette?.file) written.push(palette.file);
     if (!(await window.mosaiko.disk.changed())) {
-      outsideProgram(() => written.forEach(name => M().FS.unlink(name)));
+      written.forEach(name => M().FS.unlink(name));
       await window.mosaiko.disk.changed();
       return say('The link was not opened: the browser\'s storage is full.');
     }

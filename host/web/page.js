@@ -34,16 +34,24 @@ var Module = (function () {
   let wakeProgram = null;    // ends the program's wait for input
   let settledWaiters = [];   // wait for the program to have taken every input
   let inputAt = null;
+  let keyAt = null;          // when the key the program now takes was pressed
   let shownFiles = '';
+  let diskWrites = 0;        // the file system's changes so far, of any file
+  let listedWrites = -1;     // as many as there were when the disk was last listed
   let fileUrls = [];
   let syncing = Promise.resolve(true);
   let sharedDisk = null;     // the disk in the browser's storage, shared with the page's other tabs
+  let diskLoaded = null;     // settles once the stored disk is read in
+  let diskLoading = false;   // the stored disk is being read in: the program is not yet waiting
+  let inputWhileLoading = false;
   let programIdle = false;   // the program waits for input (or has ended): the disk may change under it
   let screenshots = 0;
   let copiedText = null;     // what this page last put on the system clipboard
   let pasting = null;        // a paste still reading the clipboard; keys wait behind it
   let copying = Promise.resolve();  // the last copy's writing to the clipboard
-  const timings = { firstFrame: null, keyToFrame: [] };
+  // keyToFrame: from an input handed over to its frame shown; keyToDrawn: from
+  // a key pressed to the page having drawn all it changed, every section too.
+  const timings = { firstFrame: null, keyToFrame: [], keyToDrawn: [] };
 
   function say(text) { statusLine.textContent = text; }
 
@@ -99,7 +107,10 @@ var Module = (function () {
 
   // The host has an input for the program: it stops waiting.
   function wake() {
-    if (!wakeProgram) return;
+    if (!wakeProgram) {
+      if (diskLoading) inputWhileLoading = true;  // taken once the program waits
+      return;
+    }
     inputAt = performance.now();
     const resume = wakeProgram;
     wakeProgram = null;
@@ -115,8 +126,12 @@ var Module = (function () {
   // Keys the PC had go to the program and not to the browser; with Meta
   // (Command) held they are the browser's and the system's.
   function giveKey(key, code, mods) {
+    const pressed = performance.now();
     const taken = withStrings([key, code], (k, c) => Module._mosaiko_key(k, c, mods));
-    if (taken) wake();
+    if (taken) {
+      keyAt = pressed;
+      wake();
+    }
     return taken;
   }
 
@@ -325,9 +340,25 @@ var Module = (function () {
   }
   for (const type of ['pointerdown', 'click', 'contextmenu']) fileList.addEventListener(type, armLink, true);
 
+  // Every call of emscripten's file system that changes a file or a folder
+  // is counted: the disk is listed again only after one.
+  const CHANGING_CALLS = ['write', 'mknod', 'mkdir', 'symlink', 'rename', 'rmdir', 'unlink', 'truncate', 'ftruncate',
+    'utime', 'chmod', 'fchmod', 'chown', 'fchown'];
+  function countChanges(FS) {
+    for (const name of CHANGING_CALLS) {
+      const call = FS[name];
+      FS[name] = function (...args) {
+        ++diskWrites;
+        return call.apply(this, args);
+      };
+    }
+  }
+
   // Shows the disk as it is now; `byProgram` when the command the program
   // just ran changed it. Gives whether it changed since it was last shown.
   function showDisk(byProgram) {
+    if (diskWrites === listedWrites) return false;
+    listedWrites = diskWrites;
     const files = diskFiles();
     const signature = JSON.stringify(files);
     if (signature === shownFiles) return false;
@@ -384,13 +415,11 @@ var Module = (function () {
     const old = replace && FS.analyzePath(target).exists ? FS.readFile(target) : null;
     const at = Module._malloc(Math.max(bytes.length, 1));
     let result;
-    Module.pageCalling = true;
     try {
       Module.HEAPU8.set(bytes, at);
       result = JSON.parse(withStrings([file.name],
         p => Module.UTF8ToString(Module._mosaiko_arrive(p, at, bytes.length, replace ? 1 : 0))));
     } finally {
-      Module.pageCalling = false;
       Module._free(at);
     }
     if (!result.done) return { text: result.say };
@@ -408,6 +437,7 @@ var Module = (function () {
   // writing; when the storage refuses it, none of them stays.
   async function uploadAll(files) {
     if (!diskPath) return;
+    await diskLoaded;
     const reports = [];
     // The studio core says which PNGs are painted in rather than put on the disk.
     if (window.mosaikoShelf) files = await window.mosaikoShelf.paintPictures(files, reports);
@@ -486,29 +516,46 @@ var Module = (function () {
     // Reads the disk kept in the browser's storage into `path`, which is
     // mounted with emscripten's IndexedDB file system (`idbfs`), and keeps
     // it in step with the page's other tabs from then on.
-    async mountDisk(path, idbfs) {
+    // The program starts meanwhile and shows its first screen; it is handed
+    // no input until the disk is read in.
+    mountDisk(path, idbfs) {
       diskPath = path;
+      countChanges(Module.FS);
       const shared = window.mosaikoSharedDisk.create({
         FS: Module.FS, IDBFS: idbfs, folder: path, temporary: name => TEMPORARY.test(name),
         idle: () => programIdle, changed: changedElsewhere,
       });
-      if (await shared.load()) sharedDisk = shared;
-      else say('The browser keeps no storage for this page: files last only until it is closed.');
+      diskLoading = true;
+      diskLoaded = shared.load().then(kept => {
+        if (kept) sharedDisk = shared;
+        else say('The browser keeps no storage for this page: files last only until it is closed.');
+        Module._mosaiko_disk_read_in();
+        diskLoading = false;
+      });
     },
     // The program's fsync: the disk's changes go to the storage now.
     syncDisk: persist,
     show,
     notice: say,
     copied: copyToClipboard,
+    // The program waits for the page's sections and for input; until the
+    // stored disk is in, the page does not say it waits.
     waitForInput() {
+      if (diskLoading) return diskLoaded.then(() => page.waitForInput());
       diskChanged(true);
       document.dispatchEvent(new CustomEvent('mosaiko-waiting'));
+      if (keyAt !== null) timings.keyToDrawn.push(performance.now() - keyAt);
+      keyAt = null;
       const waits = new Promise(resolve => {
         wakeProgram = resolve;
         setState('waiting');
       });
       programIdle = true;
       if (sharedDisk) sharedDisk.programWaits();
+      if (inputWhileLoading) {
+        inputWhileLoading = false;
+        wake();
+      }
       return waits;
     },
     ended(status) {
@@ -563,6 +610,7 @@ var Module = (function () {
     // Resolves once the program has taken every input and waits for the
     // next (or has ended).
     async settled() {
+      await diskLoaded;
       while (pasting) await pasting;
       const state = document.body.dataset.state;
       if (!(state === 'ended' || (state === 'waiting' && wakeProgram)))
@@ -574,6 +622,9 @@ var Module = (function () {
   return {
     page,
     canvas,
+    // The program, compiling since the page began to load (index.html).
+    compiling: window.mosaikoCompiling,
+    onAbort: what => say(`Mosaiko could not start: ${what}`),
     onRuntimeInitialized() {
       say('Running.');
       makeToolButtons();

@@ -9,22 +9,26 @@ namespace {
 // The page's JavaScript, kept as it is written: clang-format reads it as C++.
 // clang-format off
 
-// The page reads the stored disk in and keeps it from then on. Without
-// storage (a private window may have none) the disk still works, in memory
-// only.
-EM_ASYNC_JS(void, mount_disk_js, (const char* path), {
+// The calls that give a promise are those the program sleeps in until it
+// settles (suspend.js lists them).
+
+// The page reads the stored disk in and keeps it from then on; the program
+// waits for what mountDisk gives (the page's own lets it start meanwhile).
+// Without storage (a private window may have none) the disk still works, in
+// memory only.
+EM_JS(void, mount_disk_js, (const char* path), {
     const dir = UTF8ToString(path);
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
-    await Module.page.mountDisk(dir, IDBFS);
+    return Module.page.mountDisk(dir, IDBFS);
 });
 
 EM_JS(void, show_js, (const uint8_t* rgba, int width, int height), {
     Module.page.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
-EM_ASYNC_JS(void, wait_for_input_js, (), {
-    await Module.page.waitForInput();
+EM_JS(void, wait_for_input_js, (), {
+    return Module.page.waitForInput();
 });
 
 EM_JS(void, notice_js, (const char* text), {
@@ -35,8 +39,8 @@ EM_JS(void, copied_js, (const char* text, const uint8_t* rgba, int width, int he
     Module.page.copied(UTF8ToString(text), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
 
-EM_ASYNC_JS(void, wait_for_restart_js, (int status), {
-    await Module.page.ended(status);
+EM_JS(void, wait_for_restart_js, (int status), {
+    return Module.page.ended(status);
 });
 // clang-format on
 

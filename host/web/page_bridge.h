@@ -6,7 +6,8 @@
 
 namespace host::web::page {
 
-// Reads the disk kept in the browser's storage into the directory `path`.
+// Reads the disk kept in the browser's storage into the directory `path`,
+// or (the page's own) starts to, handing the program no input until it is in.
 void mount_disk(const char* path);
 
 // Shows a picture of `width` x `height` pixels, 4 bytes (RGBA) each.

@@ -47,6 +47,11 @@ int use_tool(host::desk::Tool what) {
 
 extern "C" {
 
+// The stored disk is read in: the program started before it was, and what
+// its start took from the disk (the sprite palette it remembers) is taken
+// again.
+EMSCRIPTEN_KEEPALIVE void mosaiko_disk_read_in() { host::web::recall_page_sprite_palette(); }
+
 // The largest file the page takes onto its disk, as the desktop's studio reads.
 EMSCRIPTEN_KEEPALIVE int mosaiko_upload_limit() { return static_cast<int>(host::help::kMaxPictureFileBytes); }
 

@@ -25,7 +25,8 @@
   const questionName = el('shelf-question-name');
   const questionYes = el('shelf-question-yes');
 
-  let shownItems = null;  // the listing and the palette the shelf shows
+  let shownPalette = null;  // the palette the thumbnails are drawn in
+  let shownItems = new Map();  // each item shown, by name: its entry from the host and its element
   let namedAfter = -1;    // the loads and saves the Save-as field last named the picture after
   let working = Promise.resolve();  // the last action, with its question
 
@@ -47,17 +48,6 @@
   const withStrings = (strings, call) => window.mosaiko.withStrings(strings, call);
   // The studio's own words for a click that comes while it may not act.
   const busy = () => text(Module._mosaiko_studio_busy());
-
-  // A host call that writes files: its writes are not the program's, and
-  // the storage is brought in step after it (window.mosaiko.disk.changed).
-  function outsideProgram(call) {
-    Module.pageCalling = true;
-    try {
-      return call();
-    } finally {
-      Module.pageCalling = false;
-    }
-  }
 
   // --- Questions ---------------------------------------------------------
 
@@ -146,7 +136,8 @@
     // The core's question and its words for a no, as the window has them:
     // asked once the name is given.
     if (plan.question && !(await ask(plan.question))) return say(plan.declined);
-    const result = outsideProgram(() => hostFile(Module._mosaiko_file_op, op, name, to));
+    // Its writes are not the program's: the storage is brought in step after it.
+    const result = hostFile(Module._mosaiko_file_op, op, name, to);
     say(result.say);
     if (result.done) await window.mosaiko.disk.changed();
   });
@@ -199,35 +190,51 @@
     return li;
   }
 
-  // The host's shelf anew: the picture's label always, the items when they
-  // or the colours they show changed.
-  function refresh() {
+  // The picture's label always; the items when the disk changed, or the
+  // colours the thumbnails show. Only an item whose entry changed is made
+  // again.
+  function refresh(diskChanged) {
     if (!Module.calledRun) return;
-    const shelf = JSON.parse(text(Module._mosaiko_shelf()));
-    const picture = shelf.label;
+    const state = JSON.parse(text(Module._mosaiko_shelf_state()));
+    const picture = state.label;
     label.textContent = picture;
-    waitNote.hidden = shelf.ready;
+    waitNote.hidden = state.ready;
     // After every load, save and New the field names the picture again, not what was typed before.
-    if (shelf.save_as.files !== namedAfter) {
-      namedAfter = shelf.save_as.files;
-      saveAsName.value = shelf.save_as.name;
-      saveAsFormat.selectedIndex = shelf.save_as.format;
+    if (state.save_as.files !== namedAfter) {
+      namedAfter = state.save_as.files;
+      saveAsName.value = state.save_as.name;
+      saveAsFormat.selectedIndex = state.save_as.format;
       showSaveName();
     }
-    const items = JSON.stringify([shelf.palette, shelf.items]);
-    if (items !== shownItems) {
-      shownItems = items;
-      shelfList.replaceChildren(...shelf.items.map(item));
-      if (shelf.items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
-      showSaveName();
-    }
+    const palette = JSON.stringify([state.palette, state.sprite_palette]);
+    if (diskChanged || palette !== shownPalette) showItems(palette);
     // The picture's name is its file's name as the disk spells it: a name
     // differing only in case is another file.
     const current = picture.replace(/ \*$/, '');
     for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name === current);
   }
-  document.addEventListener('mosaiko-waiting', refresh);
-  document.addEventListener('mosaiko-disk', refresh);
+
+  function showItems(palette) {
+    const items = JSON.parse(text(Module._mosaiko_shelf()));
+    const colours = palette !== shownPalette;
+    shownPalette = palette;
+    const shown = new Map();
+    const elements = items.map((entry, index) => {
+      const key = JSON.stringify(entry);
+      const old = shownItems.get(entry.name);
+      const li = old && old.key === key && !colours ? old.li : item(entry, index);
+      shown.set(entry.name, { key, li });
+      return li;
+    });
+    const same = elements.length === shelfList.children.length && elements.every((li, k) => li === shelfList.children[k]);
+    shownItems = shown;
+    if (same) return;
+    shelfList.replaceChildren(...elements);
+    if (items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
+    showSaveName();
+  }
+  document.addEventListener('mosaiko-waiting', () => refresh(false));
+  document.addEventListener('mosaiko-disk', () => refresh(true));
 
   // --- Pictures dropped or chosen ------------------------------------------
 
@@ -272,7 +279,7 @@
     giveBackFocus();
     if (!Module.calledRun) return;
     const transparent = Number(exportTransparent.value);
-    const png = JSON.parse(text(outsideProgram(() => Module._mosaiko_export_png(Number(exportScale.value), transparent))));
+    const png = JSON.parse(text(Module._mosaiko_export_png(Number(exportScale.value), transparent)));
     if (png.size) {
       const at = Module._mosaiko_export_bytes();
       window.mosaiko.download(Module.HEAPU8.slice(at, at + png.size), png.name, 'image/png');
@@ -286,5 +293,5 @@
   // A file loaded as a click on its thumbnail loads it (a link's first picture).
   const load = name => act(PLAN.load, name);
 
-  window.mosaikoShelf = { paintPictures, refresh, settled, idle: () => running === 0, load };
+  window.mosaikoShelf = { paintPictures, refresh: () => refresh(true), settled, idle: () => running === 0, load };
 })();

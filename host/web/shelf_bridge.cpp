@@ -136,20 +136,12 @@ namespace json = host::web::json;
 
 extern "C" {
 
-// The shelf, read again, as JSON: the picture's label, whether the studio
-// may act now, the sixteen palette registers, and for each item its name,
-// whether it can be read, and why not (or, when it can, why its name cannot
-// be typed).
-EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
+// What the shelf shows of the picture, as JSON: its label, what the Save-as
+// field shows, whether the studio may act now, and what the thumbnails'
+// colours come of: the sixteen palette registers and a number that changes
+// with the sprite palette. The disk is not read for it.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     PageStudio& s = studio_now();
-    s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
-    s.shelf.refresh(host::web::shelf::kDisk);
-    std::vector<json::Value> items;
-    for (const studio::ShelfItem& item : s.shelf.items())
-        items.push_back(
-            json::object({{"name", json::string(item.name)},
-                          {"readable", json::boolean(item.reading.readable)},
-                          {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)}}));
     std::vector<json::Value> registers;
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
     // What the Save-as field shows after a load, a save or New: the
@@ -166,9 +158,27 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
                                                      {"files", json::number(picture.names_given())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
-                           {"sprite_palette", json::number(host::web::page_sprite_palette_version())},
-                           {"items", json::list(items)}})
+                           {"sprite_palette", json::number(host::web::page_sprite_palette_version())}})
                  .text;
+    return s.text.c_str();
+}
+
+// The shelf's items, read anew (only the files that changed are read), as a
+// JSON list: each item's name, whether it reads, why not (or why its name
+// cannot be typed), and a stamp that changes whenever its file does.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
+    PageStudio& s = studio_now();
+    s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
+    s.shelf.refresh(host::web::shelf::kDisk);
+    std::vector<json::Value> items;
+    for (const studio::ShelfItem& item : s.shelf.items())
+        items.push_back(json::object({{"name", json::string(item.name)},
+                                      {"readable", json::boolean(item.reading.readable)},
+                                      {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)},
+                                      {"stamp", json::string(std::to_string(item.size) + ":" +
+                                                             std::to_string(static_cast<long long>(
+                                                                 item.modified.time_since_epoch().count())))}}));
+    s.text = json::list(items).text;
     return s.text.c_str();
 }
 

@@ -10,6 +10,7 @@
   const uploadZipInput = document.getElementById('upload-zip-input');
   const ZIP_NAME = 'mosaiko-disk.zip';
   const ZIP = /\.zip$/i;
+  const ZIP_LIBRARY = 'jszip.js';
   // Folders in a zip, and what a Mac's archiver adds beside the files.
   const NOT_A_FILE = /(^|\/)(__MACOSX\/|\.DS_Store$)|\/$/;
 
@@ -98,6 +99,25 @@
     };
   }
 
+  // JSZip is read in the first time a zip is opened or made: its start
+  // (pako's tables) would otherwise hold up the page's first frame.
+  let zipLibraryRead = null;
+  function zipLibrary() {
+    if (!zipLibraryRead) {
+      zipLibraryRead = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = ZIP_LIBRARY;
+        script.onload = resolve;
+        script.onerror = () => {
+          zipLibraryRead = null;
+          reject(new Error('the zip library could not be read'));
+        };
+        document.head.append(script);
+      });
+    }
+    return zipLibraryRead;
+  }
+
   // The files of zips among `files` in their place (to be read when the
   // upload takes them); other files as they are.
   async function unpack(files) {
@@ -110,6 +130,7 @@
       }
       let zip;
       try {
+        await zipLibrary();
         zip = await JSZip.loadAsync(await file.arrayBuffer());
       } catch (err) {
         out.push(file);  // not a zip after all: a file like any other
@@ -125,6 +146,11 @@
   async function downloadAll() {
     const files = window.mosaiko.disk.files();
     if (files.length === 0) return window.mosaiko.disk.say('The disk is empty: there is nothing to download.');
+    try {
+      await zipLibrary();
+    } catch (err) {
+      return window.mosaiko.disk.say(`No zip: ${err.message}.`);
+    }
     const zip = new JSZip();
     for (const f of files) zip.file(f.name, f.bytes, { date: new Date(f.time), binary: true });
     const blob = await zip.generateAsync({ type: 'blob', compression: 'DEFLATE', mimeType: 'application/zip' });
@@ -144,6 +170,6 @@
     uploadZipInput.value = '';
   });
 
-  window.mosaikoStorage = { unpack, ZIP_NAME };
+  window.mosaikoStorage = { unpack, zipLibrary, ZIP_NAME };
   keepStorage();
 })();

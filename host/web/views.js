@@ -33,7 +33,7 @@
   const HISTORY_THUMB = 2;     // screen pixels a picture pixel in the history strip
   const HISTORY_SHOWN = 24;    // steps in the strip at once, around the current one
 
-  let shownVersion = 0;
+  let shownVersions = {};     // the host's numbers for the parts the sections last drew
   let started = performance.now();
   // The animation's clock, in seconds since it started; tests set their own.
   let clock = () => (performance.now() - started) / 1000;
@@ -48,13 +48,20 @@
 
   const withString = (s, call) => window.mosaiko.withStrings([s], call);
 
-  // `width` x `height` RGBA pixels of the program's memory onto a canvas.
+  // `width` x `height` RGBA pixels of the program's memory onto a canvas,
+  // unless it shows them already.
+  const painted = new WeakMap();
   function paint(canvas, pointer, width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
+    const now = new Uint8ClampedArray(M().HEAPU8.buffer, pointer, width * height * 4);
+    const shown = painted.get(canvas);
+    const sized = canvas.width === width && canvas.height === height;
+    if (sized && shown && shown.every((b, k) => b === now[k])) return;
+    if (!sized) {
       canvas.width = width;
       canvas.height = height;
     }
-    const pixels = new Uint8ClampedArray(M().HEAPU8.buffer, pointer, width * height * 4).slice();
+    const pixels = now.slice();
+    painted.set(canvas, pixels);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
   }
 
@@ -183,23 +190,12 @@
 
   // --- Exports ----------------------------------------------------------
 
-  // An export writes into the disk's export folder outside the program:
-  // its writes cannot wait for the storage (disk_sync.js).
-  function outsideProgram(call) {
-    M().pageCalling = true;
-    try {
-      return call();
-    } finally {
-      M().pageCalling = false;
-    }
-  }
-
   function exportSettings() {
     return [Number(exportScale.value), Number(exportTransparent.value), fps()];
   }
 
   function exportSheet() {
-    const name = outsideProgram(() => M()._mosaiko_views_export_sheet(...exportSettings()));
+    const name = M()._mosaiko_views_export_sheet(...exportSettings());
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const { sheet: sheetPath, map: mapPath } = json(M()._mosaiko_views_export_paths());
@@ -210,7 +206,7 @@
   }
 
   function exportGif() {
-    const name = outsideProgram(() => M()._mosaiko_views_export_gif(...exportSettings()));
+    const name = M()._mosaiko_views_export_gif(...exportSettings());
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
     const gifPath = json(M()._mosaiko_views_export_paths()).gif;
@@ -220,17 +216,27 @@
 
   // --- Palette ----------------------------------------------------------
 
+  // Only the registers whose value changed are written again.
   function drawRegisters() {
-    registerList.replaceChildren(...json(M()._mosaiko_views_registers()).map(({ number, value, colour }) => {
-      const item = document.createElement('li');
+    const registers = json(M()._mosaiko_views_registers());
+    if (registerList.children.length !== registers.length) {
+      registerList.replaceChildren(...registers.map(() => {
+        const item = document.createElement('li');
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        item.append(swatch, '');
+        return item;
+      }));
+    }
+    registers.forEach(({ number, value, colour }, k) => {
+      const item = registerList.children[k];
+      if (item.dataset.value === String(value) && item.dataset.colour === colour) return;
       item.dataset.value = value;
+      item.dataset.colour = colour;
       item.title = `colour ${number} shows value ${value} (${colour})`;
-      const swatch = document.createElement('span');
-      swatch.className = 'swatch';
-      swatch.style.background = colour;
-      item.append(swatch, `${number}: ${value}`);
-      return item;
-    }));
+      item.firstChild.style.background = colour;
+      item.lastChild.textContent = `${number}: ${value}`;
+    });
   }
 
   async function loadPalette(file) {
@@ -269,50 +275,61 @@
   // --- History ----------------------------------------------------------
 
   // Newest first, the step the history stands at marked; of a long
-  // history the steps around the current one.
+  // history the steps around the current one. Each step keeps its button
+  // while it is shown, and its thumbnail is painted only when it changed.
+  function historyButton(n) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.step = n;
+    const thumb = document.createElement('canvas');
+    thumb.style.width = thumb.style.height = `${SIDE * HISTORY_THUMB}px`;
+    button.append(thumb);
+    button.addEventListener('click', () => {
+      screen.focus();
+      if (M()._mosaiko_views_history_go(n)) window.mosaiko.wake();
+    });
+    item.append(button);
+    return item;
+  }
+
   function drawHistory() {
     const steps = M()._mosaiko_views_history_steps();
     const current = M()._mosaiko_views_history_current();
     historyText.textContent = `${current} undo, ${steps - 1 - current} redo`;
     const newest = Math.min(steps - 1, Math.max(HISTORY_SHOWN - 1, current + HISTORY_SHOWN / 2));
+    const kept = new Map([...historyStrip.children].map(item => [Number(item.firstChild.dataset.step), item]));
     const items = [];
     for (let n = newest; n >= 0 && n > newest - HISTORY_SHOWN; --n) {
-      const item = document.createElement('li');
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.step = n;
+      const item = kept.get(n) || historyButton(n);
+      const button = item.firstChild;
       button.title = `step ${n}` + (n === current ? ' (now)' : '');
       button.setAttribute('aria-label', `Go to undo step ${n}` + (n === current ? ' (the current one)' : ''));
       if (n === current) button.setAttribute('aria-current', 'step');
-      const thumb = document.createElement('canvas');
-      paint(thumb, M()._mosaiko_views_history_step(n), SIDE, SIDE);
-      thumb.style.width = thumb.style.height = `${SIDE * HISTORY_THUMB}px`;
-      button.append(thumb);
-      button.addEventListener('click', () => {
-        screen.focus();
-        if (M()._mosaiko_views_history_go(n)) window.mosaiko.wake();
-      });
-      item.append(button);
+      else button.removeAttribute('aria-current');
+      paint(button.firstChild, M()._mosaiko_views_history_step(n), SIDE, SIDE);
       items.push(item);
     }
-    historyStrip.replaceChildren(...items);
+    if (items.length !== historyStrip.children.length || items.some((item, k) => item !== historyStrip.children[k]))
+      historyStrip.replaceChildren(...items);
   }
 
   // --- Keeping up with the program ---------------------------------------
 
   // The shelf is read, and the machine with it, only while the program
-  // waits for input (`waiting`: it is about to).
+  // waits for input (`waiting`: it is about to). Each section is drawn again
+  // only when a part it shows changed.
   function refresh(waiting = document.body.dataset.state === 'waiting') {
     if (!M().calledRun || !waiting) return;
-    const version = M()._mosaiko_views_version();
-    if (version === shownVersion) return;
-    shownVersion = version;
-    listSequences();
-    drawTiled();
-    drawAnimation();
-    drawOnion();
-    drawRegisters();
-    drawHistory();
+    const versions = json(M()._mosaiko_views_versions());
+    const changed = (...parts) => parts.some(part => versions[part] !== shownVersions[part]);
+    if (changed('frames')) listSequences();
+    if (changed('picture', 'registers')) drawTiled();
+    if (changed('picture', 'registers', 'frames')) drawAnimation();
+    if (changed('registers', 'frames', 'grid')) drawOnion();
+    if (changed('registers')) drawRegisters();
+    if (changed('history', 'registers')) drawHistory();
+    shownVersions = versions;
   }
 
   let settingsApplied = false;
@@ -346,7 +363,7 @@
   // These files, ticked in this order, played at `speed` frames a second
   // (as near as the preview goes; 0 keeps its speed).
   function playFrames(names, speed) {
-    M()._mosaiko_views_version();  // the shelf reads the disk as it is now, the new files on it
+    M()._mosaiko_views_versions();  // the shelf reads the disk as it is now, the new files on it
     ticked = [...names];
     listed = null;
     listSequences();

@@ -41,16 +41,31 @@ using studio::Sprite;
 constexpr int kDisplayWidth = platform::kGraphicsWidth, kDisplayHeight = platform::kGraphicsHeight;
 constexpr const char* kPalettePath = "/tmp/mosaiko-palette";
 
+// What the sections show, each part with a number that changes whenever it
+// may have, so that the page redraws only the sections a change reaches.
+enum Part : std::size_t {
+    kPicture,    // the picture's pixels
+    kRegisters,  // the palette registers, whose colours every section shows
+    kHistory,    // the undo history's steps and the one it stands at
+    kFrames,     // the disk's pictures, the frames chosen, and the picture's name
+    kGrid,       // whether the display shows the grid (the onion skin's ground)
+    kParts
+};
+
 struct Views {
     studio::Shelf shelf;
     bool shelf_stale = true;
     studio::HistoryStrip history;
     Sprite picture{};
     platform::PaletteRegisters registers = platform::default_palette();
-    std::vector<std::string> chosen;  // the frames the user picked; when empty, the picture's own run
-    unsigned version = 1;             // changes whenever anything the sections show may have changed
-    bool grid_shown = false;          // the display shows the editing screen's grid (the onion skin's ground)
-    unsigned palette_version = 0;     // the sprite palette's, as last shown
+    std::vector<std::string> chosen;  // the frames the user picked; empty: the picture's own run
+    std::array<unsigned, kParts> versions{1, 1, 1, 1, 1};
+    bool grid_shown = false;
+    unsigned palette_version = 0;  // the sprite palette's, as last shown
+    void changed(Part part) { ++versions[part]; }
+    void all_changed() {
+        for (unsigned& v : versions) ++v;
+    }
 };
 
 Views& views() {
@@ -65,10 +80,10 @@ void read_disk_if_changed(Views& v) {
         v.palette_version = host::web::page_sprite_palette_version();
         v.shelf.set_colours(host::studio::file_colours(host::web::page_sprite_palette()));
         v.shelf_stale = true;
-        ++v.version;
+        v.all_changed();  // every section shows sprites in its colours
     }
     if (!v.shelf_stale) return;
-    if (v.shelf.refresh(".")) ++v.version;
+    if (v.shelf.refresh(".")) v.changed(kFrames);
     v.shelf_stale = false;
 }
 
@@ -161,7 +176,7 @@ void restart() {
     Views& v = views();
     v.history = studio::HistoryStrip{};
     v.registers = platform::default_palette();
-    ++v.version;
+    v.all_changed();
 }
 
 void at_command(const desk::Desk& desk) {
@@ -172,10 +187,12 @@ void at_command(const desk::Desk& desk) {
     std::size_t steps = v.history.steps().size(), current = v.history.current();
     host::web::page_picture().at_command_loop(now);
     v.history.observe(desk.history().undo_steps(), desk.history().redo_steps(), now);
-    if (now.pixels != v.picture.pixels || label != host::web::page_picture().label() ||
-        v.registers != platform::display().palette || steps != v.history.steps().size() ||
-        current != v.history.current())
-        ++v.version;
+    if (now.pixels != v.picture.pixels) v.changed(kPicture);
+    if (label != host::web::page_picture().label()) v.changed(kFrames);
+    if (v.registers != platform::display().palette) v.changed(kRegisters);
+    // A step of the strip may change in place (the current one, after an undo and a new change).
+    if (steps != v.history.steps().size() || current != v.history.current() || now.pixels != v.picture.pixels)
+        v.changed(kHistory);
     v.picture = now;
     v.registers = platform::display().palette;
 }
@@ -183,7 +200,7 @@ void at_command(const desk::Desk& desk) {
 void file_closed() {
     Views& v = views();
     v.shelf_stale = true;
-    ++v.version;
+    v.changed(kFrames);
 }
 
 convert::Sprite picture() { return views().picture; }
@@ -208,17 +225,27 @@ extern "C" {
 // The disk changed: the shelf is read again when the sections next look.
 EMSCRIPTEN_KEEPALIVE void mosaiko_views_disk_changed() { views().shelf_stale = true; }
 
-// A number that changes whenever anything the sections show may have changed: the
-// picture, the registers, the history, the disk, or the screen the display
-// shows (at a prompt of the text screen the onion skin has no grid to lie on).
-EMSCRIPTEN_KEEPALIVE unsigned mosaiko_views_version() {
+// For each part of what the sections show, a number that changes whenever
+// it may have, as JSON: {"picture": 3, "registers": 1, "history": 3,
+// "frames": 2, "grid": 2}.
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_versions() {
+    using views_detail::kFrames, views_detail::kGrid, views_detail::kHistory, views_detail::kPicture,
+        views_detail::kRegisters;
+    static std::string text;
     Views& v = views();
     if (views_detail::grid_shown() != v.grid_shown) {
         v.grid_shown = !v.grid_shown;
-        ++v.version;
+        v.changed(kGrid);
     }
     views_detail::read_disk_if_changed(v);
-    return v.version;
+    auto number = [&](views_detail::Part part) { return json::number(static_cast<long long>(v.versions[part])); };
+    text = json::object({{"picture", number(kPicture)},
+                         {"registers", number(kRegisters)},
+                         {"history", number(kHistory)},
+                         {"frames", number(kFrames)},
+                         {"grid", number(kGrid)}})
+               .text;
+    return text.c_str();
 }
 
 // The limits of the sections' settings and their defaults, as JSON:
@@ -279,11 +306,11 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_views_pictures() {
 // clear; none given: the run the picture being edited belongs to.
 EMSCRIPTEN_KEEPALIVE void mosaiko_views_use_clear() {
     views().chosen.clear();
-    ++views().version;
+    views().changed(views_detail::kFrames);
 }
 EMSCRIPTEN_KEEPALIVE void mosaiko_views_use(const char* name) {
     views().chosen.emplace_back(name);
-    ++views().version;
+    views().changed(views_detail::kFrames);
 }
 
 // The names of the frames the animation shows, as a JSON list.

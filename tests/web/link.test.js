@@ -32,11 +32,9 @@ async function desktopLink() {
 async function openLink(fragment) {
   return JSON.parse(await page.evaluate(text => {
     const top = Module.stackSave();
-    Module.pageCalling = true;
     try {
       return Module.UTF8ToString(Module._mosaiko_open_link(Module.allocateUTF8OnStack(text)));
     } finally {
-      Module.pageCalling = false;
       Module.stackRestore(top);
     }
   }, fragment));

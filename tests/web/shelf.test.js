@@ -357,6 +357,7 @@ describe('a dropped file', () => {
     const dir = await desktopDir(SHIP);
     await run(DESKTOP, ['convert', '--scale', '2', join(dir, 'ship.GRA'), join(dir, 'art.png')]);
     await page.evaluate(async base64 => {
+      await window.mosaikoStorage.zipLibrary();
       const zip = new JSZip();
       zip.file('art.png', Uint8Array.from(atob(base64), c => c.charCodeAt(0)));
       await window.mosaiko.disk.upload([new File([await zip.generateAsync({ type: 'blob' })], 'art.zip')]);
@@ -437,4 +438,23 @@ describe('the PNG export', () => {
       assert.ok(a.rgba.equals(b.rgba), 'the same pixels and alpha');
     });
   }
+});
+
+describe('redrawing', () => {
+  test('a key that saves nothing keeps every item, and a save makes again the item of its file alone', async () => {
+    await typeScript(page, '<Alt-B>1<Alt-R>keep<Enter><Alt-B>2<Alt-R>redo<Enter>');
+    await settled();
+    await page.$$eval('#shelf li[data-name]', items => items.forEach(li => { li.dataset.seen = 'yes'; }));
+    const madeAgain = () => page.$$eval('#shelf li[data-name]', items => items.filter(li => !li.dataset.seen)
+      .map(li => li.dataset.name));
+    await typeScript(page, '<Right>3<Right>4');
+    await settled();
+    assert.deepEqual(await madeAgain(), []);
+    // A file's time on the disk counts whole seconds: the save comes in another.
+    await new Promise(resolve => setTimeout(resolve, 1100));
+    await typeScript(page, '<Alt-R>redo<Enter>y');
+    await settled();
+    assert.deepEqual(await madeAgain(), ['redo.GRA']);
+    assert.deepEqual(await thumbnail('redo.GRA'), await gridColours());
+  });
 });

@@ -374,5 +374,31 @@ describe('the history', () => {
     assert.ok(await page.$eval(`#history button[data-step="${oldest}"]`, b => b.hasAttribute('aria-current')));
     assert.equal(await page.$eval('#history-text', p => p.textContent), `${oldest} undo, ${all - 1 - oldest} redo`);
   });
+
+  test('a new step paints its own thumbnail alone: the steps before keep their buttons and pictures', async () => {
+    await typeScript(page, '5<right>');
+    await page.evaluate(() => {
+      window.historyPaints = 0;
+      window.keptPut = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.parentElement?.matches('#history button, button[data-step]')) ++window.historyPaints;
+        return window.keptPut.apply(this, args);
+      };
+      for (const button of document.querySelectorAll('#history button')) button.dataset.seen = 'yes';
+    });
+    await typeScript(page, '6');
+    const { paints, fresh, newest } = await page.evaluate(() => {
+      CanvasRenderingContext2D.prototype.putImageData = window.keptPut;
+      const buttons = [...document.querySelectorAll('#history button')];
+      return {
+        paints: window.historyPaints,
+        fresh: buttons.filter(b => !b.dataset.seen).map(b => Number(b.dataset.step)),
+        newest: window.Module._mosaiko_views_history_steps() - 1,
+      };
+    });
+    assert.deepEqual(fresh, [newest], 'only the new step has a new button');
+    assert.equal(paints, 1);
+    assert.ok(await page.$eval(`#history button[data-step="${newest}"]`, b => b.hasAttribute('aria-current')));
+  });
 });
 
