@@ -38,14 +38,7 @@
     bar.append(...buttons);
   }
 
-  // The overlay lies exactly over the display's box, as the onion skin's does.
-  function placeOverlay() {
-    overlay.style.left = `${screen.offsetLeft}px`;
-    overlay.style.top = `${screen.offsetTop}px`;
-    overlay.style.width = screen.style.width;
-    overlay.style.height = screen.style.height;
-  }
-  new ResizeObserver(placeOverlay).observe(screen);
+  const placeOverlay = () => window.mosaikoOverlay.follow(overlay);
 
   function drawMark({ x, y, w, h }) {
     const context = overlay.getContext('2d');

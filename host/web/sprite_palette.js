@@ -7,7 +7,6 @@
 
 (function () {
   const $ = id => document.getElementById(id);
-  const screen = $('screen');
   const overlay = $('game-overlay');
   const choice = $('sprite-palette');
   const gameBox = $('game-colours');
@@ -76,13 +75,7 @@
     placeOverlay();
   }
 
-  function placeOverlay() {
-    overlay.style.left = `${screen.offsetLeft}px`;
-    overlay.style.top = `${screen.offsetTop}px`;
-    overlay.style.width = screen.style.width;
-    overlay.style.height = screen.style.height;
-  }
-  new ResizeObserver(placeOverlay).observe(screen);
+  const placeOverlay = () => window.mosaikoOverlay.follow(overlay);
 
   // A choice is the disk's: the host writes it into the disk folder, which
   // the browser then keeps; the shelf and the previews show its colours.

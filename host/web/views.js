@@ -134,13 +134,7 @@
     placeOverlay();
   }
 
-  function placeOverlay() {
-    overlay.style.left = `${screen.offsetLeft}px`;
-    overlay.style.top = `${screen.offsetTop}px`;
-    overlay.style.width = screen.style.width;
-    overlay.style.height = screen.style.height;
-  }
-  new ResizeObserver(placeOverlay).observe(screen);
+  const placeOverlay = () => window.mosaikoOverlay.follow(overlay);
 
   // The runs of numbered files on the disk to choose from, and the files to tick.
   function listSequences() {
