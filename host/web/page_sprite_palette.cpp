@@ -46,6 +46,8 @@ bool page_game_view() { return now().game_view && now().palette.chosen(); }
 
 void recall_page_sprite_palette() { use(studio::remembered_sprite_palette(kDisk, now().said)); }
 
+void use_page_sprite_palette(const studio::SpritePalette& palette) { use(palette); }
+
 }  // namespace host::web
 
 namespace studio = host::studio;

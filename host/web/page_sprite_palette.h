@@ -14,6 +14,10 @@ unsigned page_sprite_palette_version();
 // Reads the disk's remembered choice again (a new run: the disk may have
 // changed since).
 void recall_page_sprite_palette();
+// Uses `palette` (none when it is not chosen) as the sprite palette without
+// writing the disk's memory: the <mosaiko-editor> element's palette comes
+// from its attribute, not from a file of its disk.
+void use_page_sprite_palette(const studio::SpritePalette& palette);
 // Whether the page shows the game colours view (the onion skin then shows
 // the frames in the sprite palette's colours too).
 bool page_game_view();

@@ -1,14 +1,15 @@
 // <mosaiko-editor>'s attributes one by one, each editor on a host page of its own: a src of each of the program's
 // formats, served or as a data: URL, loaded as the desktop loads it; a disk name shared by editors and kept across
-// a reload, and none kept only while the page is open; a sprite palette of hex colours or a palette file, and the
+// a reload, and none kept only while the page is open; a sprite palette of hex colours or a palette file, shown by
+// the sections as the page shows the same sprite palette chosen while the display keeps the PC's colours, and the
 // reasons given for a bad one, a bad key script or a missing src; the studio sections a panel names.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cp, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  PAGE_DIR, addPixelHelpers, compareImages, desktopRun, desktopScreenshot, launchBrowser, pressKeys, startServer,
-  tempDir,
+  PAGE_DIR, addPixelHelpers, compareImages, desktopRun, desktopScreenshot, launchBrowser, openPage, pressKeys,
+  startServer, tempDir, typeScript,
 } from './harness.js';
 
 const READY_MS = 20000;
@@ -161,9 +162,10 @@ describe('an editor\'s sprite palette', () => {
 
   test('that is bad is refused with the reason, and so is a bad key script, which types nothing', async () => {
     const cases = [
-      { id: 'short', attrs: { palette: PALETTE.slice(0, 15).join(' ') }, why: /^The sprite palette has 15 colours, not 16\.$/ },
-      { id: 'line', attrs: { palette: 'bad.gpl' }, why: /^bad\.gpl: / },
-      { id: 'kind', attrs: { palette: 'SHIP.GFX' }, why: /^SHIP\.GFX is not a palette file/ },
+      { id: 'short', attrs: { palette: PALETTE.slice(0, 15).join(' ') }, why: /^The sprite palette was refused: palette\.hex: has 15 colours, needs 16\.$/ },
+      { id: 'line', attrs: { palette: 'bad.gpl' }, why: /^The sprite palette was refused: bad\.gpl: / },
+      { id: 'kind', attrs: { palette: 'SHIP.GFX' }, why: /^The sprite palette was refused: SHIP\.GFX: a palette file is / },
+      { id: 'missing', attrs: { palette: 'nowhere.gpl' }, why: /^The palette nowhere\.gpl could not be fetched \(404\)\.$/ },
       { id: 'keys', attrs: { keys: '5<Right><Bogus>6' }, why: /^The keys were not typed: the key script is wrong at character 9: / },
     ];
     const page = await hostPage(cases.map(({ id, attrs }) => ({ id, ...attrs })));
@@ -173,6 +175,64 @@ describe('an editor\'s sprite palette', () => {
       assert.equal(await page.evaluate(which => document.getElementById(which).spritePalette, id), null, id);
       assert.equal(compareImages(await editorPixels(page, id), fresh), '', id);
     }
+    await page.close();
+  });
+
+  // The sprite section's picture at its own size: one pixel from the middle of each of its 8 x 8 squares.
+  const spriteSection = (page, id) => page.evaluate(which => {
+    const canvas = document.getElementById(which).shadowRoot.querySelector('section.sprite canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = [];
+    for (let y = 0; y < 16; ++y)
+      for (let x = 0; x < 16; ++x) {
+        const at = 4 * ((8 * y + 4) * canvas.width + 8 * x + 4);
+        rgb.push(...rgba.slice(at, at + 3));
+      }
+    return { width: 16, height: 16, rgb };
+  }, id);
+  const inPalette = numbers => ({ width: 16, height: 16, rgb: numbers.flatMap(n => [0, 2, 4].map(k => parseInt(PALETTE[n].slice(k, k + 2), 16))) });
+
+  test('is the sprite palette the page shows the sprites in, and leaves the display in the PC\'s colours', async () => {
+    const data = `data:application/octet-stream;name=SHIP.GRA;base64,${pictures.GRA.toString('base64')}`;
+    const page = await hostPage([
+      { id: 'game', palette: 'game.gpl', src: data, panel: 'sprite', readonly: true },
+      { id: 'plain', src: data, readonly: true },
+    ]);
+    const numbers = await page.evaluate(() => [...document.getElementById('game').pictureNow]);
+    const sprite = await spriteSection(page, 'game');
+    assert.equal(compareImages(sprite, inPalette(numbers)), '', 'the sprite section in the palette\'s colours');
+    const shown = await desktopAfter(page, '<Alt-G>SHIP.GRA<Enter>', { 'SHIP.GRA': pictures.GRA });
+    assert.equal(compareImages(await editorPixels(page, 'game'), shown), '', 'the display as the desktop shows it');
+    assert.equal(compareImages(await editorPixels(page, 'plain'), shown), '', 'and as an editor of no palette');
+    assert.deepEqual(await fileNames(page, 'game'), ['SHIP.GRA'], 'no palette file or memory on the disk');
+
+    // The page with the same palette file chosen as its sprite palette shows the picture so in its tiled preview.
+    const site = await startServer();
+    const own = await openPage(launched.browser, site.url);
+    try {
+      await own.evaluate(list => window.mosaiko.disk.upload(list.map(f => new File([Uint8Array.from(f.bytes)], f.name))),
+        [{ name: 'SHIP.GRA', bytes: [...pictures.GRA] }, { name: 'game.gpl', bytes: [...Buffer.from(GPL)] }]);
+      await own.evaluate(() => window.mosaikoSpritePalette.choose('game.gpl'));
+      await typeScript(own, '<Alt-G>SHIP.GRA<Enter>');
+      const tile = await own.$eval('#tiled', c => [...c.getContext('2d').getImageData(0, 0, 16, 16).data]);
+      const tiled = { width: 16, height: 16, rgb: tile.filter((_, i) => i % 4 !== 3) };
+      assert.equal(compareImages(sprite, tiled), '', 'the page\'s tiled preview');
+    } finally {
+      await own.close();
+      site.stop();
+    }
+
+    // A bad palette after a good one changes nothing; taking the attribute away leaves the PC's colours.
+    const colourList = await page.evaluate(() => document.getElementById('game').spritePalette);
+    await page.evaluate(() => document.getElementById('game').setAttribute('palette', 'bad.gpl'));
+    await settle(page);
+    assert.match(await statusOf(page, 'game'), /^The sprite palette was refused: bad\.gpl: /);
+    assert.deepEqual(await page.evaluate(() => document.getElementById('game').spritePalette), colourList);
+    assert.equal(compareImages(await spriteSection(page, 'game'), sprite), '', 'the sprite section as it was');
+    await page.evaluate(() => document.getElementById('game').removeAttribute('palette'));
+    await settle(page);
+    assert.equal(await page.evaluate(() => document.getElementById('game').spritePalette), null);
+    assert.notEqual(compareImages(await spriteSection(page, 'game'), sprite), '', 'the PC\'s colours again');
     await page.close();
   });
 });

@@ -6,7 +6,9 @@
 //   src      a .GRA, .GFX or .ASC file (a URL, or a data: URL, whose name
 //            may come as a `name=PIC.GFX` parameter): put on the element's
 //            disk and loaded by the program's own load command
-//   palette  a sprite palette: 16 hex colours, or a .gpl/.pal/.hex URL
+//   palette  a sprite palette: 16 hex colours, or a .gpl/.pal/.hex/.png URL;
+//            the studio's sections show the sprites in it, the display keeps
+//            the PC's colours
 //   disk     elements with the same name share one disk, kept in the
 //            browser; without it the disk lasts while the page is open
 //   readonly shows and plays its keys, takes none from the user
@@ -18,7 +20,7 @@
 import { startMachine, SHIFT, CTRL, ALT, POINTER } from './editor_machine.js';
 import { scriptPieces, typeAtPace } from './key_pace.js';
 import { buildPanel, panelSections } from './editor_panel.js';
-import { colourText, readSpritePalette } from './sprite_palette.js';
+import { spritePaletteFile } from './sprite_palette.js';
 
 // When the element's script was evaluated, for the first frame's measure.
 const scriptLoadedAt = performance.now();
@@ -86,14 +88,13 @@ export class MosaikoEditor extends HTMLElement {
     this.quietWaiters = [];
     this.pictureNow = null;   // the picture's colour numbers at the last command loop
     this.diskSeen = null;     // the disk's picture files as last looked at
-    this.spriteColours = null;
     this.refreshPanel = null;
     this.listen();
   }
 
   get readOnly() { return this.hasAttribute('readonly'); }
   // The sprite palette as 16 '#rrggbb', or null.
-  get spritePalette() { return this.spriteColours ? this.spriteColours.map(colourText) : null; }
+  get spritePalette() { return this.machine?.running ? this.machine.spritePalette() : null; }
 
   connectedCallback() {
     if (this.machine) return;
@@ -202,6 +203,8 @@ export class MosaikoEditor extends HTMLElement {
       this.endedBox.querySelector('button').onclick = () => {
         this.endedBox.hidden = true;
         this.say('Running.');
+        // A new run reads the disk's own sprite palette again: the attribute's comes back.
+        if (this.hasAttribute('palette')) this.queue(() => this.takePalette());
         this.focusDisplay();
         resolve();
       };
@@ -287,10 +290,16 @@ export class MosaikoEditor extends HTMLElement {
     }, () => this.machine !== machine);
   }
 
+  // The attribute's palette as the machine's sprite palette; a bad one
+  // changes nothing.
   async takePalette() {
-    const value = this.getAttribute('palette');
-    this.spriteColours = value ? await readSpritePalette(value, this.machine) : null;
-    if (this.refreshPanel && this.machine.picture()) this.refreshPanel(this.machine);
+    const machine = this.machine;
+    const value = (this.getAttribute('palette') || '').trim();
+    const file = value ? await spritePaletteFile(value) : { name: '', bytes: new Uint8Array() };
+    if (this.machine !== machine) return;
+    const refused = machine.setSpritePalette(file.name, file.bytes);
+    if (refused) throw new Error(`The sprite palette was refused: ${refused}.`);
+    if (this.refreshPanel && machine.picture()) this.refreshPanel(machine);
   }
 
   // --- The user ---------------------------------------------------------

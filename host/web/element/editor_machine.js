@@ -188,17 +188,27 @@ export function startMachine(options) {
       const at = M._mosaiko_element_gra();
       return M.HEAPU8.slice(at, at + M._mosaiko_element_gra_size());
     },
-    // A palette file's 16 colours, as 48 bytes RGB; throws with the reason.
-    readPalette(name, bytes) {
+    // A palette file's bytes as the machine's sprite palette (none for a
+    // name of ""): "" when it was taken, else why not, nothing changed.
+    setSpritePalette(name, bytes) {
       const at = M._malloc(bytes.length || 1);
       M.HEAPU8.set(bytes, at);
       try {
-        const colours = withStrings([name], n => M._mosaiko_element_palette(n, at, bytes.length));
-        if (!colours) throw new Error(text(M._mosaiko_element_said()));
-        return M.HEAPU8.slice(colours, colours + 48);
+        const taken = withStrings([name], n => M._mosaiko_element_palette(n, at, bytes.length));
+        return taken ? '' : text(M._mosaiko_element_said());
       } finally {
         M._free(at);
       }
+    },
+    // The sprite palette as 16 '#rrggbb', or null when none is chosen.
+    spritePalette() {
+      const { colours } = JSON.parse(text(M._mosaiko_sprite_palette()));
+      return colours.length ? colours : null;
+    },
+    // The picture last read, as RGBA in the colours the studio shows sprites in.
+    spritePixels() {
+      const at = M._mosaiko_element_sprite();
+      return M.HEAPU8.slice(at, at + 4 * PICTURE_PIXELS);
     },
     // The picture files on the disk, by name: the inode, time and size that
     // tell a file saved again from one left alone.

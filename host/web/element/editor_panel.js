@@ -97,12 +97,10 @@ const BUILDERS = {
     return {
       body: [canvas, note],
       refresh(m) {
-        const pixels = editor.pictureNow;
-        const colours = editor.spriteColours || JSON.parse(m.callText('mosaiko_views_registers')).map(r => hexColour(r.colour));
-        note.textContent = editor.spriteColours ? 'In the sprite palette.' : "In the machine's colours (no sprite palette).";
-        if (!pixels) return;
-        const image = new ImageData(SIDE, SIDE);
-        pixels.forEach((n, i) => image.data.set([...colours[n & 15], 255], 4 * i));
+        const chosen = m.spritePalette() !== null;
+        note.textContent = chosen ? 'In the sprite palette.' : "In the machine's colours (no sprite palette).";
+        if (!editor.pictureNow) return;
+        const image = new ImageData(new Uint8ClampedArray(m.spritePixels()), SIDE, SIDE);
         const small = new OffscreenCanvas(SIDE, SIDE);
         small.getContext('2d').putImageData(image, 0, 0);
         const context = canvas.getContext('2d');
@@ -131,11 +129,6 @@ const BUILDERS = {
 };
 
 const TITLES = { picture: 'Picture', tools: 'Tools', palette: 'Palette', sprite: 'Sprite', help: 'Help' };
-
-export function hexColour(text) {
-  const v = parseInt(text.replace('#', ''), 16);
-  return [(v >> 16) & 255, (v >> 8) & 255, v & 255];
-}
 
 // Builds the sections into `box`; gives a function that brings them up to
 // date while the program waits.

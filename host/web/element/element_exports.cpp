@@ -1,21 +1,25 @@
 // What the <mosaiko-editor> element asks of the host beyond what the page
 // asks: a key script typed into the desk as the headless runner reads one,
 // the picture the program shows and its bytes as the editor saves a .GRA,
-// and a sprite palette read by the converter's palette reader.
+// and the sprite palette its attribute gives, read by the converter's
+// palette reader, with the picture in its colours.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/convert/editor_files.h"
 #include "host/convert/formats.h"
-#include "host/convert/palette.h"
 #include "host/script/script_reader.h"
 #include "host/studio/flows.h"
 #include "host/studio/machine_aside.h"
 #include "host/studio/picture_state.h"
+#include "host/studio/sprite_palette.h"
 #include "host/web/page_desk.h"
+#include "host/web/page_sprite_palette.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -28,8 +32,8 @@ std::string answer;
 convert::Sprite picture{};
 // The picture as a .GRA file.
 std::vector<uint8_t> gra;
-// A sprite palette: 16 colours, 3 bytes (RGB) each.
-uint8_t palette_rgb[3 * convert::kColours];
+// The picture in the sprite colours, RGBA.
+std::vector<uint8_t> sprite_rgba;
 
 // The reason a script's text is refused, with where in the text.
 std::string script_fault(const host::KeyScriptError& error) {
@@ -84,33 +88,35 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_element_gra() {
 
 EMSCRIPTEN_KEEPALIVE int mosaiko_element_gra_size() { return static_cast<int>(gra.size()); }
 
-// A palette file of `size` bytes, its format told by `name`'s extension
-// (.gpl, .pal, .hex): its 16 colours as 48 bytes, or null, and then
-// mosaiko_element_said says why.
-EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_element_palette(const char* name, const uint8_t* bytes, int size) {
+// A palette file of `size` bytes, its format told by `name`'s extension,
+// read as the page reads a palette file of its disk (the converter's reader,
+// refused unless it holds 16 colours), becomes the machine's sprite palette,
+// which every section then shows the sprites in; the disk is not written.
+// Gives 1, or 0 when it was refused, nothing changed, and then
+// mosaiko_element_said says why. An empty name takes the sprite palette
+// away (the sections show the PC's colours again).
+EMSCRIPTEN_KEEPALIVE int mosaiko_element_palette(const char* name, const uint8_t* bytes, int size) {
     answer.clear();
-    convert::Format format = convert::format_of_path(name);
-    if (!convert::info(format).palette || format == convert::Format::Unknown) {
-        answer = std::string(name) + " is not a palette file (.gpl, .pal or .hex)";
-        return nullptr;
+    host::studio::SpritePalette palette;
+    if (*name != '\0') {
+        std::vector<uint8_t> data(bytes, bytes + std::max(size, 0));
+        if (host::studio::Outcome refused = host::studio::read_sprite_palette(name, data, palette)) {
+            answer = refused->text;
+            return 0;
+        }
     }
-    if (size < 0 || static_cast<std::size_t>(size) > convert::kMostPaletteBytes) {
-        answer = std::string(name) + " is larger than any palette file";
-        return nullptr;
-    }
-    std::vector<uint8_t> data(bytes, bytes + size);
-    convert::Palette colours{};
-    std::string why;
-    if (!convert::parse_palette(format, data, colours, why)) {
-        answer = std::string(name) + ": " + why;
-        return nullptr;
-    }
-    for (int k = 0; k < convert::kColours; ++k) {
-        palette_rgb[3 * k] = colours[k].r;
-        palette_rgb[3 * k + 1] = colours[k].g;
-        palette_rgb[3 * k + 2] = colours[k].b;
-    }
-    return palette_rgb;
+    host::web::use_page_sprite_palette(palette);
+    return 1;
+}
+
+// The picture last read by mosaiko_element_picture as RGBA pixels in the
+// colours the sections show sprites in: the sprite palette's, or the
+// colours the PC's palette registers show when none is chosen.
+EMSCRIPTEN_KEEPALIVE const uint8_t* mosaiko_element_sprite() {
+    host::studio::rgba_of(picture.pixels.data(), picture.pixels.size(),
+                          host::studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette),
+                          sprite_rgba);
+    return sprite_rgba.data();
 }
 
 // What the last call had to say.

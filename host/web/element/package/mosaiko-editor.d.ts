@@ -24,7 +24,7 @@ export interface MosaikoEditorEventMap extends HTMLElementEventMap {
 export declare class MosaikoEditor extends HTMLElement {
   /** Whether the element has the `readonly` attribute: it shows and plays, and takes no keys. */
   readonly readOnly: boolean;
-  /** The sprite palette from the `palette` attribute as 16 "#rrggbb", or null. */
+  /** The sprite palette the studio sections show the sprites in (from the `palette` attribute) as 16 "#rrggbb", or null for none. */
   readonly spritePalette: string[] | null;
   /** When the element's script was evaluated, it was connected and it drew its first frame (performance.now()). */
   readonly timings: { scriptLoaded: number; connected: number | null; firstFrame: number | null };
