@@ -6,6 +6,7 @@
 #include "host/desk/geometry.h"
 #include "host/studio/previews.h"
 #include "host/window/studio_panel_impl.h"
+#include "host/window/window_updates.h"
 #include "platform/display.h"
 
 namespace host {
@@ -61,7 +62,7 @@ void StudioPanel::draw_onion(SDL_Window* window, int x, int y, int w, int h) {
     // The grid, its lines included.
     const int first = editor::grid_line(1), past = editor::grid_line(desk::kGridCells + 1) + 1;
     SDL_Rect grid{out_x(first), out_y(first), out_x(past) - out_x(first), out_y(past) - out_y(first)};
-    SDL_UpdateWindowSurfaceRects(window, &grid, 1);
+    update_window_part(window, grid);
 }
 
 }  // namespace host

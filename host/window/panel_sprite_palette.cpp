@@ -5,6 +5,7 @@
 #include "host/display/render.h"
 #include "host/studio/game_colours.h"
 #include "host/window/studio_panel_impl.h"
+#include "host/window/window_updates.h"
 #include "platform/display.h"
 
 namespace host {
@@ -73,7 +74,7 @@ void StudioPanel::draw_game_colours(SDL_Window* window, int x, int y, int w, int
     SDL_Rect shown{x, y, w, h};
     SDL_BlitScaled(layer, nullptr, screen, &shown);
     SDL_FreeSurface(layer);
-    SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+    update_window_part(window, shown);
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include "host/studio/sprite_palette.h"
 #include "host/window/panel_input.h"
+#include "host/window/window_updates.h"
 
 namespace host {
 
@@ -107,7 +108,7 @@ void PanelSurface::send(SDL_Window* window, SDL_Surface* screen, int display_w) 
         SDL_Rect src{0, first, surface_->w, last - first + 1};
         SDL_Rect dst{display_w, first, surface_->w, last - first + 1};
         SDL_BlitSurface(surface_, &src, screen, &dst);
-        SDL_UpdateWindowSurfaceRects(window, &dst, 1);
+        update_window_part(window, dst);
         if (whole) sent_.assign(pixels, pixels + bytes);
         else std::memcpy(sent_.data() + first * pitch, pixels + first * pitch, (last - first + 1) * pitch);
     }

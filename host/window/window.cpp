@@ -35,6 +35,7 @@
 #include "host/window/window_keys.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_title.h"
+#include "host/window/window_updates.h"
 #include "host/window/window_view.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -464,6 +465,7 @@ private:
         }
         show_brush_mark(mark, drawn);
         panel_.draw(view_.sdl_window(), view_.display_width());
+        send_window_updates(view_.sdl_window());
     }
 
     // The mark round the brush's swatch, while the panel is shown beside the

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "host/studio/brush.h"
+#include "host/window/window_updates.h"
 
 namespace host {
 
@@ -23,7 +24,7 @@ void draw_brush_mark(SDL_Window* window, const Rect& shown, int brush) {
     }
     Rect o = output_rect(shown, platform::kGraphicsWidth, platform::kGraphicsHeight, brush_mark_area(brush));
     SDL_Rect all{o.x, o.y, o.w, o.h};
-    if (o.w > 0 && o.h > 0) SDL_UpdateWindowSurfaceRects(window, &all, 1);
+    update_window_part(window, all);
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/window/window_locale.h"
+#include "host/window/window_updates.h"
 
 namespace host {
 namespace {
@@ -200,7 +201,7 @@ bool WindowView::present(const Image& picture, const Area& changed) {
     paint_scaled(native_, screen, r, o);
     SDL_Rect dst{o.x, o.y, o.w, o.h};
     if (whole_) SDL_UpdateWindowSurface(window_);
-    else if (o.w > 0 && o.h > 0) SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+    else update_window_part(window_, dst);
     whole_ = false;
     return true;
 }
