@@ -308,6 +308,37 @@ export async function download(page, name, dir) {
     links.find(a => a.textContent === wanted).click(), name), name, dir);
 }
 
+// Does what starts a download of several files and gives the bytes of each
+// named, once each is whole; Chromium saves them into `folder`.
+export async function downloadsBy(page, start, names, folder) {
+  await mkdir(folder);
+  if (FIREFOX) {
+    const own = page.browser().downloads;
+    for (const f of await readdir(own)) await rm(join(own, f), { force: true });
+    await start();
+    return filesArrived(own, names);
+  }
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await start();
+  const got = await filesArrived(folder, names);
+  await session.detach();
+  return got;
+}
+
+async function filesArrived(folder, names) {
+  for (let waited = 0; waited < 10000; waited += 50) {
+    const files = await readdir(folder);
+    if (names.every(n => files.includes(n)) && !files.some(f => /\.(part|crdownload)$/.test(f))) {
+      const got = {};
+      for (const n of names) got[n] = await readFile(join(folder, n));
+      return got;
+    }
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  throw new Error(`no downloads ${names.join(', ')} in ${folder}: ${(await readdir(folder)).join(', ')}`);
+}
+
 // Does what starts a download and gives the bytes saved under `name`.
 export async function downloadBy(page, start, name, dir) {
   if (FIREFOX) return firefoxDownload(page, start, name);

@@ -6,13 +6,13 @@
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
   DESKTOP, FIREFOX, canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopRun, desktopScreenshot,
-  downloadBy, pageFixture, pressCtrl, reload, shownPixels, typeScript, withBrushMark,
+  downloadBy, downloadsBy, pageFixture, pressCtrl, reload, shownPixels, typeScript, withBrushMark,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -90,35 +90,7 @@ function tiledThree(picture) {
 }
 
 // Files a click downloads, once each is whole.
-async function downloads(start, names) {
-  const folder = join(work, `downloads-${Date.now()}`);
-  await mkdir(folder);
-  if (FIREFOX) {
-    const own = page.browser().downloads;
-    for (const f of await readdir(own)) await rm(join(own, f), { force: true });
-    await start();
-    return waitFor(own, names);
-  }
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-  await start();
-  const got = await waitFor(folder, names);
-  await session.detach();
-  return got;
-}
-
-async function waitFor(folder, names) {
-  for (let waited = 0; waited < 10000; waited += 50) {
-    const files = await readdir(folder);
-    if (names.every(n => files.includes(n)) && !files.some(f => /\.(part|crdownload)$/.test(f))) {
-      const got = {};
-      for (const n of names) got[n] = await readFile(join(folder, n));
-      return got;
-    }
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-  throw new Error(`no downloads ${names.join(', ')} in ${folder}: ${(await readdir(folder)).join(', ')}`);
-}
+const downloads = (start, names) => downloadsBy(page, start, names, join(work, `downloads-${Date.now()}`));
 
 describe('the sprite palette', () => {
   test('chosen, the disk remembers it, and the shelf, the previews and the exports are the converter\u2019s in its colours', async () => {
