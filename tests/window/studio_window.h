@@ -131,10 +131,22 @@ protected:
         std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << "sections " << sections << "\n";
     }
 
-    void start_editor() {
+    void start_editor() { start_with({"."}); }
+
+    // The editor on the disk folder ".", with these arguments after it.
+    void start_editor_on_disk(const std::vector<std::string>& args) {
+        std::vector<std::string> with_disk = {"--disk", "."};
+        with_disk.insert(with_disk.end(), args.begin(), args.end());
+        start_with(with_disk);
+    }
+
+    // The editor with these arguments, its window found and focused.
+    void start_with(const std::vector<std::string>& args) {
         Child::Options o = in_display();
         o.output = (dir_ / "output.txt").string();
-        ASSERT_TRUE(editor_.start({MOSAIKO_BINARY, "."}, o));
+        std::vector<std::string> argv = {MOSAIKO_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(editor_.start(argv, o));
         window_ = find_client(10s);
         ASSERT_NE(window_, 0u) << "no window; it said: " << read_text(dir_ / "output.txt")
                                << "; xdotool found: " << read_text(dir_ / "found.txt");

@@ -47,14 +47,7 @@ protected:
     void start_editor_with(const std::vector<std::string>& args, const std::string& settings) {
         fs::create_directories(dir_ / "config" / "mosaiko");
         std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << settings;
-        Child::Options o = in_display();
-        o.output = (dir_ / "output.txt").string();
-        std::vector<std::string> argv = {MOSAIKO_BINARY, "--disk", "."};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_TRUE(editor_.start(argv, o));
-        window_ = find_client(10s);
-        ASSERT_NE(window_, 0u) << "no window; it said: " << read_text(dir_ / "output.txt");
-        x_.focus(window_);
+        start_editor_on_disk(args);
     }
 
     // A square of at least side x side pixels of the game's colour k in the panel.

@@ -25,18 +25,6 @@ using namespace studio_window;
 
 class WindowStudioFiles : public StudioWindow {
 protected:
-    // The editor on the disk folder, with these arguments after it.
-    void start_editor_with(const std::vector<std::string>& args) {
-        Child::Options o = in_display();
-        o.output = (dir_ / "output.txt").string();
-        std::vector<std::string> argv = {MOSAIKO_BINARY, "--disk", "."};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_TRUE(editor_.start(argv, o));
-        window_ = find_client(10s);
-        ASSERT_NE(window_, 0u) << "no window; it said: " << read_text(dir_ / "output.txt");
-        x_.focus(window_);
-    }
-
     // The items of a shelf file's menu (a right-click on its thumbnail), as
     // far below and right of the click as the menu lays them out.
     static constexpr Point kDuplicate{30, 55}, kRename{30, 72}, kDelete{20, 89};
@@ -138,7 +126,7 @@ TEST_F(WindowStudioFiles, SaveWritesAPictureOpenedFromAFolderOfTheDiskBackThere)
     write_bytes(dir_ / "disk" / "sub" / "PIC.GRA", gra_of_colour(10));
     const std::string top = read_text(dir_ / "disk" / "PIC.GRA");
     const std::string inner = read_text(dir_ / "disk" / "sub" / "PIC.GRA");
-    ASSERT_NO_FATAL_FAILURE(start_editor_with({"sub/PIC.GRA"}));
+    ASSERT_NO_FATAL_FAILURE(start_editor_on_disk({"sub/PIC.GRA"}));
     const std::string opened = "<Alt-G>sub\\PIC.GRA<Enter>";
     ASSERT_EQ(journal_when(opened), opened);
     EXPECT_NE(title_when("\xE2\x80\x94 sub\\PIC.GRA").find("\xE2\x80\x94 sub\\PIC.GRA"), std::string::npos);
@@ -180,7 +168,7 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
     write_bytes(dir_ / "outside" / "SUN.GRA", gra_of_colour(14));
     // The shelf alone: no scroll bar comes and goes to move the thumbnails as files do.
     open_sections(host::studio::kSectionShelf);
-    ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+    ASSERT_NO_FATAL_FAILURE(start_editor_on_disk({}));
     auto holds = [this](const std::string& part) {
         return journal_until([&](const std::string& text) { return text.find(part) != std::string::npos; });
     };
@@ -249,7 +237,7 @@ TEST_F(WindowStudioFiles, ASessionThatUsedTheShelfsFileActionsReplaysToTheSameDi
 TEST_F(WindowStudioFiles, ClicksAndKeysThatWaitedForTheWindowTogetherGoWhereEachWouldHaveGone) {
     write_bytes(dir_ / "disk" / "RED.GRA", gra_of_colour(12));
     open_sections(host::studio::kSectionShelf);
-    ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+    ASSERT_NO_FATAL_FAILURE(start_editor_on_disk({}));
     Point red = find_square(12);
     ASSERT_GE(red.x, 0);
     ASSERT_EQ(::kill(editor_.pid(), SIGSTOP), 0);
@@ -272,7 +260,7 @@ TEST_F(WindowStudioFiles, TheSheetExportGoesIntoTheExportFolderAsksBeforeReplaci
     fs::create_directories(dir_ / "disk" / "export");
     write_bytes(dir_ / "disk" / "export" / "walk1_sheet.png", {'o', 'l', 'd'});
     open_sections(host::studio::kSectionShelf | host::studio::kSectionExport);
-    ASSERT_NO_FATAL_FAILURE(start_editor_with({"WALK1.GRA"}));
+    ASSERT_NO_FATAL_FAILURE(start_editor_on_disk({"WALK1.GRA"}));
     ASSERT_EQ(journal_when("<Alt-G>WALK1.GRA<Enter>"), "<Alt-G>WALK1.GRA<Enter>");
     Point red = find_square(12);
     ASSERT_GE(red.x, 0) << "WALK1.GRA's thumbnail";
@@ -337,7 +325,7 @@ TEST_F(WindowStudioFiles, EveryRowOfTheFileActionTableSaysAndLeavesWhatTheRowSay
         fs::create_directories(dir_ / "outside");
         for (const auto& [name, colour] : row.at("disk").items())
             write_bytes(dir_ / "disk" / name, gra_of_colour(colour.get<uint8_t>()));
-        ASSERT_NO_FATAL_FAILURE(start_editor_with({}));
+        ASSERT_NO_FATAL_FAILURE(start_editor_on_disk({}));
         for (const auto& [name, colour] : row.at("disk").items())
             ASSERT_GE(find_square(colour.get<int>()).x, 0) << name << "'s thumbnail";
 

@@ -19,14 +19,7 @@ using namespace studio_window;
 
 class WindowStudioPanel : public StudioWindow {
 protected:
-    void start_editor_on(const std::string& picture) {
-        Child::Options o = in_display();
-        o.output = (dir_ / "output.txt").string();
-        ASSERT_TRUE(editor_.start({MOSAIKO_BINARY, "--disk", ".", picture}, o));
-        window_ = find_client(10s);
-        ASSERT_NE(window_, 0u) << "no window; it said: " << read_text(dir_ / "output.txt");
-        x_.focus(window_);
-    }
+    void start_editor_on(const std::string& picture) { start_editor_on_disk({picture}); }
 
     // A point of the panel's strip, from its top left corner, in the window.
     Point in_panel(Point p) {
