@@ -354,6 +354,27 @@ var Module = (function () {
     }
   }
 
+  // Emscripten's rename over an existing file leaves the file it replaced in
+  // the table its lookups go by: once the new file is removed, the old one is
+  // found by that name again, read back as if never replaced, or written to
+  // without being listed. The replaced file leaves the table with the rename.
+  function forgetReplacedFiles(FS) {
+    const rename = FS.rename;
+    const nodeAt = path => {
+      try {
+        return FS.lookupPath(path).node;
+      } catch (err) {
+        return null;  // no file of that name
+      }
+    };
+    FS.rename = function (from, to) {
+      const replaced = nodeAt(to);
+      const result = rename.call(this, from, to);
+      if (replaced && replaced !== nodeAt(to)) FS.hashRemoveNode(replaced);
+      return result;
+    };
+  }
+
   // Shows the disk as it is now; `byProgram` when the command the program
   // just ran changed it. Gives whether it changed since it was last shown.
   function showDisk(byProgram) {
@@ -521,6 +542,7 @@ var Module = (function () {
     mountDisk(path, idbfs) {
       diskPath = path;
       countChanges(Module.FS);
+      forgetReplacedFiles(Module.FS);
       const shared = window.mosaikoSharedDisk.create({
         FS: Module.FS, IDBFS: idbfs, folder: path, temporary: name => TEMPORARY.test(name),
         idle: () => programIdle, changed: changedElsewhere,
