@@ -22,8 +22,6 @@ var Module = (function () {
   const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
-  // The most files an upload's report names one by one.
-  const NAMED_UPLOADS = 10;
   const ENDINGS = {
     0: 'Mosaiko has ended (exit command).',
     1: 'Mosaiko could not start: the PC has no graphics driver.',
@@ -473,11 +471,11 @@ var Module = (function () {
         p.text = notUploaded(p.name, 'the browser\'s storage is full');
       });
     }
-    // Many files uploaded at once are counted, not named.
-    const done = placed.filter(p => p.undo);
-    if (done.length > NAMED_UPLOADS) reports.push(`Uploaded ${done.length} files.`);
-    reports.push(...placed.filter(p => !p.undo || done.length <= NAMED_UPLOADS).map(p => p.text));
-    say(reports.join(' '));
+    // The studio core says it all as it says a drop on the window.
+    Module._mosaiko_upload_begin();
+    for (const said of reports) withStrings([said], s => Module._mosaiko_upload_painting(s));
+    for (const p of placed) withStrings([p.text], s => Module._mosaiko_upload_disk(s, p.undo ? 1 : 0));
+    say(Module.UTF8ToString(Module._mosaiko_upload_said()));
     diskChanged(false);
   }
 

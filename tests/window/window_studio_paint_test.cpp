@@ -130,13 +130,13 @@ TEST_F(PngPaintedIn, APngDroppedOnTheWindowIsPaintedInAsOneUndoStep) {
 }
 
 // Each PNG is a whole picture, so of two dropped at once only the first is
-// painted in, as on the page; the title says why the other is not.
+// painted in, as on the page; the title says so of both, in the page's words.
 TEST_F(PngPaintedIn, OfTwoPngsDroppedTogetherOnlyTheFirstIsPaintedIn) {
     write_bytes(dir_ / "red.GRA", gra_of_colour(12));
     converted({"--scale", "2", "red.GRA", "red.png"});
     check([this] {
         drop({dir_ / "many.png", dir_ / "red.png"});
-        const std::string said = "Not painted in: red.png (one picture is painted in at a time).";
+        const std::string said = "Painted in many.png. Not painted in: red.png (one picture is painted in at a time).";
         EXPECT_NE(title_saying(said).find(said), std::string::npos);
     });
 }
