@@ -148,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
     // What the Save-as field shows after a load, a save or New: the
     // picture's name and the place of its format in the field's choice;
-    // "files" changes each time the picture is named anew.
+    // "names_given" counts the times the picture was named anew.
     const studio::PictureState& picture = host::web::page_picture();
     studio::SaveAsName save_as = studio::save_as_name(picture.name());
     int format = 0;
@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     s.text = json::object({{"label", json::string(picture.label())},
                            {"save_as", json::object({{"name", json::string(save_as.name)},
                                                      {"format", json::number(format)},
-                                                     {"files", json::number(picture.names_given())}})},
+                                                     {"names_given", json::number(picture.names_given())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
                            {"sprite_palette", json::number(host::web::page_sprite_palette_version())}})
