@@ -16,10 +16,8 @@ var Module = (function () {
   const fileList = document.getElementById('files');
   const toolButtons = document.getElementById('tools');
 
-  // Bits of the modifier mask and pointer events, as the host reads them.
-  const SHIFT = 1, CTRL = 2, ALT = 4;
-  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3, hover: 4 };
-  const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
+  // Bits of the modifier mask, as the host reads them (pointer.js).
+  const { SHIFT, CTRL, ALT, modifiers } = window.mosaikoPointer;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
   const ENDINGS = {
@@ -117,10 +115,6 @@ var Module = (function () {
     resume();
   }
 
-  function modifiers(e) {
-    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
-  }
-
   // Keys the PC had go to the program and not to the browser; with Meta
   // (Command) held they are the browser's and the system's.
   function giveKey(key, code, mods) {
@@ -214,28 +208,9 @@ var Module = (function () {
     if (e.key === 'Alt' && !onControl(e)) e.preventDefault();
   }, true);
 
-  // The pixel of the display under the pointer.
-  function pointerAt(e) {
-    const box = canvas.getBoundingClientRect();
-    return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
-      Math.floor((e.clientY - box.top) * canvas.height / box.height)];
-  }
-
-  function point(event, e) {
-    if (!Module.calledRun) return;
-    if (Module._mosaiko_pointer(event, ...pointerAt(e), modifiers(e))) wake();
-  }
-
-  canvas.addEventListener('pointerdown', e => {
-    canvas.setPointerCapture(e.pointerId);
-    if (e.button === MAIN_BUTTON) point(POINTER.press, e);
-    if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
+  window.mosaikoPointer.listen(canvas, (event, x, y, mods) => {
+    if (Module.calledRun && Module._mosaiko_pointer(event, x, y, mods)) wake();
   });
-  canvas.addEventListener('pointermove', e => point(e.buttons & 1 ? POINTER.move : POINTER.hover, e));
-  canvas.addEventListener('pointerup', e => {
-    if (e.button === MAIN_BUTTON) point(POINTER.release, e);
-  });
-  canvas.addEventListener('contextmenu', e => e.preventDefault());
 
   // A button keeps no focus, so Enter and Space reach the program.
   function giveBackFocus() { canvas.focus(); }
