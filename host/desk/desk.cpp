@@ -155,6 +155,7 @@ void Desk::act(const Input& in) {
         case Action::DuplicateFile:
         case Action::DropFile: {
             std::string why = carry_out_file_action(in);
+            if (options_.file_acted) return options_.file_acted(in, why);
             std::string said = why.empty() ? file_action_done(in) : why;
             say(said.c_str());
             return;

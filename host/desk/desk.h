@@ -56,6 +56,10 @@ struct DeskOptions {
     // why a tool did nothing (kToolsAtCommandLoop and the like), and what a
     // file action did or why it did nothing.
     std::function<void(const char*)> notice;
+    // Told of each file action once it is carried out: "" when it was done,
+    // else why it did nothing. Without it, notice hears what the action did
+    // (file_action_done) or why it did nothing.
+    std::function<void(const Input&, const std::string& why)> file_acted;
     // Called whenever the program waits for a command, after the undo step
     // is taken (possibly more than once a wait; the machine may be read).
     std::function<void()> at_command;

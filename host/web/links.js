@@ -30,6 +30,24 @@
     return new Promise(resolve => document.addEventListener('mosaiko-waiting', resolve, { once: true }));
   }
 
+  // Resolves once the studio may act: the program waits at its command loop
+  // with nothing queued, not at a prompt or a question (at once when it
+  // does). The shelf's state says so from the program's last wait on.
+  const studioMayAct = () => document.body.dataset.state === 'waiting' &&
+    JSON.parse(text(M()._mosaiko_shelf_state())).ready;
+  function commandLoop() {
+    if (studioMayAct()) return Promise.resolve();
+    return new Promise(resolve => {
+      const waits = () => {
+        // The event comes as the program is about to wait: it waits once the event is handled.
+        if (!JSON.parse(text(M()._mosaiko_shelf_state())).ready) return;
+        document.removeEventListener('mosaiko-waiting', waits);
+        setTimeout(resolve);
+      };
+      document.addEventListener('mosaiko-waiting', waits);
+    });
+  }
+
   // --- The link's palette --------------------------------------------------
 
   // The sprite palette a link brings, 16 colours each 'rrggbb', put on the
@@ -53,7 +71,10 @@
 
   // The link's files onto the disk and into the browser's storage (all or
   // none), the first loaded by the program's own load keys, the frames
-  // played when there are several.
+  // played when there are several. A link that comes while the program is
+  // at a prompt or a question leaves it alone: the files are put on the
+  // disk at once, and the first is loaded once the user has answered and
+  // the program waits for a command again.
   async function open(fragment) {
     await programWaits();
     await window.mosaikoShelf.settled();
@@ -69,12 +90,16 @@
     }
     if (palette?.file) await window.mosaikoSpritePalette.choose(palette.file);
     const [first] = answer.files;
+    const files = `The link's pictures are on the disk as ${named(answer.files)}`;
+    const saying = news => say([files + news, palette?.said].filter(Boolean).join(' '));
+    if (!studioMayAct()) {
+      saying(`; ${first} is loaded once the editor waits for a command.`);
+      await commandLoop();
+    }
     const loaded = await window.mosaikoShelf.load(first);
     await window.mosaiko.settled();
     if (answer.files.length > 1) window.mosaikoViews.playFrames(answer.files, answer.fps);
-    const files = `The link's pictures are on the disk as ${named(answer.files)}`;
-    const news = loaded ? `; ${first} is loaded.` : `; ${first} was not loaded: ${text(M()._mosaiko_shelf_news())}.`;
-    say([files + news, palette?.said].filter(Boolean).join(' '));
+    saying(loaded ? `; ${first} is loaded.` : `; ${first} was not loaded: ${text(M()._mosaiko_shelf_news())}.`);
   }
 
   // The address's fragment, when it is a link, is read once: the address

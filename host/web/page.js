@@ -16,14 +16,10 @@ var Module = (function () {
   const fileList = document.getElementById('files');
   const toolButtons = document.getElementById('tools');
 
-  // Bits of the modifier mask and pointer events, as the host reads them.
-  const SHIFT = 1, CTRL = 2, ALT = 4;
-  const POINTER = { press: 0, move: 1, release: 2, pressOther: 3, hover: 4 };
-  const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
+  // Bits of the modifier mask, as the host reads them (pointer.js).
+  const { SHIFT, CTRL, ALT, modifiers } = window.mosaikoPointer;
   // The program's own files while it replaces one: not the user's.
   const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
-  // The most files an upload's report names one by one.
-  const NAMED_UPLOADS = 10;
   const ENDINGS = {
     0: 'Mosaiko has ended (exit command).',
     1: 'Mosaiko could not start: the PC has no graphics driver.',
@@ -119,10 +115,6 @@ var Module = (function () {
     resume();
   }
 
-  function modifiers(e) {
-    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
-  }
-
   // Keys the PC had go to the program and not to the browser; with Meta
   // (Command) held they are the browser's and the system's.
   function giveKey(key, code, mods) {
@@ -216,28 +208,9 @@ var Module = (function () {
     if (e.key === 'Alt' && !onControl(e)) e.preventDefault();
   }, true);
 
-  // The pixel of the display under the pointer.
-  function pointerAt(e) {
-    const box = canvas.getBoundingClientRect();
-    return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
-      Math.floor((e.clientY - box.top) * canvas.height / box.height)];
-  }
-
-  function point(event, e) {
-    if (!Module.calledRun) return;
-    if (Module._mosaiko_pointer(event, ...pointerAt(e), modifiers(e))) wake();
-  }
-
-  canvas.addEventListener('pointerdown', e => {
-    canvas.setPointerCapture(e.pointerId);
-    if (e.button === MAIN_BUTTON) point(POINTER.press, e);
-    if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
+  window.mosaikoPointer.listen(canvas, (event, x, y, mods) => {
+    if (Module.calledRun && Module._mosaiko_pointer(event, x, y, mods)) wake();
   });
-  canvas.addEventListener('pointermove', e => point(e.buttons & 1 ? POINTER.move : POINTER.hover, e));
-  canvas.addEventListener('pointerup', e => {
-    if (e.button === MAIN_BUTTON) point(POINTER.release, e);
-  });
-  canvas.addEventListener('contextmenu', e => e.preventDefault());
 
   // A button keeps no focus, so Enter and Space reach the program.
   function giveBackFocus() { canvas.focus(); }
@@ -354,6 +327,27 @@ var Module = (function () {
     }
   }
 
+  // Emscripten's rename over an existing file leaves the file it replaced in
+  // the table its lookups go by: once the new file is removed, the old one is
+  // found by that name again, read back as if never replaced, or written to
+  // without being listed. The replaced file leaves the table with the rename.
+  function forgetReplacedFiles(FS) {
+    const rename = FS.rename;
+    const nodeAt = path => {
+      try {
+        return FS.lookupPath(path).node;
+      } catch (err) {
+        return null;  // no file of that name
+      }
+    };
+    FS.rename = function (from, to) {
+      const replaced = nodeAt(to);
+      const result = rename.call(this, from, to);
+      if (replaced && replaced !== nodeAt(to)) FS.hashRemoveNode(replaced);
+      return result;
+    };
+  }
+
   // Shows the disk as it is now; `byProgram` when the command the program
   // just ran changed it. Gives whether it changed since it was last shown.
   function showDisk(byProgram) {
@@ -452,11 +446,11 @@ var Module = (function () {
         p.text = notUploaded(p.name, 'the browser\'s storage is full');
       });
     }
-    // Many files uploaded at once are counted, not named.
-    const done = placed.filter(p => p.undo);
-    if (done.length > NAMED_UPLOADS) reports.push(`Uploaded ${done.length} files.`);
-    reports.push(...placed.filter(p => !p.undo || done.length <= NAMED_UPLOADS).map(p => p.text));
-    say(reports.join(' '));
+    // The studio core says it all as it says a drop on the window.
+    Module._mosaiko_upload_begin();
+    for (const said of reports) withStrings([said], s => Module._mosaiko_upload_painting(s));
+    for (const p of placed) withStrings([p.text], s => Module._mosaiko_upload_disk(s, p.undo ? 1 : 0));
+    say(Module.UTF8ToString(Module._mosaiko_upload_said()));
     diskChanged(false);
   }
 
@@ -521,6 +515,7 @@ var Module = (function () {
     mountDisk(path, idbfs) {
       diskPath = path;
       countChanges(Module.FS);
+      forgetReplacedFiles(Module.FS);
       const shared = window.mosaikoSharedDisk.create({
         FS: Module.FS, IDBFS: idbfs, folder: path, temporary: name => TEMPORARY.test(name),
         idle: () => programIdle, changed: changedElsewhere,

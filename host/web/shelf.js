@@ -200,8 +200,8 @@
     label.textContent = picture;
     waitNote.hidden = state.ready;
     // After every load, save and New the field names the picture again, not what was typed before.
-    if (state.save_as.files !== namedAfter) {
-      namedAfter = state.save_as.files;
+    if (state.save_as.names_given !== namedAfter) {
+      namedAfter = state.save_as.names_given;
       saveAsName.value = state.save_as.name;
       saveAsFormat.selectedIndex = state.save_as.format;
       showSaveName();

@@ -19,6 +19,7 @@
 #include "host/display/png_writer.h"
 #include "host/script/keyscript.h"
 #include "host/studio/actions.h"
+#include "host/studio/drop_report.h"
 #include "host/studio/exports.h"
 #include "host/studio/file_ops.h"
 #include "host/studio/flows.h"
@@ -68,8 +69,9 @@ struct PageStudio {
     bool ready = false;    // at the command loop with nothing queued
     studio::Plan pending;  // waits for the user's answer to its question
     bool pending_forgets_name = false;
-    std::string news;  // what the last action did, or why not
-    std::string text;  // text handed to the page, read after the call returns
+    std::string news;           // what the last action did, or why not
+    studio::DropReport upload;  // what is said of the upload being reported
+    std::string text;           // text handed to the page, read after the call returns
     std::vector<uint8_t> bytes;
 };
 
@@ -146,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     for (uint8_t r : platform::display().palette) registers.push_back(json::number(r));
     // What the Save-as field shows after a load, a save or New: the
     // picture's name and the place of its format in the field's choice;
-    // "files" changes each time the picture is named anew.
+    // "names_given" counts the times the picture was named anew.
     const studio::PictureState& picture = host::web::page_picture();
     studio::SaveAsName save_as = studio::save_as_name(picture.name());
     int format = 0;
@@ -155,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
     s.text = json::object({{"label", json::string(picture.label())},
                            {"save_as", json::object({{"name", json::string(save_as.name)},
                                                      {"format", json::number(format)},
-                                                     {"files", json::number(picture.names_given())}})},
+                                                     {"names_given", json::number(picture.names_given())}})},
                            {"ready", json::boolean(s.ready)},
                            {"palette", json::list(registers)},
                            {"sprite_palette", json::number(host::web::page_sprite_palette_version())}})
@@ -356,6 +358,24 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_landing(const char* name, double size, 
     s.text = json::object({{"paint", json::boolean(landing == studio::Landing::Paint)},
                            {"refusal", json::string_or_null(refused, refused ? studio::not_painted(name) : "")}})
                  .text;
+    return s.text.c_str();
+}
+
+// What is said of one upload or drop, by the rule a drop on the window is
+// said by (studio::DropReport): begun empty, then told what became of each
+// PNG and of each file for the disk, in the upload's order, and said.
+EMSCRIPTEN_KEEPALIVE void mosaiko_upload_begin() { studio_now().upload = {}; }
+
+EMSCRIPTEN_KEEPALIVE void mosaiko_upload_painting(const char* said) { studio_now().upload.painting(said); }
+
+// `uploaded` is 1 when the file is on the disk.
+EMSCRIPTEN_KEEPALIVE void mosaiko_upload_disk(const char* said, int uploaded) {
+    studio_now().upload.disk(said, uploaded != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mosaiko_upload_said() {
+    PageStudio& s = studio_now();
+    s.text = s.upload.text();
     return s.text.c_str();
 }
 

@@ -31,10 +31,10 @@ void StudioPanel::Impl::carry_out(const studio::Plan& plan, const std::function<
     ask(plan.question, go);
 }
 
-void StudioPanel::Impl::ask(const std::string& q, std::function<void()> yes, std::string no) {
+void StudioPanel::Impl::ask(const std::string& q, std::function<void()> yes, std::function<void()> no) {
     question = q;
     on_yes_do = std::move(yes);
-    on_no_say = std::move(no);
+    on_no_do = std::move(no);
 }
 
 bool StudioPanel::Impl::exists(const std::string& name) const { return !studio::name_on_disk(".", name).empty(); }
@@ -57,34 +57,66 @@ void StudioPanel::Impl::file_op(studio::FileOp op, const std::string& name, cons
         if (!now.refusal) say(now.done);
     };
     if (plan.question.empty()) return go();
-    ask(plan.question, go, plan.declined);
+    ask(plan.question, go, [this, declined = plan.declined] { say(declined); });
 }
 
-void StudioPanel::Impl::drop(const std::string& path) {
+void StudioPanel::Impl::bring(Drop& drop, const std::string& path) {
     desk::Input action;
-    if (studio::Outcome why = studio::drop_action(".", path, true, action)) return say(why->text);
+    if (studio::Outcome why = studio::drop_action(".", path, true, action)) return drop.report.disk(why->text, false);
     studio::Arrival arrival = studio::arrival_of(".", fs::path(path).filename().string());
-    // The desk says what it did once it has carried the drop out.
-    auto take = [this, action] { file_action({}, action); };
-    if (arrival.question.empty()) return take();
-    ask(arrival.question, take, arrival.declined);
+    // The desk says what it did once it has carried the file action out.
+    auto take = [action](Drop& d) {
+        d.files.push_back(action);
+        d.report.awaiting();
+    };
+    if (arrival.question.empty()) return take(drop);
+    // Answered while this drop is still the first: no later one lands before it is done.
+    ask(
+        arrival.question, [this, take] { take(drops.front()); },
+        [this, declined = arrival.declined] { drops.front().report.disk(declined, false); });
 }
 
-void StudioPanel::Impl::drop_png(const std::string& path, bool ready) {
+void StudioPanel::Impl::paint_dropped(Drop& drop, const std::string& path) {
     std::string name = fs::path(path).filename().string();
-    if (!ready) return say(studio::paint_busy(name));
-    carry_out(studio::paint_plan(name, studio::read_picture_file(path, file_colours()), picture, cursor));
+    if (!drop.ready) return drop.report.painting(studio::paint_busy(name));
+    studio::Plan plan = studio::paint_plan(name, studio::read_picture_file(path, file_colours()), picture, cursor);
+    if (plan.refusal) return drop.report.painting(plan.refusal->text);
+    keys(plan.keys);
+    drop.report.painting(plan.note);
 }
 
-void StudioPanel::Impl::land(const std::string& path, bool ready) {
+void StudioPanel::Impl::land(Drop& drop, const std::string& path) {
     std::string name = fs::path(path).filename().string();
     std::error_code error;
     std::uintmax_t size = fs::file_size(path, error);
     // A file whose size is not known is tried all the same, and says why it cannot be read.
-    switch (studio::landing_of(name, error ? 0 : size, painted_in_drop)) {
-        case studio::Landing::Paint: painted_in_drop = true; return drop_png(path, ready);
-        case studio::Landing::NotPainted: return say(studio::not_painted(name));
-        case studio::Landing::Disk: return drop(path);
+    switch (studio::landing_of(name, error ? 0 : size, drop.painted)) {
+        case studio::Landing::Paint: drop.painted = true; return paint_dropped(drop, path);
+        case studio::Landing::NotPainted: return drop.report.painting(studio::not_painted(name));
+        case studio::Landing::Disk: return bring(drop, path);
+    }
+}
+
+void StudioPanel::Impl::land_drops() {
+    while (!drops.empty() && question.empty()) {
+        Drop& drop = drops.front();
+        if (!drop.paths.empty()) {
+            std::string path = drop.paths.front();
+            drop.paths.pop_front();
+            land(drop, path);
+            continue;
+        }
+        if (!drop.complete) return;
+        if (drop.files.empty()) {
+            if (std::string said = drop.report.text(); !said.empty()) say(said);
+        } else {
+            PanelRequest r;
+            r.kind = PanelRequest::Kind::Drop;
+            r.files = std::move(drop.files);
+            r.report = std::move(drop.report);
+            requests.push_back(std::move(r));
+        }
+        drops.pop_front();
     }
 }
 

@@ -339,11 +339,13 @@ void StudioPanel::Impl::draw_question() {
     bool no = ImGui::Button("No (Esc)") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     if (yes || no) {
         auto act = std::exchange(on_yes_do, {});
-        std::string declined = std::exchange(on_no_say, {});
+        auto declined = std::exchange(on_no_do, {});
         question.clear();
         ImGui::CloseCurrentPopup();
         if (yes && act) act();
-        if (no && !declined.empty()) say(declined);
+        if (no && declined) declined();
+        // The files of a drop that waited for the answer land now.
+        land_drops();
     }
     ImGui::EndPopup();
 }

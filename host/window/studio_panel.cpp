@@ -53,14 +53,26 @@ bool StudioPanel::handle(const SDL_Event& event, int display_w) {
         p.frames_owed = std::max(p.frames_owed, 1);
         return true;
     }
+    // A drop is its files between SDL's begin and complete; each file lands
+    // once every question before it is answered.
     if (event.type == SDL_DROPBEGIN) {
-        p.painted_in_drop = false;
+        if (!p.drops.empty()) p.drops.back().complete = true;  // no drop is left open by the next
+        p.drops.emplace_back();
         return true;
     }
     if (event.type == SDL_DROPFILE) {
         std::string path = event.drop.file;
         SDL_free(event.drop.file);
-        p.land(path, ready_);
+        if (p.drops.empty() || p.drops.back().complete) p.drops.emplace_back();
+        p.drops.back().paths.push_back(path);
+        p.drops.back().ready = ready_;
+        p.land_drops();
+        p.frames_owed = kFramesAfterInput;
+        return true;
+    }
+    if (event.type == SDL_DROPCOMPLETE) {
+        if (!p.drops.empty()) p.drops.back().complete = true;
+        p.land_drops();
         p.frames_owed = kFramesAfterInput;
         return true;
     }

@@ -14,19 +14,24 @@
 
 #include "host/desk/desk.h"
 #include "host/desk/tool_keys.h"
+#include "host/studio/drop_report.h"
 #include "platform/dos/doswatch.h"
 
 namespace host {
 
 // What a click in the panel asks of the program.
 struct PanelRequest {
-    enum class Kind { Keys, Undo, Redo, Tool, File, Action };
+    enum class Kind { Keys, Undo, Redo, Tool, File, Action, Drop };
     Kind kind = Kind::Keys;
     std::string script;  // for Keys: a key script of keys only
     int count = 0;       // for Undo and Redo
     desk::Tool tool{};   // for Tool: done as its key is
     desk::Input file{};  // for File: a file action, and for Action a host action (a swatch's),
                          // journalled and done as the desk does it
+    // For Drop: the file actions that put a drop's files on the disk, and
+    // what is said of the drop, which awaits the desk's words for each.
+    std::vector<desk::Input> files{};
+    studio::DropReport report{};
 };
 
 class StudioPanel {

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,16 +79,27 @@ struct StudioPanel::Impl {
     std::vector<PanelRequest> requests;
     std::string news;
 
-    // What waits for the user's yes in a modal question, and what is said
+    // What waits for the user's yes in a modal question, and what is done
     // when the answer is no.
     std::string question;
     std::function<void()> on_yes_do;
-    std::string on_no_say;
+    std::function<void()> on_no_do;
+
+    // A drop on the window: its files landed one after another, each once
+    // the question of the one before is answered, and said as one.
+    struct Drop {
+        std::deque<std::string> paths;   // its files not yet landed
+        bool complete = false;           // the window has given every file of it
+        bool ready = false;              // the studio could act when its last file came
+        bool painted = false;            // one of its PNGs was taken to be painted in
+        std::vector<desk::Input> files;  // the file actions that put its files on the disk
+        studio::DropReport report;
+    };
+    std::deque<Drop> drops;  // the one under way first; a later drop waits behind it
 
     char save_name[kNameBuffer] = "";
     int save_format = 0;              // in kSaveAsFormats
     unsigned save_name_of_files = 0;  // the picture state's names_given() the field last showed
-    bool painted_in_drop = false;     // the drop under way has had its PNG painted in
     char file_name[kNameBuffer] = "";
     char palette_name[kNameBuffer] = {};
     int export_scale = studio::kDefaultExportScale;
@@ -121,23 +133,27 @@ struct StudioPanel::Impl {
     void keys(const std::string& script);
     // A plan: refused, asked about, or typed; `also` is done with its keys.
     void carry_out(const studio::Plan& plan, const std::function<void()>& also = {});
-    // `no`: said when the user answers no.
-    void ask(const std::string& q, std::function<void()> yes, std::string no = {});
+    // `no`: done when the user answers no.
+    void ask(const std::string& q, std::function<void()> yes, std::function<void()> no = {});
     bool exists(const std::string& name) const;
     // A file action, checked: handed to the window to journal and do, or refused.
     void file_action(const studio::Outcome& why, const desk::Input& action);
     // A shelf file action as the studio's core plans it: refused, asked
     // about, or handed to the window, and said once it is handed over.
     void file_op(studio::FileOp op, const std::string& name, const std::string& to);
-    // A file dropped on the window (not a PNG): copied into the disk folder
-    // under a name the program can be given, asking first when the disk has
-    // that name in any case.
-    void drop(const std::string& path);
+    // A file of a drop on the window (not a PNG to paint in): copied into
+    // the disk folder under a name the program can be given, asking first
+    // when the disk has that name in any case.
+    void bring(Drop& drop, const std::string& path);
     // A PNG dropped on the window: painted in when the studio may act.
-    void drop_png(const std::string& path, bool ready);
+    void paint_dropped(Drop& drop, const std::string& path);
     // One file of a drop on the window: painted in, refused or put on the
     // disk, by the studio core's rule for a drop (studio::landing_of).
-    void land(const std::string& path, bool ready);
+    void land(Drop& drop, const std::string& path);
+    // Lands the files of the drops given so far while no question is open;
+    // a drop whose every file has landed is handed to the window, its file
+    // actions with its words, or just said when it put nothing on the disk.
+    void land_drops();
     // Writes an export's files into the disk folder, under the disk's own
     // spelling of each name, once the user has said yes to replacing any
     // that are there.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
 #include "host/desk/desk.h"
+#include "host/desk/disk_files.h"
 #include "host/desk/geometry.h"
 #include "host/desk/pointer.h"
 #include "host/desk/runner.h"
@@ -133,6 +135,15 @@ public:
     WindowInputs& operator=(const WindowInputs&) = delete;
 
     void say(const std::string& news) { title_.say(news, Clock::now()); }
+
+    // A file action the desk carried out: the file of a drop is said with
+    // the rest of its drop, any other at once.
+    void file_acted(const desk::Input& action, const std::string& why) {
+        std::string said = why.empty() ? desk::file_action_done(action) : why;
+        if (action.action == desk::Action::DropFile && !drops_.empty() && drops_.front().awaited() > 0)
+            return drops_.front().came(said, why.empty());
+        say(said);
+    }
 
     // A copy's cells, for the system clipboard.
     void copied(const std::string& text) {
@@ -341,6 +352,17 @@ private:
                 ++added_;
                 continue;
             }
+            if (r.kind == PanelRequest::Kind::Drop) {
+                // Said as one once the desk has put the last of its files on the disk.
+                give(translator_.flush());
+                drops_.push_back(r.report);
+                for (const desk::Input& file : r.files) act(file);
+                then([this] {
+                    say(drops_.front().text());
+                    drops_.pop_front();
+                });
+                continue;
+            }
             if (r.kind == PanelRequest::Kind::File || r.kind == PanelRequest::Kind::Action) {
                 // Done by the desk in its turn, as a replay of the journal does it.
                 give(translator_.flush());
@@ -540,6 +562,9 @@ private:
     int marked_ = -1;            // the brush whose swatch is marked, -1 for none
     bool close_asked_ = false;
     std::vector<desk::Input> start_;  // keys to type before any of the user's
+    // The words of the drops handed to the desk, the one it carries out first
+    // at the front, each waiting for the desk's words for its files.
+    std::deque<studio::DropReport> drops_;
 };
 
 }  // namespace
@@ -562,6 +587,9 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_run_window(const h
     if (!journaling) inputs.say("no journal: " + why);
     host::desk::DeskOptions desk_options;
     desk_options.notice = [&inputs](const char* notice) { inputs.say(notice); };
+    desk_options.file_acted = [&inputs](const host::desk::Input& action, const std::string& why) {
+        inputs.file_acted(action, why);
+    };
     // The picture as a save would write it now, kept whenever a command changed it.
     host::SessionPicture kept{}, now{};
     bool have_kept = false;

@@ -11,6 +11,7 @@
 
 #include "host/desk/disk_files.h"
 #include "host/help/file_limits.h"
+#include "host/studio/drop_report.h"
 #include "host/studio/flows.h"
 #include "support/machine.h"
 #include "support/temp_dir.h"
@@ -181,6 +182,59 @@ TEST(StudioFlows, OfADropOnlyTheFirstPngIsPaintedInAndEveryOtherFileGoesToTheDis
         EXPECT_EQ(studio::landing_of(c.name, c.size, c.painted_already), c.landing)
             << c.name << " of " << c.size << " bytes, painted already: " << c.painted_already;
     EXPECT_EQ(studio::not_painted("red.png"), "Not painted in: red.png (one picture is painted in at a time).");
+}
+
+// What one drop says, on either face: the PNGs first, then the disk's files
+// in the drop's order; past kNamedUploads the files put on the disk are
+// counted and only those not put there named. Files handed on to be put on
+// the disk later (the window's, which its desk carries out) keep their place.
+TEST(StudioFlows, ADropSaysWhatBecameOfItsPngsThenOfItsFilesAndCountsManyUploads) {
+    const std::string refused = "Not uploaded: BIG.GRA (no picture file is over 1 MB).";
+    auto uploaded = [](int n) { return "Uploaded F" + std::to_string(n) + ".GRA."; };
+    struct Case {
+        const char* what;
+        int uploads;
+        bool awaited;  // the uploads handed on, their words coming later
+        const char* want;
+    };
+    std::string named = uploaded(1) + " " + refused;
+    for (int n = 2; n <= static_cast<int>(studio::kNamedUploads); ++n) named += " " + uploaded(n);
+    const std::string counted = "Uploaded " + std::to_string(studio::kNamedUploads + 1) + " files. " + refused;
+    const Case cases[] = {
+        {"as many uploads as are named", static_cast<int>(studio::kNamedUploads), false, named.c_str()},
+        {"the same, their words coming later", static_cast<int>(studio::kNamedUploads), true, named.c_str()},
+        {"one upload more than are named", static_cast<int>(studio::kNamedUploads) + 1, false, counted.c_str()},
+        {"the same, their words coming later", static_cast<int>(studio::kNamedUploads) + 1, true, counted.c_str()},
+    };
+    for (const Case& c : cases) {
+        studio::DropReport report;
+        for (int n = 1; n <= c.uploads; ++n) {
+            if (c.awaited) report.awaiting();
+            else report.disk(uploaded(n), true);
+            if (n == 1) report.disk(refused, false);
+        }
+        EXPECT_EQ(report.awaited(), c.awaited ? static_cast<std::size_t>(c.uploads) : 0U) << c.what;
+        for (int n = 1; c.awaited && n <= c.uploads; ++n) report.came(uploaded(n), true);
+        EXPECT_EQ(report.awaited(), 0U) << c.what;
+        EXPECT_EQ(report.text(), c.want) << c.what;
+    }
+
+    studio::DropReport mixed;
+    mixed.disk("Uploaded along.GRA.", true);
+    mixed.painting("Painted in first.png.");
+    mixed.painting(studio::not_painted("second.PNG"));
+    mixed.awaiting();
+    mixed.disk("Not uploaded: red.gra (the disk already has RED.GRA).", false);
+    EXPECT_EQ(mixed.text(),
+              "Painted in first.png. Not painted in: second.PNG (one picture is painted in at a time). "
+              "Uploaded along.GRA. Not uploaded: red.gra (the disk already has RED.GRA).")
+        << "a file still awaited says nothing yet";
+    mixed.came("cannot write sun.gra: No space left on device", false);
+    EXPECT_EQ(mixed.text(),
+              "Painted in first.png. Not painted in: second.PNG (one picture is painted in at a time). "
+              "Uploaded along.GRA. cannot write sun.gra: No space left on device Not uploaded: red.gra "
+              "(the disk already has RED.GRA).");
+    EXPECT_EQ(studio::DropReport().text(), "");
 }
 
 // A palette saved from either face is, byte for byte, the file the

@@ -334,6 +334,30 @@ describe('the whole disk', () => {
   });
 });
 
+describe('a file uploaded over another of its name and then deleted', () => {
+  // The upload's replace renames the new file over the old; the old one must not come back once the new one goes.
+  test('is gone: no file of its name is found, and a load of it says so as on a desktop disk without it', async () => {
+    const agree = async dialog => { await dialog.accept(); };
+    page.on('dialog', agree);
+    try {
+      await dropFiles(page, [{ name: 'gone.GRA', bytes: Buffer.alloc(140, 0x22) }]);
+      await dropFiles(page, [{ name: 'gone.GRA', bytes: Buffer.alloc(140, 0x33) }]);
+    } finally {
+      page.off('dialog', agree);
+    }
+    assert.equal(await statusText(page), 'Uploaded gone.GRA.');
+    await page.$eval('#shelf li[data-name="gone.GRA"] button[data-op="delete"]', b => b.click());
+    await page.waitForSelector('#shelf-question[open]');
+    await page.$eval('#shelf-question-yes', b => b.click());
+    await page.waitForFunction(() => /deleted gone\.GRA/.test(document.getElementById('status').textContent));
+    assert.equal(await page.evaluate(() => Module.FS.analyzePath('/disk/gone.GRA').exists), false);
+    assert.ok(!(await listedFiles(page)).includes('gone.GRA'));
+    await typeScript(page, '<Alt-G>gone<Enter>');
+    await sameScreenAsDesktop('<Alt-G>gone<Enter>', await tempDir('mosaiko-web-desktop-'));
+    await reload(page);
+  });
+});
+
 async function clearStatusLine() {
   await page.$eval('#status', s => { s.textContent = ''; });
 }

@@ -79,8 +79,11 @@ async function answerShelf(yes, name) {
   return question;
 }
 
-// Drops a file on the page; the browser's own question before a replace is
-// answered as the row says. Gives the questions asked.
+// The files a drop row drops, each a name and a colour, in the drop's order.
+const droppedFiles = row => row.files ?? [[row.file, row.colour]];
+
+// Drops the row's files on the page; the browser's own question before a
+// replace is answered as the row says. Gives the questions asked.
 async function drop(row) {
   const asked = [];
   const answer = async dialog => {
@@ -89,12 +92,13 @@ async function drop(row) {
   };
   page.on('dialog', answer);
   try {
-    const bytes = [...(await graOfColour(row.colour))];
-    await page.evaluate((name, list) => {
+    const files = [];
+    for (const [name, colour] of droppedFiles(row)) files.push([name, [...(await graOfColour(colour))]]);
+    await page.evaluate(list => {
       const transfer = new DataTransfer();
-      transfer.items.add(new File([Uint8Array.from(list)], name));
+      for (const [name, bytes] of list) transfer.items.add(new File([Uint8Array.from(bytes)], name));
       document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, row.file, bytes);
+    }, files);
     await page.waitForFunction(() => /Uploaded|Not uploaded/.test(document.getElementById('status').textContent));
   } finally {
     page.off('dialog', answer);

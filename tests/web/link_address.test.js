@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
   DESKTOP, FIREFOX, canvasPixels, compareImages, desktopRun, desktopScreenshot, launchBrowser, openPage, pageFixture,
-  reload, statusText, typeScript,
+  reload, statusText, tempDir, typeScript,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -202,6 +202,36 @@ describe('a sprite link in the page\'s address', () => {
     }
     await reload(page);
     assert.deepEqual(await diskFiles(), before, 'nothing reached the browser\'s storage');
+  });
+
+  test('that comes at a prompt or a question leaves it as it is, and its first picture loads once it is answered', async () => {
+    const address = await desktopLink(['WALK3.GRA']);
+    const desktop = await tempDir('mosaiko-web-link-prompt-');
+    for (const name of ['WALK2.GRA', 'WALK3.GRA']) await writeFile(join(desktop, name), Buffer.from(await desktopFile(name)));
+    for (const [what, asking, answer] of [
+      ['a file-name prompt', '<Alt-R>AB', '<Enter>'],
+      ['a yes/no question', '<Alt-R>WALK2<Enter>', 'n'],
+    ]) {
+      await reload(page);
+      await typeScript(page, asking);
+      const before = await diskFiles();
+      await page.evaluate(f => { location.hash = f; }, fragmentOf(address));
+      await page.waitForFunction(() => / waits for a command\.$/.test(document.getElementById('status').textContent));
+      const after = await diskFiles();
+      const added = Object.keys(after).filter(name => !(name in before));
+      assert.equal(added.length, 1, `${what}: the link's file is on the disk at once`);
+      const [picture] = added;
+      assert.deepEqual(after[picture], await desktopFile('WALK3.GRA'), what);
+      assert.equal(await statusText(page),
+        `The link's pictures are on the disk as ${picture}; ${picture} is loaded once the editor waits for a command.`, what);
+      assert.equal(compareImages(await canvasPixels(page), await desktopScreenshot(page, asking, desktop)), '',
+        `${what}: left as it was`);
+      await typeScript(page, answer);
+      await settled(page);
+      assert.equal(await statusText(page), `The link's pictures are on the disk as ${picture}; ${picture} is loaded.`, what);
+      assert.equal(compareImages(await canvasPixels(page),
+        await desktopScreenshot(page, asking + answer + load('WALK3.GRA'), desktop)), '', `${what}: answered, then loaded`);
+    }
   });
 });
 

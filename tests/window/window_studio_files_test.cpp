@@ -330,11 +330,18 @@ TEST_F(WindowStudioFiles, EveryRowOfTheFileActionTableSaysAndLeavesWhatTheRowSay
             ASSERT_GE(find_square(colour.get<int>()).x, 0) << name << "'s thumbnail";
 
         const std::string action = row.at("do");
-        const std::string file = row.at("file");
+        const std::string file = row.value("file", "");
         const std::string to = row.value("to", "");
         if (action == "drop") {
-            write_bytes(dir_ / "outside" / file, gra_of_colour(row.at("colour").get<uint8_t>()));
-            ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / file}));
+            // One file, or several dropped at once in their order.
+            const nlohmann::json dropped =
+                row.contains("files") ? row.at("files") : nlohmann::json::array({{file, row.at("colour")}});
+            std::vector<fs::path> paths;
+            for (const nlohmann::json& f : dropped) {
+                paths.push_back(dir_ / "outside" / f.at(0).get<std::string>());
+                write_bytes(paths.back(), gra_of_colour(f.at(1).get<uint8_t>()));
+            }
+            ASSERT_NO_FATAL_FAILURE(drop(paths));
         } else {
             const Point item = action == "duplicate" ? kDuplicate : action == "rename" ? kRename : kDelete;
             ASSERT_NO_FATAL_FAILURE(file_menu(find_square(row.at("disk").at(file).get<int>()), to, item));

@@ -94,6 +94,30 @@ TEST_F(WindowStudio, ADroppedFileWhoseNameTheDiskHasInAnyCaseReplacesItOnlyAfter
     EXPECT_EQ(journal_when(drop), drop) << "the drop under the disk's name, and none of the question's keys";
 }
 
+// Two files of one drop whose names the disk has in another case: each is
+// asked about in turn, the second question only once the first is answered,
+// and the title says what became of both.
+TEST_F(WindowStudio, EachFileOfADropThatWouldReplaceOneIsAskedAboutInTurn) {
+    write_bytes(dir_ / "disk" / "red.gra", gra_of_colour(12));
+    write_bytes(dir_ / "disk" / "blue.gra", gra_of_colour(9));
+    fs::create_directories(dir_ / "outside");
+    write_bytes(dir_ / "outside" / "RED.GRA", gra_of_colour(10));
+    write_bytes(dir_ / "outside" / "BLUE.GRA", gra_of_colour(14));
+    const std::string blue = read_text(dir_ / "disk" / "blue.gra");
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_GE(find_square(12).x, 0);
+
+    ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "RED.GRA", dir_ / "outside" / "BLUE.GRA"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));  // yes to RED.GRA
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Escape"}));  // no to BLUE.GRA
+    const std::string said = "Uploaded RED.GRA as red.gra. Not uploaded: BLUE.GRA (the disk already has blue.gra).";
+    EXPECT_NE(title_saying(said).find(said), std::string::npos);
+    EXPECT_EQ(read_text(dir_ / "disk" / "red.gra"), read_text(dir_ / "outside" / "RED.GRA"));
+    EXPECT_EQ(read_text(dir_ / "disk" / "blue.gra"), blue);
+}
+
 // A PNG of twice the picture's size brought in by `bring_in`: the picture
 // saved after it is the converter's reading of the PNG, byte for byte, and
 // one undo gives back the blank picture the run started with.
@@ -130,13 +154,13 @@ TEST_F(PngPaintedIn, APngDroppedOnTheWindowIsPaintedInAsOneUndoStep) {
 }
 
 // Each PNG is a whole picture, so of two dropped at once only the first is
-// painted in, as on the page; the title says why the other is not.
+// painted in, as on the page; the title says so of both, in the page's words.
 TEST_F(PngPaintedIn, OfTwoPngsDroppedTogetherOnlyTheFirstIsPaintedIn) {
     write_bytes(dir_ / "red.GRA", gra_of_colour(12));
     converted({"--scale", "2", "red.GRA", "red.png"});
     check([this] {
         drop({dir_ / "many.png", dir_ / "red.png"});
-        const std::string said = "Not painted in: red.png (one picture is painted in at a time).";
+        const std::string said = "Painted in many.png. Not painted in: red.png (one picture is painted in at a time).";
         EXPECT_NE(title_saying(said).find(said), std::string::npos);
     });
 }

@@ -17,7 +17,8 @@
 //
 // Events: `change` (the picture changed) and `save` (the program saved a
 // picture file), their detail holding the bytes.
-import { startMachine, SHIFT, CTRL, ALT, POINTER } from './editor_machine.js';
+import { startMachine } from './editor_machine.js';
+import '../pointer.js';
 import { scriptPieces, typeAtPace } from './key_pace.js';
 import { buildPanel, panelSections } from './editor_panel.js';
 import { spritePaletteFile } from './sprite_palette.js';
@@ -26,7 +27,6 @@ import { spritePaletteFile } from './sprite_palette.js';
 const scriptLoadedAt = performance.now();
 const DEFAULT_PACE_MS = 100;
 const DEFAULT_SOURCE_NAME = 'PICTURE.GRA';
-const MAIN_BUTTON = 0, OTHER_BUTTON = 2;
 
 const STYLE = `
 :host { display: inline-block; width: 640px; max-width: 100%; font: 14px/1.4 system-ui, sans-serif; vertical-align: top; }
@@ -45,7 +45,7 @@ canvas.screen:focus-visible { outline: 3px solid #4a90d9; outline-offset: -3px; 
 .panel td { padding: 0 0.5em 0 0; vertical-align: top; }
 `;
 
-const modifiers = e => (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
+const { modifiers } = window.mosaikoPointer;
 
 // The name a src file goes onto the disk under: its URL's last part, or a
 // data: URL's `name` parameter.
@@ -334,26 +334,14 @@ export class MosaikoEditor extends HTMLElement {
     canvas.addEventListener('keyup', e => {
       if (e.key === 'Alt') e.preventDefault();
     });
-    const at = e => {
-      const box = canvas.getBoundingClientRect();
-      return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
-        Math.floor((e.clientY - box.top) * canvas.height / box.height)];
-    };
-    const point = (event, e) => {
-      if (taking()) this.machine.pointer(event, ...at(e), modifiers(e));
-    };
-    canvas.addEventListener('pointerdown', e => {
-      if (!taking()) return;
+    // A press takes the keys to the display too.
+    window.mosaikoPointer.listen(canvas, (event, x, y, mods) => {
+      if (taking()) this.machine.pointer(event, x, y, mods);
+    }, () => {
+      if (!taking()) return false;
       canvas.focus();
-      canvas.setPointerCapture(e.pointerId);
-      if (e.button === MAIN_BUTTON) point(POINTER.press, e);
-      if (e.button === OTHER_BUTTON) point(POINTER.pressOther, e);
+      return true;
     });
-    canvas.addEventListener('pointermove', e => point(e.buttons & 1 ? POINTER.move : POINTER.hover, e));
-    canvas.addEventListener('pointerup', e => {
-      if (e.button === MAIN_BUTTON) point(POINTER.release, e);
-    });
-    canvas.addEventListener('contextmenu', e => e.preventDefault());
   }
 }
 

@@ -6,10 +6,6 @@
 import createMosaikoMachine from 'mosaiko-machine';
 import '../shared_disk.js';
 
-// Bits of the modifier mask, as the host reads them (page_exports.cpp).
-export const SHIFT = 1, CTRL = 2, ALT = 4;
-// The host's pointer events (page_exports.cpp).
-export const POINTER = { press: 0, move: 1, release: 2, pressOther: 3, hover: 4 };
 // The program's own files while it replaces one: not the user's.
 const TEMPORARY = /^\.mosaiko-.*\.tmp$/;
 // Files the program saves a picture in.

@@ -26,7 +26,7 @@ set(machine_js ${ELEMENT_BUILD_DIR}/mosaiko-editor.mjs)
 set(machine_wasm ${ELEMENT_BUILD_DIR}/mosaiko-editor.wasm)
 
 file(GLOB ELEMENT_SCRIPTS CONFIGURE_DEPENDS ${ELEMENT_SOURCE_DIR}/*.js)
-set(ELEMENT_SCRIPTS ${ELEMENT_SCRIPTS} ${CMAKE_CURRENT_SOURCE_DIR}/shared_disk.js)
+set(ELEMENT_SCRIPTS ${ELEMENT_SCRIPTS} ${CMAKE_CURRENT_SOURCE_DIR}/shared_disk.js ${CMAKE_CURRENT_SOURCE_DIR}/pointer.js)
 # The element as one ES module, the machine's factory inside it.
 set(element_js ${MOSAIKO_WEB_OUTPUT}/mosaiko-editor.js)
 set(element_wasm ${MOSAIKO_WEB_OUTPUT}/mosaiko-editor.wasm)
