@@ -4,7 +4,7 @@
 # (a private X server, a window manager, the real programs that read what
 # the converter writes, the packaging checkers); with `web`, also what the page's build and its
 # browser tests need (emscripten; JSZip and esbuild, which bundles it into the
-# page; Chromium and Firefox ESR; and from npm omggif, which the page writes
+# page, and terser, which minifies the page's scripts; Chromium and Firefox ESR; and from npm omggif, which the page writes
 # its GIFs with, fflate, which its zip library deflates with, and
 # puppeteer-core, and PixiJS 7 and 8 and Phaser 3 and 4, the engines that
 # load the converter's sheets);
@@ -35,7 +35,7 @@ tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 # node-typescript: tsc checks the element's declarations as a host page's
 # TypeScript uses them.
-web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild chromium firefox-esr python3 node-typescript)
+web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild terser chromium firefox-esr python3 node-typescript)
 fuzz=(clang libclang-rt-14-dev)
 # The converter's C is built by clang beside g++, its other assembler
 # syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run

@@ -43,6 +43,7 @@ add_custom_command(OUTPUT ${jszip}
     --alias:jszip=${MOSAIKO_JSZIP_DIR}/lib/index.js --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
     --alias:lie=${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js --alias:pako=${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
     --alias:fflate=${MOSAIKO_FFLATE_DIR}/esm/browser.js --log-level=warning --outfile=${jszip}
+  COMMAND ${MOSAIKO_MINIFY_JS} ${jszip} -o ${jszip}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
     ${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js ${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
     ${MOSAIKO_FFLATE_DIR}/esm/browser.js VERBATIM)
@@ -58,6 +59,7 @@ set(gif ${MOSAIKO_WEB_OUTPUT}/gif.js)
 add_custom_command(OUTPUT ${gif}
   COMMAND ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js --bundle --minify --platform=browser
     --format=iife --alias:omggif=${MOSAIKO_OMGGIF_DIR}/omggif.js --log-level=warning --outfile=${gif}
+  COMMAND ${MOSAIKO_MINIFY_JS} ${gif} -o ${gif}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js ${MOSAIKO_OMGGIF_DIR}/omggif.js VERBATIM)
 list(APPEND PAGE_OUTPUTS ${gif})
 list(APPEND PAGE_FILES gif.js)
