@@ -64,13 +64,20 @@ add_custom_command(OUTPUT ${gif}
 list(APPEND PAGE_OUTPUTS ${gif})
 list(APPEND PAGE_FILES gif.js)
 
-# The worker keeps the program too; it and version.js are written again
-# whenever any file it keeps changes.
-list(APPEND PAGE_FILES mosaiko.js mosaiko.wasm)
+# The worker keeps the program too, or in a browser that runs the program
+# built with ASYNCIFY (fallback.cmake) that one's files in their place, each
+# given as `file=fallback`; it and version.js are written again whenever any
+# file it keeps changes.
+set(program_files mosaiko.js mosaiko.wasm)
+list(APPEND PAGE_FILES ${program_files})
+set(fallback_pairs "")
+foreach(program fallback IN ZIP_LISTS program_files MOSAIKO_PAGE_FALLBACK_FILES)
+  list(APPEND fallback_pairs "${program}=${fallback}")
+endforeach()
 set(worker ${MOSAIKO_WEB_OUTPUT}/sw.js)
 add_custom_command(OUTPUT ${worker} BYPRODUCTS ${MOSAIKO_WEB_OUTPUT}/version.js
-  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${MOSAIKO_WEB_OUTPUT} "-DPAGE_FILES=${PAGE_FILES}"
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${MOSAIKO_WEB_OUTPUT} "-DPAGE_FILES=${PAGE_FILES}" "-DFALLBACK_FILES=${fallback_pairs}"
     -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in -P ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake
-  DEPENDS ${PAGE_OUTPUTS} ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest mosaiko ${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in
-    ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake VERBATIM)
+  DEPENDS ${PAGE_OUTPUTS} ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest mosaiko mosaiko_fallback ${fallback_outputs}
+    ${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake VERBATIM)
 add_custom_target(mosaiko_page ALL DEPENDS ${PAGE_OUTPUTS} ${worker})

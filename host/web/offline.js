@@ -29,7 +29,8 @@
   const laterVisit = worker.controller !== null;
   window.addEventListener('load', async () => {
     try {
-      const registration = await worker.register('sw.js');
+      // The worker keeps the build of the program that the page runs (index.html).
+      const registration = await worker.register(window.mosaikoFallback ? 'sw.js?fallback' : 'sw.js');
       if (laterVisit) await registration.update();
     } catch (err) {
       console.warn(`The page may not work offline: ${err.message}`);

@@ -2,7 +2,10 @@
 # tells the page its own version: the version is a hash of the names and
 # contents of the page's files, so any change to the page gives a new worker
 # and a new cache.
-#   cmake -DPAGE_DIR=dir -DPAGE_FILES=a;b;... -DTEMPLATE=sw.js.in -P page_version.cmake
+# FALLBACK_FILES, if given, pairs some of those files each with the file
+# that stands in for it where the page runs its other build (a=c;b=d;...);
+# those are the page's too.
+#   cmake -DPAGE_DIR=dir -DPAGE_FILES=a;b;... [-DFALLBACK_FILES=a=c;b=d;...] -DTEMPLATE=sw.js.in -P page_version.cmake
 # writes PAGE_DIR/sw.js and PAGE_DIR/version.js.
 cmake_minimum_required(VERSION 3.24)
 foreach(var PAGE_DIR PAGE_FILES TEMPLATE)
@@ -14,15 +17,27 @@ endforeach()
 set(kVersionLength 16)
 set(kVersionFile version.js)
 list(REMOVE_ITEM PAGE_FILES ${kVersionFile})
+set(fallbacks "")
+set(fallback_files "")
+foreach(pair ${FALLBACK_FILES})
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 f)
+  list(GET pair 1 fallback)
+  list(APPEND fallbacks "'${f}': '${fallback}'")
+  list(APPEND fallback_files ${fallback})
+endforeach()
+list(JOIN fallbacks ", " PAGE_FALLBACKS)
 set(digests "")
 set(quoted "")
-foreach(f ${PAGE_FILES})
+foreach(f ${PAGE_FILES} ${fallback_files})
   if(NOT EXISTS ${PAGE_DIR}/${f})
     message(FATAL_ERROR "The page has no ${f} in ${PAGE_DIR}")
   endif()
   file(SHA256 ${PAGE_DIR}/${f} digest)
   string(APPEND digests "${f} ${digest}\n")
-  list(APPEND quoted "'${f}'")
+  if(f IN_LIST PAGE_FILES)
+    list(APPEND quoted "'${f}'")
+  endif()
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 ${kVersionLength} PAGE_VERSION)
@@ -32,7 +47,7 @@ file(CONFIGURE OUTPUT ${PAGE_DIR}/${kVersionFile}
 # Each file's own hash too, by which the worker knows a copy in the
 # browser's cache for this version's.
 set(file_digests "")
-foreach(f ${PAGE_FILES} ${kVersionFile})
+foreach(f ${PAGE_FILES} ${fallback_files} ${kVersionFile})
   file(SHA256 ${PAGE_DIR}/${f} digest)
   list(APPEND file_digests "'${f}': '${digest}'")
 endforeach()

@@ -1,11 +1,11 @@
 // How the page's program waits for the page (emscripten's --pre-js). The
 // program waits for a key, or for the browser's storage, deep inside its own
-// calls. The browser's JavaScript promise integration lets it sleep there:
-// each host call below that gives a promise suspends the program's stack
-// until the promise settles, and the page runs meanwhile; main, the
-// program's start, gives a promise of its own. Any other call the page makes
-// into the program runs at once, beside the sleeping one: programAwake tells
-// the two apart.
+// calls. It sleeps there: each host call that gives a promise (the calls in
+// sleeping_calls.js) puts the program's stack aside until the promise
+// settles, and the page runs meanwhile. How the stack is put aside is the
+// build's (suspend_jspi.js, suspend_asyncify.js, before this file). Any other
+// call the page makes into the program runs at once, beside the sleeping
+// one: programAwake tells the two apart.
 Module['programAwake'] = false;
 // The program is asleep from the call on, the page's handlers that the call
 // runs included, until its promise settles.
@@ -22,20 +22,18 @@ function asleepIn(call) {
 // it is handed the imports and a receiver that this file wraps.
 var instantiateOwn = Module['instantiateWasm'];
 Module['instantiateWasm'] = function (imports, receive) {
-  // The host calls the program sleeps in (page_bridge.cpp, disk_sync.cpp).
-  var SLEEPING_CALLS = ['mount_disk_js', 'wait_for_input_js', 'wait_for_restart_js', 'sync_disk_js'];
-  if (typeof WebAssembly.Suspending !== 'function') {
-    abort('this browser cannot suspend a WebAssembly program while it waits (JavaScript promise integration)');
+  if (suspending.missing) {
+    abort(suspending.missing);
     return {};
   }
   new Set(Object.values(imports)).forEach(function (module) {
     SLEEPING_CALLS.forEach(function (name) {
-      if (name in module) module[name] = new WebAssembly.Suspending(asleepIn(module[name]));
+      if (name in module) module[name] = suspending.sleeper(asleepIn(module[name]));
     });
   });
   function receiveSleeping(instance, module) {
     var exports = Object.assign({}, instance.exports);
-    var main = WebAssembly.promising(instance.exports['main']);
+    var main = suspending.entry(instance.exports['main']);
     exports['main'] = function () {
       Module['programAwake'] = true;
       return main.apply(null, arguments);

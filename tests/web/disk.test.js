@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
   canvasPixels, compareImages, desktopRun, desktopScreenshot, desktopScreenshotOnFullDisk, download, downloadBy,
-  dropFiles, listedFiles, pageFixture, reload, statusText, tempDir, typeScript, uploadFiles,
+  dropFiles, listedFiles, pageFixture, refuseStorageWrites, reload, statusText, tempDir, typeScript, uploadFiles,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -81,25 +81,6 @@ describe('a saved picture', () => {
     assert.deepEqual(await listedFiles(page), ['pic.GRA']);
   });
 });
-
-// A full storage lets a transaction's writes through and then aborts it on
-// commit; so does this one, for every transaction that writes.
-async function refuseStorageWrites(page, refuse) {
-  await page.evaluate(on => {
-    const proto = IDBObjectStore.prototype;
-    proto.realPut ??= proto.put;
-    proto.put = !on ? proto.realPut : function (...args) {
-      const request = proto.realPut.apply(this, args);
-      const transaction = this.transaction;
-      request.addEventListener('success', () => {
-        if (transaction.refused) return;
-        transaction.refused = true;
-        transaction.abort();
-      });
-      return request;
-    };
-  }, refuse);
-}
 
 describe('an uploaded file', () => {
   beforeEach(() => reload(page));

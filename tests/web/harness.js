@@ -126,10 +126,20 @@ export async function openPage(browser, url, watch = () => {}) {
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.errors = errors;
-  watch(page);
+  await watch(page);
   await page.goto(url);
   await settle(page);
   return page;
+}
+
+// A browser that cannot suspend a WebAssembly program while it waits, as
+// Safari is today: no JavaScript promise integration for the page's scripts.
+// An openPage `watch`.
+export function withoutPromiseIntegration(page) {
+  return page.evaluateOnNewDocument(() => {
+    delete WebAssembly.Suspending;
+    delete WebAssembly.promising;
+  });
 }
 
 export async function settle(page) {
@@ -295,6 +305,25 @@ export async function desktopRun(keys, dir, extra = []) {
   } catch (e) {
     if (e.code !== 3 && e.code !== 0 && e.code !== 255) throw e;
   }
+}
+
+// A full storage lets a transaction's writes through and then aborts it on
+// commit; so does this one, for every transaction that writes.
+export async function refuseStorageWrites(page, refuse) {
+  await page.evaluate(on => {
+    const proto = IDBObjectStore.prototype;
+    proto.realPut ??= proto.put;
+    proto.put = !on ? proto.realPut : function (...args) {
+      const request = proto.realPut.apply(this, args);
+      const transaction = this.transaction;
+      request.addEventListener('success', () => {
+        if (transaction.refused) return;
+        transaction.refused = true;
+        transaction.abort();
+      });
+      return request;
+    };
+  }, refuse);
 }
 
 // The names in the page's file list.

@@ -12,7 +12,7 @@ import {
   tempDir, typeScript,
 } from './harness.js';
 
-import { pageFiles } from './page_files.js';
+import { pageFiles, workerLists } from './page_files.js';
 
 const run = promisify(execFile);
 const PAGE_SOURCES = fileURLToPath(new URL('../../host/web/', import.meta.url));
@@ -45,9 +45,10 @@ async function workerVersion(dir) {
 // What the build does to a page whose files changed: the worker is written
 // anew, its version the hash of the files.
 async function stampNewVersion(dir) {
-  const files = /const FILES = \[(.*)\];/.exec(await readFile(join(dir, 'sw.js'), 'utf8'))[1].replace(/'/g, '').split(', ');
-  await run('cmake', [`-DPAGE_DIR=${dir}`, `-DPAGE_FILES=${files.join(';')}`, `-DTEMPLATE=${join(PAGE_SOURCES, 'sw.js.in')}`,
-    '-P', join(PAGE_SOURCES, 'page_version.cmake')]);
+  const { files, fallbacks } = await workerLists(dir);
+  const pairs = Object.entries(fallbacks).map(pair => pair.join('='));
+  await run('cmake', [`-DPAGE_DIR=${dir}`, `-DPAGE_FILES=${files.join(';')}`, `-DFALLBACK_FILES=${pairs.join(';')}`,
+    `-DTEMPLATE=${join(PAGE_SOURCES, 'sw.js.in')}`, '-P', join(PAGE_SOURCES, 'page_version.cmake')]);
 }
 
 // The first visit: the page opens, and its worker has filled its cache and
@@ -108,14 +109,17 @@ describe('the page offline', () => {
 });
 
 describe('the files kept for use offline', () => {
-  test('are every file of the page, and all of them stay under 1 MB', async () => {
-    const kept = /const FILES = \[(.*)\];/.exec(await readFile(join(PAGE_DIR, 'sw.js'), 'utf8'))[1].replace(/'/g, '').split(', ');
-    const page = (await pageFiles(PAGE_DIR)).filter(f => f !== 'sw.js');
-    assert.deepEqual([...kept].sort(), [...page].sort());
-    let bytes = 0;
-    for (const f of await pageFiles(PAGE_DIR)) bytes += (await stat(join(PAGE_DIR, f))).size;
-    assert.ok(bytes < PAGE_BYTES_AT_MOST, `${bytes} bytes`);
-  });
+  test('are every file of the page, with one of the program\'s two builds, and stay under 1 MB in either browser',
+    async () => {
+      const { files, fallbacks } = await workerLists(PAGE_DIR);
+      const page = (await pageFiles(PAGE_DIR)).filter(f => f !== 'sw.js');
+      assert.deepEqual([...files, ...Object.values(fallbacks)].sort(), [...page].sort());
+      for (const kept of [files, files.map(f => fallbacks[f] || f)]) {
+        let bytes = 0;
+        for (const f of [...kept, 'sw.js']) bytes += (await stat(join(PAGE_DIR, f))).size;
+        assert.ok(bytes < PAGE_BYTES_AT_MOST, `${kept.join(' ')}: ${bytes} bytes`);
+      }
+    });
 });
 
 describe('installing the page', () => {

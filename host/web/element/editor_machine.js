@@ -130,6 +130,8 @@ export function startMachine(options) {
         .catch(err => options.say(`Mosaiko could not start: ${err.message}`));
       return {};
     },
+    // The program cannot start in this browser (suspend.js says why).
+    onAbort: what => options.say(`Mosaiko could not start: ${what}`),
     print: line => console.log(line),
     printErr: line => console.error(line),
   });
