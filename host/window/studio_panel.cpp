@@ -124,6 +124,8 @@ std::vector<PanelRequest> StudioPanel::take_requests() { return std::exchange(im
 std::string StudioPanel::picture_label() const { return impl_->state.label(); }
 std::string StudioPanel::take_news() { return std::exchange(impl_->news, {}); }
 
+bool StudioPanel::asking() const { return !impl_->question.empty(); }
+
 bool StudioPanel::taking_input() const {
     const Impl& p = *impl_;
     return shown() && p.surface.context() != nullptr && (p.input.pending() || p.settling > 0);

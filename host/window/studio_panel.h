@@ -72,6 +72,9 @@ public:
     // (a key into a field, a click onto a menu) depends on what the earlier
     // ones did, however fast they came.
     bool taking_input() const;
+    // A question waits for its answer (a drop's "Replace?"), which only
+    // the panel can show and take.
+    bool asking() const;
     // Draws the panel's strip when something it shows changed.
     void draw(SDL_Window* window, int display_w);
     // How long the window may wait for events before the panel needs a

@@ -213,7 +213,13 @@ private:
 
     void handle(const SDL_Event& event) {
         if (tile_event(event)) return;
-        if (panel_.handle(event, view_.display_width())) return;
+        if (panel_.handle(event, view_.display_width())) {
+            // A file dropped while the panel is hidden may need a question
+            // answered; without the panel it would wait unseen, and every
+            // later drop behind it.
+            if (panel_.asking() && !panel_.shown()) toggle_panel();
+            return;
+        }
         switch (event.type) {
             case SDL_KEYDOWN:
                 if (StudioPanel::is_panel_key(event.key)) {

@@ -3,6 +3,7 @@
 // loaded, a step of the history clicked. Each is held against what the
 // program's own keys, the headless runner or the converter make of the same.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -116,6 +117,29 @@ TEST_F(WindowStudio, EachFileOfADropThatWouldReplaceOneIsAskedAboutInTurn) {
     EXPECT_NE(title_saying(said).find(said), std::string::npos);
     EXPECT_EQ(read_text(dir_ / "disk" / "red.gra"), read_text(dir_ / "outside" / "RED.GRA"));
     EXPECT_EQ(read_text(dir_ / "disk" / "blue.gra"), blue);
+}
+
+// The panel hidden (as remembered from an earlier run): a drop that needs
+// a question shows the panel, where the question can be seen and answered.
+TEST_F(WindowStudio, ADropThatNeedsAQuestionWhileThePanelIsHiddenShowsThePanel) {
+    write_bytes(dir_ / "disk" / "red.gra", gra_of_colour(12));
+    fs::create_directories(dir_ / "outside");
+    write_bytes(dir_ / "outside" / "RED.GRA", gra_of_colour(10));
+    fs::create_directories(dir_ / "config" / "mosaiko");
+    std::ofstream(dir_ / "config" / "mosaiko" / "panel.conf") << "shown 0\n";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    host::Image hidden, shown;
+    ASSERT_TRUE(x_.grab(window_, hidden));
+
+    ASSERT_NO_FATAL_FAILURE(drop({dir_ / "outside" / "RED.GRA"}));
+    auto until = Clock::now() + 5s;
+    while (!(x_.grab(window_, shown) && shown.width != hidden.width) && Clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(shown.width, hidden.width + host::StudioPanel::kWidth) << "the panel is shown";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(type({"Return"}));
+    EXPECT_GE(find_square(10).x, 0) << "Yes: the green picture on the shelf";
+    EXPECT_EQ(read_text(dir_ / "disk" / "red.gra"), read_text(dir_ / "outside" / "RED.GRA"));
 }
 
 // A PNG of twice the picture's size brought in by `bring_in`: the picture
