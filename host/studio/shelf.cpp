@@ -11,9 +11,22 @@ namespace host::studio {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool same_reading(const Reading& a, const Reading& b) {
+    return a.readable == b.readable && a.why == b.why && a.sprite.pixels == b.sprite.pixels &&
+           a.approximated == b.approximated;
+}
+
+}  // namespace
+
 bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point started = Clock::now();
+    // Taken before any file is looked at: a file written after it has a time
+    // no earlier than the one it had then.
+    const fs::file_time_type listed_at = fs::file_time_type::clock::now();
+    auto settled = [&](const ShelfItem& item) { return listed_at - item.modified >= kFileTimeGrain; };
     bool read_one = false;
     std::vector<ShelfItem> listed;
     std::error_code ec;
@@ -42,10 +55,23 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
         auto found = before.find(item.name);
         const ShelfItem* old = found != before.end() ? found->second : nullptr;
         if (old != nullptr && !old->unread && old->size == item.size && old->modified == item.modified) {
-            item.reading = old->reading;
+            item.version = old->version;
+            item.settled = old->settled;
+            if (item.settled) {
+                item.reading = old->reading;
+                continue;
+            }
+            // Its time cannot tell a rewrite since: what it shows can (a few
+            // files, written in the last moments, read outside the budget).
+            item.reading = read_picture_file(folder / item.name, colours_);
+            item.settled = settled(item);
+            if (same_reading(item.reading, old->reading)) continue;
+            item.version = ++versions_;
+            changed = true;
             continue;
         }
         changed = true;
+        item.version = ++versions_;
         if (read_one && Clock::now() - started >= budget) {
             item.unread = true;
             item.reading = Reading{};
@@ -53,6 +79,7 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
             continue;
         }
         item.reading = read_picture_file(folder / item.name, colours_);
+        item.settled = settled(item);
         read_one = true;
     }
     items_ = std::move(listed);

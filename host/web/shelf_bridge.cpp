@@ -175,7 +175,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
 
 // The shelf's items, read anew (only the files that changed are read), as a
 // JSON list: each item's name, whether it reads, why not (or why its name
-// cannot be typed), and a stamp that changes whenever its file does.
+// cannot be typed), and a stamp that changes whenever what it shows may have.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
@@ -185,9 +185,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
         items.push_back(json::object({{"name", json::string(item.name)},
                                       {"readable", json::boolean(item.reading.readable)},
                                       {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)},
-                                      {"stamp", json::string(std::to_string(item.size) + ":" +
-                                                             std::to_string(static_cast<long long>(
-                                                                 item.modified.time_since_epoch().count())))}}));
+                                      {"stamp", json::number(item.version)}}));
     s.text = json::list(items).text;
     return s.text.c_str();
 }
