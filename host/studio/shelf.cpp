@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "host/studio/sprite_palette.h"
 
@@ -57,15 +58,16 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
         if (old != nullptr && !old->unread && old->size == item.size && old->modified == item.modified) {
             item.version = old->version;
             item.settled = old->settled;
-            if (item.settled) {
-                item.reading = old->reading;
-                continue;
-            }
-            // Its time cannot tell a rewrite since: what it shows can (a few
-            // files, written in the last moments, read outside the budget).
-            item.reading = read_picture_file(folder / item.name, colours_);
+            item.reading = old->reading;
+            if (item.settled) continue;
+            // Its time cannot tell a rewrite since: what it shows can. Read
+            // while the budget lasts (always without one), never in place of
+            // a file new or changed, which each listing reads at least one of.
+            if (Clock::now() - started >= budget) continue;
+            Reading again = read_picture_file(folder / item.name, colours_);
             item.settled = settled(item);
-            if (same_reading(item.reading, old->reading)) continue;
+            if (same_reading(again, old->reading)) continue;
+            item.reading = std::move(again);
             item.version = ++versions_;
             changed = true;
             continue;

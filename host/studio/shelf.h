@@ -26,7 +26,8 @@ struct ShelfItem {
     std::filesystem::file_time_type modified{};
     bool unread = false;  // listed, but its reading is left to a later listing
     // Its time was far enough behind the listing's that any later write
-    // shows as another time; until then a listing reads the file again.
+    // shows as another time; until then a listing reads the file again
+    // (one with a budget only while the budget lasts).
     bool settled = false;
     // A number of the shelf's that changes whenever the item's reading does
     // (a page keeps an item's thumbnail by it).
