@@ -41,9 +41,15 @@ bool exists_exactly(const std::string& folder, std::string_view name) {
 
 // A name that is to be made: no file of it in any case, but with
 // `may_replace` the file of exactly this name, which is then replaced.
-std::string check_target(const std::string& folder, const std::string& name, bool may_replace) {
+// `known`, when given, holds the folder's names.
+std::string check_target(const std::string& folder, const std::string& name, bool may_replace,
+                         const FolderNames* known) {
     if (std::string why = not_a_file_name(name); !why.empty()) return name + ": " + why;
     if (may_replace && exists_exactly(folder, name)) return {};
+    if (known != nullptr) {
+        std::string there = known->found(name);
+        return there.empty() ? std::string() : "the disk already has " + there;
+    }
     platform::dos::CaseMatches matches;
     if (!platform::dos::find_case_matches(folder.c_str(), name, matches))
         return because("cannot read the disk folder", errno);
@@ -121,7 +127,7 @@ std::string name_in_any_case(const std::string& folder, std::string_view name) {
     return matches.first;
 }
 
-std::string carry_out_file_action(const Input& action, const std::string& folder) {
+std::string carry_out_file_action(const Input& action, const std::string& folder, const FolderNames* known) {
     const std::string& name = action.file_name();
     const std::string& second = action.second();
     switch (action.action) {
@@ -132,20 +138,20 @@ std::string carry_out_file_action(const Input& action, const std::string& folder
         }
         case Action::RenameFile: {
             if (std::string why = check_source(folder, name); !why.empty()) return why;
-            if (std::string why = check_target(folder, second, false); !why.empty()) return why;
+            if (std::string why = check_target(folder, second, false, known); !why.empty()) return why;
             if (!rename_no_replace(path_in(folder, name), path_in(folder, second)))
                 return because("cannot rename " + name, errno);
             return {};
         }
         case Action::DuplicateFile: {
             if (std::string why = check_source(folder, name); !why.empty()) return why;
-            if (std::string why = check_target(folder, second, false); !why.empty()) return why;
+            if (std::string why = check_target(folder, second, false, known); !why.empty()) return why;
             std::string bytes;
             if (std::string why = read_bytes(path_in(folder, name), name, bytes); !why.empty()) return why;
             return write_bytes(path_in(folder, second), second, bytes);
         }
         case Action::DropFile: {
-            if (std::string why = check_target(folder, name, true); !why.empty()) return why;
+            if (std::string why = check_target(folder, name, true, known); !why.empty()) return why;
             if (second.size() > help::kMaxPictureFileBytes) return name + ": too large for a picture file";
             return write_bytes(path_in(folder, name), name, second);
         }

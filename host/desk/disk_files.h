@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/desk/folder_names.h"
 #include "host/desk/input.h"
 
 namespace host::desk {
@@ -23,7 +24,11 @@ bool is_file_action(Action action);
 //   DuplicateFile writes a copy of file_name() as second(), a new file
 //   DropFile      writes the bytes second() as file_name(), replacing the
 //                 file of exactly that name if there is one
-std::string carry_out_file_action(const Input& action, const std::string& folder = ".");
+// With `known`, the folder's names as the caller holds them read and true
+// (many files brought in at once), a new name is checked against those
+// instead of the folder being read again.
+std::string carry_out_file_action(const Input& action, const std::string& folder = ".",
+                                  const FolderNames* known = nullptr);
 
 // What a file action that was carried out did, as the title and the page's
 // status line say it: "deleted SHIP.GRA", "renamed SHIP.GRA to BOAT.GRA",

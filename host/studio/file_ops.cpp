@@ -46,6 +46,23 @@ std::string megabytes(std::size_t bytes) {
     return text;
 }
 
+// The arrival of `source` under the disk name `name`, which reaches the
+// disk's file `found` ("" for none).
+Arrival arrival_named(std::string_view source, std::string name, std::string found) {
+    Arrival a;
+    a.source = std::string(source);
+    a.name = std::move(name);
+    a.found = std::move(found);
+    a.target = a.found.empty() ? a.name : a.found;
+    if (!a.found.empty()) {
+        a.question = "The disk already has " + a.found + ", which the name " + a.name + " reaches. Replace it with " +
+                     a.source + "?";
+        a.declined = not_uploaded(a, "the disk already has " + a.found);
+    }
+    a.done = desk::file_action_done(desk::file_input(desk::Action::DropFile, a.target, {}, a.source));
+    return a;
+}
+
 }  // namespace
 
 std::string name_on_disk(const fs::path& folder, std::string_view name) {
@@ -82,18 +99,15 @@ Outcome delete_action(const fs::path& folder, std::string_view name, const Pictu
 }
 
 Arrival arrival_of(const fs::path& folder, std::string_view source) {
-    Arrival a;
-    a.source = std::string(source);
-    a.name = disk_name_for(source);
-    a.found = name_on_disk(folder, a.name);
-    a.target = a.found.empty() ? a.name : a.found;
-    if (!a.found.empty()) {
-        a.question = "The disk already has " + a.found + ", which the name " + a.name + " reaches. Replace it with " +
-                     a.source + "?";
-        a.declined = not_uploaded(a, "the disk already has " + a.found);
-    }
-    a.done = desk::file_action_done(desk::file_input(desk::Action::DropFile, a.target, {}, a.source));
-    return a;
+    std::string name = disk_name_for(source);
+    std::string found = name_on_disk(folder, name);
+    return arrival_named(source, std::move(name), std::move(found));
+}
+
+Arrival arrival_of(const desk::FolderNames& names, std::string_view source) {
+    std::string name = disk_name_for(source);
+    std::string found = names.found(name);
+    return arrival_named(source, std::move(name), std::move(found));
 }
 
 std::string not_uploaded(const Arrival& arrival, std::string_view why) {

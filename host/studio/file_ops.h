@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/desk/folder_names.h"
 #include "host/desk/input.h"
 #include "host/studio/failure.h"
 #include "host/studio/picture_state.h"
@@ -43,6 +44,8 @@ struct Arrival {
     std::string declined;  // said when the user says no to the question
 };
 Arrival arrival_of(const std::filesystem::path& folder, std::string_view source);
+// The same with the folder's names already read (many files brought in at once).
+Arrival arrival_of(const desk::FolderNames& names, std::string_view source);
 // What is said when the file is not taken for the reason `why`.
 std::string not_uploaded(const Arrival& arrival, std::string_view why);
 // Why a file of `size` bytes is not taken, known before a byte of it is

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "host/studio/sprite_palette.h"
 
@@ -11,9 +12,22 @@ namespace host::studio {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool same_reading(const Reading& a, const Reading& b) {
+    return a.readable == b.readable && a.why == b.why && a.sprite.pixels == b.sprite.pixels &&
+           a.approximated == b.approximated;
+}
+
+}  // namespace
+
 bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point started = Clock::now();
+    // Taken before any file is looked at: a file written after it has a time
+    // no earlier than the one it had then.
+    const fs::file_time_type listed_at = fs::file_time_type::clock::now();
+    auto settled = [&](const ShelfItem& item) { return listed_at - item.modified >= kFileTimeGrain; };
     bool read_one = false;
     std::vector<ShelfItem> listed;
     std::error_code ec;
@@ -42,10 +56,24 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
         auto found = before.find(item.name);
         const ShelfItem* old = found != before.end() ? found->second : nullptr;
         if (old != nullptr && !old->unread && old->size == item.size && old->modified == item.modified) {
+            item.version = old->version;
+            item.settled = old->settled;
             item.reading = old->reading;
+            if (item.settled) continue;
+            // Its time cannot tell a rewrite since: what it shows can. Read
+            // while the budget lasts (always without one), never in place of
+            // a file new or changed, which each listing reads at least one of.
+            if (Clock::now() - started >= budget) continue;
+            Reading again = read_picture_file(folder / item.name, colours_);
+            item.settled = settled(item);
+            if (same_reading(again, old->reading)) continue;
+            item.reading = std::move(again);
+            item.version = ++versions_;
+            changed = true;
             continue;
         }
         changed = true;
+        item.version = ++versions_;
         if (read_one && Clock::now() - started >= budget) {
             item.unread = true;
             item.reading = Reading{};
@@ -53,6 +81,7 @@ bool Shelf::refresh(const fs::path& folder, std::chrono::nanoseconds budget) {
             continue;
         }
         item.reading = read_picture_file(folder / item.name, colours_);
+        item.settled = settled(item);
         read_one = true;
     }
     items_ = std::move(listed);

@@ -1,5 +1,7 @@
 // The shelf: every picture file in the disk folder, sorted by name, each with
-// what it shows. Listing it again reads only the files that changed; a
+// what it shows. Listing it again reads only the files that changed (by
+// their size and time, and, for a file whose time is too recent to tell a
+// rewrite within the same second, by what they show); a
 // listing given a time budget leaves the files it had no time for to the
 // next, so that a folder of many pictures never holds up a frame for long.
 #pragma once
@@ -23,7 +25,19 @@ struct ShelfItem {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
     bool unread = false;  // listed, but its reading is left to a later listing
+    // Its time was far enough behind the listing's that any later write
+    // shows as another time; until then a listing reads the file again
+    // (one with a budget only while the budget lasts).
+    bool settled = false;
+    // A number of the shelf's that changes whenever the item's reading does
+    // (a page keeps an item's thumbnail by it).
+    unsigned version = 0;
 };
+
+// How coarse a file's time may be (whole seconds on the page's file system,
+// two on FAT): a file written less than this before a listing may be
+// written again with the same time and size, and so is read again.
+constexpr std::chrono::seconds kFileTimeGrain{2};
 
 // What a window gives the shelf's reading in one frame.
 constexpr std::chrono::milliseconds kShelfFrameBudget{20};
@@ -51,6 +65,7 @@ public:
 private:
     std::vector<ShelfItem> items_;
     convert::Palette colours_ = convert::machine_palette();
+    unsigned versions_ = 0;  // the last item version given
 };
 
 }  // namespace host::studio

@@ -18,7 +18,8 @@
   const MAIN_BUTTON = 0;
 
   const M = () => window.Module;
-  let shown = '';      // the host's account of the brush last drawn
+  let shown = null;        // the host's account of the brush last drawn
+  let shownVersion = -1;   // the host's number for it then
   let buttons = [];
 
   function makeBar(colours, keys) {
@@ -48,25 +49,33 @@
     placeOverlay();
   }
 
-  // Brought up to date whenever the program waits for input.
+  // Brought up to date whenever the program waits for input: read only when
+  // the host's number for it moved, and only what changed is drawn again.
   function refresh() {
     if (!M() || !M().calledRun) return;
-    const text = M().UTF8ToString(M()._mosaiko_brush());
-    if (text === shown) return;
-    shown = text;
-    const { brush, keys, bar: colours, label, marked, mark } = JSON.parse(text);
+    const version = M()._mosaiko_brush_version();
+    if (version === shownVersion) return;
+    shownVersion = version;
+    const now = JSON.parse(M().UTF8ToString(M()._mosaiko_brush()));
+    const { brush, keys, bar: colours, label, marked, mark } = now;
     if (!buttons.length) makeBar(colours, keys);
-    colours.forEach((colour, k) => {
-      buttons[k].style.background = colour;
-      buttons[k].setAttribute('aria-pressed', String(k === brush));
-    });
-    brushBox.style.background = colours[brush];
-    brushBox.style.color = label;
-    brushBox.textContent = keys[brush];
-    brushBox.dataset.colour = brush;
-    brushBox.title = `The brush: colour ${brush}, what a click paints`;
+    const barChanged = !shown || colours.some((colour, k) => colour !== shown.bar[k]);
+    if (barChanged) colours.forEach((colour, k) => { buttons[k].style.background = colour; });
+    if (!shown || brush !== shown.brush) {
+      if (shown) buttons[shown.brush].setAttribute('aria-pressed', 'false');
+      else buttons.forEach(button => button.setAttribute('aria-pressed', 'false'));
+      buttons[brush].setAttribute('aria-pressed', 'true');
+      brushBox.textContent = keys[brush];
+      brushBox.dataset.colour = brush;
+      brushBox.title = `The brush: colour ${brush}, what a click paints`;
+    }
+    if (barChanged || !shown || brush !== shown.brush) {
+      brushBox.style.background = colours[brush];
+      brushBox.style.color = label;
+    }
     overlay.hidden = !marked;
-    if (marked) drawMark(mark);
+    if (marked && (barChanged || !shown.marked || brush !== shown.brush)) drawMark(mark);
+    shown = now;
   }
   document.addEventListener('mosaiko-waiting', refresh);
   window.mosaikoBrush = { refresh };

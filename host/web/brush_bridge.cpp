@@ -5,6 +5,7 @@
 // preview (page_pointer.h).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,44 @@ namespace json = host::web::json;
 // What the page's pointer did on the tiled preview (page.js's numbers for the display's).
 enum TileEvent { kPress = 0, kMove = 1, kRelease = 2 };
 
+// What the bar and the mark show, and a number that changes whenever it
+// does, so that the page reads and redraws them only then.
+struct Shown {
+    int brush = -1;
+    platform::Colours bar{};
+    bool marked = false;
+    unsigned version = 0;
+};
+
+bool same(const platform::Colours& a, const platform::Colours& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), [](const platform::Rgb& x, const platform::Rgb& y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b;
+    });
+}
+
 }  // namespace
 
 extern "C" {
+
+// A number that changes whenever the brush, the bar's colours or whether
+// the mark is shown change: the page asks it each time the program waits
+// and reads mosaiko_brush only when it moved.
+EMSCRIPTEN_KEEPALIVE unsigned mosaiko_brush_version() {
+    static Shown shown;
+    host::desk::Desk* desk = host::web::PageDesk::current();
+    const int brush = desk ? desk->brush() : host::desk::kFirstBrush;
+    const platform::Colours bar =
+        host::studio::sprite_colours(host::web::page_sprite_palette(), platform::display().palette);
+    const bool marked =
+        desk != nullptr && !editor::TEXTSCREEN && platform::display().mode == platform::VideoMode::Graphics320x200;
+    if (brush != shown.brush || !same(bar, shown.bar) || marked != shown.marked) {
+        shown.brush = brush;
+        shown.bar = bar;
+        shown.marked = marked;
+        ++shown.version;
+    }
+    return shown.version;
+}
 
 // The brush and the bar, as JSON: {"brush": 15, "keys": "0123456789ABCDEF",
 // "bar": ["#000000", ...], "label": "#000000", "marked": true, "mark": {"x": ..., "y": ...,

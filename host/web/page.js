@@ -393,6 +393,15 @@ var Module = (function () {
   const notUploaded = (name, why) =>
     withStrings([name, why], (n, w) => Module.UTF8ToString(Module._mosaiko_not_uploaded(n, w)));
 
+  // The host reads the disk's names once for the files of an upload and
+  // keeps them true with its own writes; a change by any other hand since
+  // (counted as the file system is called) has it read them again.
+  let namesAt = -1;
+  function namesStillTrue() {
+    if (namesAt !== diskWrites) Module._mosaiko_disk_names_stale();
+    namesAt = diskWrites;
+  }
+
   // Puts `file` on the disk (not yet in the browser's storage): gives the
   // report of it and, when it was put there, how to take it off again. The
   // studio's core decides everything a drop on the window is decided by:
@@ -400,6 +409,7 @@ var Module = (function () {
   // before it replaces a file, and the words said for each outcome.
   async function place(file) {
     const FS = Module.FS;
+    namesStillTrue();
     const arrival = JSON.parse(withStrings([file.name],
       p => Module.UTF8ToString(Module._mosaiko_arrival(p, file.size))));
     // Larger than any picture file: refused before a byte of it is read.
@@ -420,8 +430,10 @@ var Module = (function () {
     let result;
     try {
       Module.HEAPU8.set(bytes, at);
+      namesStillTrue();
       result = JSON.parse(withStrings([file.name],
         p => Module.UTF8ToString(Module._mosaiko_arrive(p, at, bytes.length, replace ? 1 : 0))));
+      namesAt = diskWrites;  // the host's names follow its own write
     } finally {
       Module._free(at);
     }

@@ -27,6 +27,7 @@
 
   let shownPalette = null;  // the palette the thumbnails are drawn in
   let shownItems = new Map();  // each item shown, by name: its entry from the host and its element
+  let currentName = null;      // the name of the item marked as the picture's file
   let namedAfter = -1;    // the loads and saves the Save-as field last named the picture after
   let working = Promise.resolve();  // the last action, with its question
 
@@ -197,8 +198,10 @@
     if (!Module.calledRun) return;
     const state = JSON.parse(text(Module._mosaiko_shelf_state()));
     const picture = state.label;
-    label.textContent = picture;
-    waitNote.hidden = state.ready;
+    // Written only when changed: a text written anew has the browser lay out
+    // the shelf again, which on a disk of many pictures costs a key dearly.
+    if (label.textContent !== picture) label.textContent = picture;
+    if (waitNote.hidden !== state.ready) waitNote.hidden = state.ready;
     // After every load, save and New the field names the picture again, not what was typed before.
     if (state.save_as.names_given !== namedAfter) {
       namedAfter = state.save_as.names_given;
@@ -207,11 +210,19 @@
       showSaveName();
     }
     const palette = JSON.stringify([state.palette, state.sprite_palette]);
-    if (diskChanged || palette !== shownPalette) showItems(palette);
+    const remade = (diskChanged || palette !== shownPalette) && showItems(palette);
     // The picture's name is its file's name as the disk spells it: a name
     // differing only in case is another file.
     const current = picture.replace(/ \*$/, '');
-    for (const li of shelfList.children) li.classList.toggle('current', li.dataset.name === current);
+    if (remade || current !== currentName) markCurrent(current);
+  }
+
+  // The item of the picture's file marked, and no other.
+  function markCurrent(name) {
+    currentName = name;
+    for (const li of shelfList.querySelectorAll('.current')) li.classList.remove('current');
+    const shown = shownItems.get(name);
+    if (shown) shown.li.classList.add('current');
   }
 
   function showItems(palette) {
@@ -228,10 +239,11 @@
     });
     const same = elements.length === shelfList.children.length && elements.every((li, k) => li === shelfList.children[k]);
     shownItems = shown;
-    if (same) return;
+    if (same) return false;
     shelfList.replaceChildren(...elements);
     if (items.length === 0) shelfList.innerHTML = '<li class="hint">No picture files on the disk yet.</li>';
     showSaveName();
+    return true;
   }
   document.addEventListener('mosaiko-waiting', () => refresh(false));
   document.addEventListener('mosaiko-disk', () => refresh(true));

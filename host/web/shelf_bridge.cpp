@@ -15,6 +15,7 @@
 #include "editor/command/mosaiko1.h"
 #include "editor/screen/fileprompt.h"
 #include "host/desk/disk_files.h"
+#include "host/desk/folder_names.h"
 #include "host/desk/mouse.h"
 #include "host/display/png_writer.h"
 #include "host/script/keyscript.h"
@@ -73,7 +74,16 @@ struct PageStudio {
     studio::DropReport upload;  // what is said of the upload being reported
     std::string text;           // text handed to the page, read after the call returns
     std::vector<uint8_t> bytes;
+    // The disk's names as the uploads that follow find them, read by
+    // mosaiko_read_disk_names and kept true by the uploads' own writes.
+    std::optional<desk::FolderNames> disk_names;
 };
+
+// The disk's names for an upload, read now unless the page said they are read.
+const desk::FolderNames& disk_names(PageStudio& s) {
+    if (!s.disk_names) s.disk_names.emplace(host::web::shelf::kDisk);
+    return *s.disk_names;
+}
 
 // A plan's question, what to say when the user says no to it, and its
 // refusal (null when there is none), as JSON.
@@ -167,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf_state() {
 
 // The shelf's items, read anew (only the files that changed are read), as a
 // JSON list: each item's name, whether it reads, why not (or why its name
-// cannot be typed), and a stamp that changes whenever its file does.
+// cannot be typed), and a stamp that changes whenever what it shows may have.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
     PageStudio& s = studio_now();
     s.shelf.set_colours(studio::file_colours(host::web::page_sprite_palette()));
@@ -177,9 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_shelf() {
         items.push_back(json::object({{"name", json::string(item.name)},
                                       {"readable", json::boolean(item.reading.readable)},
                                       {"why", json::string(item.reading.readable ? item.untypable : item.reading.why)},
-                                      {"stamp", json::string(std::to_string(item.size) + ":" +
-                                                             std::to_string(static_cast<long long>(
-                                                                 item.modified.time_since_epoch().count())))}}));
+                                      {"stamp", json::number(item.version)}}));
     s.text = json::list(items).text;
     return s.text.c_str();
 }
@@ -307,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_file_op(const char* op, const char* nam
 // before a byte of it is read (null when it is not).
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source, double size) {
     PageStudio& s = studio_now();
-    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    studio::Arrival a = studio::arrival_of(disk_names(s), source);
     studio::Outcome refusal = studio::refuse_size(a, size < 0 ? 0 : static_cast<std::uintmax_t>(size));
     s.text = json::object({{"target", json::string(a.target)},
                            {"found", json::string(a.found)},
@@ -324,11 +332,15 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrival(const char* source, double size
 // name it was written under and what to say.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_arrive(const char* source, const uint8_t* data, int size, int replace) {
     PageStudio& s = studio_now();
-    studio::Arrival a = studio::arrival_of(host::web::shelf::kDisk, source);
+    const host::desk::FolderNames& names = disk_names(s);
+    studio::Arrival a = studio::arrival_of(names, source);
     host::desk::Input action;
     studio::Outcome refusal = studio::arrival_action(a, std::string(data, data + size), replace != 0, action);
-    std::string refused = refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk);
+    std::string refused =
+        refusal ? refusal->text : host::desk::carry_out_file_action(action, host::web::shelf::kDisk, &names);
     if (!refusal && !refused.empty()) refused = studio::not_uploaded(a, refused);
+    if (refused.empty()) s.disk_names->add(a.target);
+    else if (!refusal) s.disk_names.reset();  // a write that failed may have left the disk otherwise
     s.text = json::object({{"done", json::boolean(refused.empty())},
                            {"target", json::string(a.target)},
                            {"say", json::string(refused.empty() ? a.done : refused)}})
@@ -343,6 +355,12 @@ EMSCRIPTEN_KEEPALIVE const char* mosaiko_not_uploaded(const char* source, const 
     s.text = studio::not_uploaded(studio::arrival_of(host::web::shelf::kDisk, source), why);
     return s.text.c_str();
 }
+
+// The disk changed by another hand than the uploads' (the program, another
+// tab, a file action): the next upload reads the disk's names again. Once
+// read, they are kept true by the uploads' own writes, so that an upload of
+// many files reads the disk folder once, not once for every file.
+EMSCRIPTEN_KEEPALIVE void mosaiko_disk_names_stale() { studio_now().disk_names.reset(); }
 
 // What a click on the shelf is answered with while the studio may not act.
 EMSCRIPTEN_KEEPALIVE const char* mosaiko_studio_busy() { return studio::kBusy; }

@@ -24,6 +24,7 @@
 
   let files = null;   // the disk's palette files, read when the disk changed
   let listed = null;  // what the list and the swatches were made of
+  let listedFiles = null;  // the files' list they were made of
 
   try {
     gameBox.checked = localStorage.getItem(VIEW_KEY) === '1';
@@ -44,9 +45,12 @@
     if (!M().calledRun || !now) return;
     if (files === null) files = JSON.parse(text(M()._mosaiko_sprite_palette_files()));
     const palette = state();
-    const key = JSON.stringify([palette.name, palette.colours, files]);
-    if (key !== listed) {
+    // The list is made again when the choice or the files changed; the
+    // files are compared as the list read, not name by name at every key.
+    const key = JSON.stringify([palette.name, palette.colours]);
+    if (key !== listed || files !== listedFiles) {
       listed = key;
+      listedFiles = files;
       const names = palette.name && !files.includes(palette.name) ? [palette.name, ...files] : files;
       choice.replaceChildren(option(NONE, 'none (the PC\u2019s colours)'), ...names.map(name => option(name, name)));
       choice.value = palette.name;

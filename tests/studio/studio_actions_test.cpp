@@ -11,6 +11,8 @@
 #include "host/convert/editor_files.h"
 #include "host/convert/palette.h"
 #include "host/convert/png_io.h"
+#include "host/desk/disk_files.h"
+#include "host/desk/folder_names.h"
 #include "host/desk/mouse.h"
 #include "host/desk/runner.h"
 #include "host/help/file_limits.h"
@@ -358,6 +360,39 @@ TEST(StudioActions, ADroppedFileIsTakenUnderATypableNameAndAsksBeforeAClash) {
     ASSERT_TRUE(big);
     EXPECT_EQ(big->kind, studio::Problem::TooLarge);
     EXPECT_EQ(big->text, "Not uploaded: big.GRA (1048577 bytes; no picture file is over 1 MB).");
+}
+
+// Many files brought in at once: the disk's names read once find what a
+// look at the disk finds, follow the files the upload itself wrote, and the
+// desk checks a new name against them instead of reading the folder again.
+TEST(StudioActions, AnUploadOfManyFilesFindsNamesAsTheDiskDoesFromOneReading) {
+    TempDir dir;
+    std::filesystem::create_directory("disk");
+    for (const char* name : {"ship.gra", "Ship.GRA", "boat.GFX", "x.png"}) dir.write(std::string("disk/") + name, {1});
+    host::desk::FolderNames names("disk");
+    for (const char* typed : {"ship.gra", "SHIP.GRA", "sHip.gra", "Ship.GRA", "BOAT.gfx", "boat.GFX", "X.PNG",
+                              "none.GRA", "ship.gr", "", "..", "a/b"})
+        EXPECT_EQ(names.found(typed), host::desk::name_in_any_case("disk", typed)) << typed;
+
+    studio::Arrival clash = studio::arrival_of(names, "SHIP.GRA");
+    EXPECT_EQ(clash.target, "Ship.GRA") << "the first spelling, as the disk is looked up";
+    studio::Arrival first = studio::arrival_of(names, "Kite.GRA");
+    ASSERT_EQ(first.found, "");
+    host::desk::Input action;
+    ASSERT_EQ(text_of(studio::arrival_action(first, "\x09", false, action)), "");
+    ASSERT_EQ(host::desk::carry_out_file_action(action, "disk", &names), "");
+    names.add(first.target);
+    EXPECT_EQ(dir.read("disk/Kite.GRA"), std::vector<uint8_t>{9});
+    studio::Arrival second = studio::arrival_of(names, "KITE.GRA");
+    EXPECT_EQ(second.found, "Kite.GRA") << "the upload's own file is on the disk now";
+    ASSERT_EQ(text_of(studio::arrival_action(second, "\x0a", true, action)), "");
+    EXPECT_EQ(host::desk::carry_out_file_action(action, "disk", &names), "");
+    EXPECT_EQ(dir.read("disk/Kite.GRA"), std::vector<uint8_t>{10}) << "replaced under its spelling";
+
+    names.add("Late.GRA");  // as though it had been written while the upload read its names
+    host::desk::Input late = host::desk::file_input(host::desk::Action::DropFile, "LATE.GRA", "\x01", "LATE.GRA");
+    EXPECT_EQ(host::desk::carry_out_file_action(late, "disk", &names), "the disk already has Late.GRA");
+    EXPECT_FALSE(dir.exists("disk/LATE.GRA"));
 }
 
 }  // namespace

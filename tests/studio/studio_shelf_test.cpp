@@ -178,6 +178,39 @@ TEST(StudioShelf, ListingAgainSeesFilesAddedChangedAndGone) {
     EXPECT_EQ(names_of(shelf), (std::vector<std::string>{"A.GRA"}));
 }
 
+// A file's time may count whole seconds (the page's file system does): a
+// file written again within the second, at the same size, is told apart by
+// what it shows until its time is far enough behind the listing; after that
+// its size and time alone are trusted, and it is not read again.
+TEST(StudioShelf, AFileRewrittenInTheSameSecondAtTheSameSizeIsReadAgainUntilItsTimeIsSettled) {
+    namespace fs = std::filesystem;
+    using host::convert::Format;
+    TempDir dir;
+    dir.write("A.GRA", editor_bytes(Format::Gra, filled_sprite(1)));
+    const fs::file_time_type second = fs::last_write_time("A.GRA");
+    Shelf shelf;
+    ASSERT_TRUE(shelf.refresh("."));
+    const unsigned first = shelf.find("A.GRA")->version;
+    dir.write("A.GRA", editor_bytes(Format::Gra, filled_sprite(2)));
+    fs::last_write_time("A.GRA", second);
+    EXPECT_TRUE(shelf.refresh("."));
+    EXPECT_EQ(shelf.find("A.GRA")->reading.sprite.pixels, filled_sprite(2).pixels);
+    EXPECT_NE(shelf.find("A.GRA")->version, first) << "a page makes its thumbnail again";
+    const unsigned second_version = shelf.find("A.GRA")->version;
+    EXPECT_FALSE(shelf.refresh(".")) << "read again, but it shows the same";
+    EXPECT_EQ(shelf.find("A.GRA")->version, second_version);
+
+    const fs::file_time_type long_ago = second - 2 * host::studio::kFileTimeGrain;
+    dir.write("A.GRA", editor_bytes(Format::Gra, filled_sprite(3)));
+    fs::last_write_time("A.GRA", long_ago);
+    EXPECT_TRUE(shelf.refresh("."));
+    EXPECT_TRUE(shelf.find("A.GRA")->settled);
+    dir.write("A.GRA", editor_bytes(Format::Gra, filled_sprite(4)));
+    fs::last_write_time("A.GRA", long_ago);
+    EXPECT_FALSE(shelf.refresh(".")) << "a settled time and size are trusted";
+    EXPECT_EQ(shelf.find("A.GRA")->reading.sprite.pixels, filled_sprite(3).pixels);
+}
+
 // With no time to spare, each listing reads one file and leaves the others
 // unread for the next, until every one is read as a listing without a budget reads it.
 TEST(StudioShelf, AListingWithABudgetLeavesTheFilesItHadNoTimeForToTheNext) {

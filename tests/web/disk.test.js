@@ -146,6 +146,27 @@ describe('an uploaded file', () => {
   });
 });
 
+describe('files uploaded one after another', () => {
+  test('are asked about when their name reaches a file the same drop or the editor put on the disk since', async () => {
+    await reload(page);
+    const dialogs = [];
+    const answer = async dialog => { dialogs.push(dialog.message()); await dialog.dismiss(); };
+    page.on('dialog', answer);
+    try {
+      await dropFiles(page, [{ name: 'first.GRA', bytes: Buffer.alloc(140, 0x11) }]);
+      await typeScript(page, '<Alt-R>kite<Enter>');
+      await dropFiles(page, [{ name: 'KITE.gra', bytes: Buffer.alloc(140, 0x22) }]);
+      await dropFiles(page, [{ name: 'new.GRA', bytes: Buffer.alloc(140, 0x33) }, { name: 'NEW.gra', bytes: Buffer.alloc(140, 0x44) }]);
+    } finally {
+      page.off('dialog', answer);
+    }
+    assert.deepEqual(dialogs.map(d => /already has (\S+),/.exec(d)?.[1]), ['kite.GRA', 'new.GRA']);
+    const files = await listedFiles(page);
+    assert.ok(!files.includes('KITE.gra') && !files.includes('NEW.gra'), files.join(', '));
+    assert.deepEqual(await download(page, 'new.GRA', await tempDir('mosaiko-web-download-')), Buffer.alloc(140, 0x33));
+  });
+});
+
 describe('a file larger than any picture', () => {
   test('is refused with a message and nothing of it is stored', async () => {
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });

@@ -450,8 +450,7 @@ describe('redrawing', () => {
     await typeScript(page, '<Right>3<Right>4');
     await settled();
     assert.deepEqual(await madeAgain(), []);
-    // A file's time on the disk counts whole seconds: the save comes in another.
-    await new Promise(resolve => setTimeout(resolve, 1100));
+    // Saved again at once, within the second its time counts: what it shows tells.
     await typeScript(page, '<Alt-R>redo<Enter>y');
     await settled();
     assert.deepEqual(await madeAgain(), ['redo.GRA']);
