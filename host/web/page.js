@@ -339,7 +339,9 @@ var Module = (function () {
   // Emscripten's rename over an existing file leaves the file it replaced in
   // the table its lookups go by: once the new file is removed, the old one is
   // found by that name again, read back as if never replaced, or written to
-  // without being listed. The replaced file leaves the table with the rename.
+  // without being listed. So the file a rename replaces is removed first, by
+  // the file system's own unlink; nothing runs between the two, so no reader
+  // sees the name missing.
   function forgetReplacedFiles(FS) {
     const rename = FS.rename;
     const nodeAt = path => {
@@ -351,9 +353,9 @@ var Module = (function () {
     };
     FS.rename = function (from, to) {
       const replaced = nodeAt(to);
-      const result = rename.call(this, from, to);
-      if (replaced && replaced !== nodeAt(to)) FS.hashRemoveNode(replaced);
-      return result;
+      const moved = nodeAt(from);
+      if (replaced && moved && replaced !== moved && FS.isFile(replaced.mode) && FS.isFile(moved.mode)) FS.unlink(to);
+      return rename.call(this, from, to);
     };
   }
 
