@@ -173,6 +173,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
 }
 
 bool WindowView::present(const Image& picture, const Area& changed) {
+    drawn_ = {};
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return false;
     if (screen != screen_ || screen->w != screen_w_ || screen->h != screen_h_) whole_ = true;
@@ -203,6 +204,7 @@ bool WindowView::present(const Image& picture, const Area& changed) {
     if (whole_) SDL_UpdateWindowSurface(window_);
     else update_window_part(window_, dst);
     whole_ = false;
+    drawn_ = a;
     return true;
 }
 
