@@ -174,9 +174,21 @@ private:
     bool next_event(SDL_Event& event) {
         int ms = title_.ms_until_change(Clock::now());
         if (int frame = panel_.ms_until_frame(); frame >= 0 && (ms < 0 || frame < ms)) ms = frame;
+        // What had come was read by the last poll; a wait that may sleep reads
+        // the connection once more before it does, and need not read it twice.
+        if (ms != 0) end_poll_cycle();
         if (ms >= 0) return SDL_WaitEventTimeout(&event, ms) != 0;
         if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
         return true;
+    }
+
+    // Marks the end of a poll of the window's events, as SDL's own poll does
+    // when it has read them all: the next wait then reads the connection only
+    // in the loop where it sleeps until something comes.
+    static void end_poll_cycle() {
+        SDL_Event end{};
+        end.type = SDL_POLLSENTINEL;
+        SDL_PushEvent(&end);
     }
 
     // Everything that is queued, then whatever a last key stroke still holds.
