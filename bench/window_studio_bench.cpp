@@ -310,19 +310,25 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
         if (!bare_first && !bare_round()) return state.SkipWithError("no bare window within 5 s");
         state.SetIterationTime(1);
     }
-    // The medians of the rounds: a busy machine makes single rounds vary.
+    // The medians of the rounds: a busy machine makes single rounds vary. The
+    // goal is on each round's ratio, of two runs side by side, so that the
+    // load of one stretch of the run is divided by the load of that stretch.
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double studio = median(studios), bare = median(bares);
-    const double ratio = bare > 0 ? studio / bare : 0;
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < studios.size() && k < bares.size(); ++k)
+        ratios.push_back(bares[k] > 0 ? studios[k] / bares[k] : 0);
+    const double studio = median(studios), bare = median(bares), ratio = ratios.empty() ? 0 : median(ratios);
     state.counters["studio_cpu_ms_per_key"] = studio;
     state.counters["bare_cpu_ms_per_key"] = bare;
+    state.counters["ratio_of_medians"] = bare > 0 ? studio / bare : 0;
     state.counters["ratio"] = ratio;
-    bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key", bare > 0 && ratio <= 1.25);
+    bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key (the median round)",
+                       ratio > 0 && ratio <= 1.25);
 }
-BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_StudioIdleCpu(benchmark::State& state) {
     Bench& b = bench();
