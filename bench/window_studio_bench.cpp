@@ -259,7 +259,9 @@ double cpu_ms_per_key(Child& child, Window w, const unsigned (&keys)[2], int cou
 // <Right> and <Left> in turn move the cursor between two cells: the editor
 // redraws two boxes of the display (the cells) and the panel's part that
 // shows where the cursor is. The bare window redraws two boxes of those
-// sizes, in the same places, on the same keys.
+// sizes, in the same places, on the same keys. Each round runs both, the
+// bare window first in every other round, so that a machine that grows
+// busier or quieter in a run favours neither.
 void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
@@ -267,11 +269,12 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
                               b.x.x().KeysymToKeycode(b.x.display(), XK_Left)};
     constexpr int kKeys = 100;
     std::vector<double> studios, bares;  // one of each a round, side by side
-    for (auto _ : state) {
+    std::vector<std::string> bare_argv;  // made from the editor's window the first time it opens
+    auto studio_round = [&] {
         Child editor;
         Clock::time_point shown;
         Window w = start_editor(editor, shown);
-        if (w == 0) return state.SkipWithError("no first frame within 5 s");
+        if (w == 0) return false;
         XWindowAttributes a;
         b.x.x().GetWindowAttributes(b.x.display(), w, &a);
         studios.push_back(cpu_ms_per_key(editor, w, keys, kKeys));
@@ -279,35 +282,53 @@ void BM_StudioCursorKeyCpuAgainstBareSdl(benchmark::State& state) {
         // Two cells side by side, and the panel's line of where the cursor is.
         const host::Rect r = host::picture_rect(a.width - host::StudioPanel::kWidth, a.height);
         const int cell_w = 21 * r.w / 320, cell_h = 11 * r.h / 200;
-        const std::vector<std::string> argv = {MOSAIKO_BARE_WINDOW,
-                                               std::to_string(r.x + 10 * r.w / 320),
-                                               std::to_string(r.y + 10 * r.h / 200),
-                                               std::to_string(cell_w),
-                                               std::to_string(cell_h),
-                                               std::to_string(a.width - host::StudioPanel::kWidth + 8),
-                                               "8",
-                                               std::to_string(host::StudioPanel::kWidth - 16),
-                                               std::to_string(cell_h)};
+        bare_argv = {MOSAIKO_BARE_WINDOW,
+                     std::to_string(r.x + 10 * r.w / 320),
+                     std::to_string(r.y + 10 * r.h / 200),
+                     std::to_string(cell_w),
+                     std::to_string(cell_h),
+                     std::to_string(a.width - host::StudioPanel::kWidth + 8),
+                     "8",
+                     std::to_string(host::StudioPanel::kWidth - 16),
+                     std::to_string(cell_h)};
+        return true;
+    };
+    auto bare_round = [&] {
         Child plain;
+        Clock::time_point shown;
         Window pw = start_and_wait(
-            plain, argv, "bare SDL window", [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; }, shown);
-        if (pw == 0) return state.SkipWithError("no bare window within 5 s");
+            plain, bare_argv, "bare SDL window", [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; },
+            shown);
+        if (pw == 0) return false;
         bares.push_back(cpu_ms_per_key(plain, pw, keys, kKeys));
+        return true;
+    };
+    for (auto _ : state) {
+        const bool bare_first = !bare_argv.empty() && studios.size() % 2 == 1;
+        if (bare_first && !bare_round()) return state.SkipWithError("no bare window within 5 s");
+        if (!studio_round()) return state.SkipWithError("no first frame within 5 s");
+        if (!bare_first && !bare_round()) return state.SkipWithError("no bare window within 5 s");
         state.SetIterationTime(1);
     }
-    // The medians of the rounds: a busy machine makes single rounds vary.
+    // The medians of the rounds: a busy machine makes single rounds vary. The
+    // goal is on each round's ratio, of two runs side by side, so that the
+    // load of one stretch of the run is divided by the load of that stretch.
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double studio = median(studios), bare = median(bares);
-    const double ratio = bare > 0 ? studio / bare : 0;
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < studios.size() && k < bares.size(); ++k)
+        ratios.push_back(bares[k] > 0 ? studios[k] / bares[k] : 0);
+    const double studio = median(studios), bare = median(bares), ratio = ratios.empty() ? 0 : median(ratios);
     state.counters["studio_cpu_ms_per_key"] = studio;
     state.counters["bare_cpu_ms_per_key"] = bare;
+    state.counters["ratio_of_medians"] = bare > 0 ? studio / bare : 0;
     state.counters["ratio"] = ratio;
-    bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key", bare > 0 && ratio <= 1.25);
+    bench::report_goal(state, "within 1.25 x the bare SDL window's processor time a key (the median round)",
+                       ratio > 0 && ratio <= 1.25);
 }
-BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_StudioIdleCpu(benchmark::State& state) {
     Bench& b = bench();

@@ -32,6 +32,7 @@
 #include "host/script/script_actions.h"
 #include "host/studio/flows.h"
 #include "host/studio/picture_state.h"
+#include "host/window/display_input.h"
 #include "host/window/studio_panel.h"
 #include "host/window/window_brush.h"
 #include "host/window/window_keys.h"
@@ -127,7 +128,12 @@ class WindowInputs : public desk::InputSource {
 public:
     WindowInputs(WindowView& view, WindowTitle& title, Journal& journal, StudioPanel& panel,
                  std::vector<desk::Input> start)
-        : view_(view), title_(title), journal_(journal), panel_(panel), start_(std::move(start)) {
+        : view_(view),
+          title_(title),
+          journal_(journal),
+          panel_(panel),
+          display_input_(view.sdl_window()),
+          start_(std::move(start)) {
         platform::dos::set_file_watcher(&WindowInputs::file_used, this);
     }
     ~WindowInputs() override { platform::dos::set_file_watcher(nullptr, nullptr); }
@@ -162,7 +168,7 @@ public:
         const unsigned before = added_;
         // What the command line asked to type goes first, as the user's own keys.
         for (const desk::Input& input : std::exchange(start_, {})) give(input.key);
-        pump();
+        pump(false);
         while (wait && added_ == before) {
             show();
             take_panel_requests(ready && added_ == before);
@@ -170,7 +176,7 @@ public:
             SDL_Event event;
             if (!next_event(event)) continue;
             handle(event);
-            pump();
+            pump(true);
         }
     }
 
@@ -179,9 +185,21 @@ private:
     bool next_event(SDL_Event& event) {
         int ms = title_.ms_until_change(Clock::now());
         if (int frame = panel_.ms_until_frame(); frame >= 0 && (ms < 0 || frame < ms)) ms = frame;
+        // What had come was read by the last poll; a wait that may sleep reads
+        // the connection once more before it does, and need not read it twice.
+        if (ms != 0) end_poll_cycle();
         if (ms >= 0) return SDL_WaitEventTimeout(&event, ms) != 0;
         if (SDL_WaitEvent(&event) == 0) throw platform::MachineOff{};
         return true;
+    }
+
+    // Marks the end of a poll of the window's events, as SDL's own poll does
+    // when it has read them all: the next wait then reads the connection only
+    // in the loop where it sleeps until something comes.
+    static void end_poll_cycle() {
+        SDL_Event end{};
+        end.type = SDL_POLLSENTINEL;
+        SDL_PushEvent(&end);
     }
 
     // Everything that is queued, then whatever a last key stroke still holds.
@@ -189,12 +207,22 @@ private:
     // settled it, frames are drawn and no further event is read, so that
     // input faster than the frames still goes where it would have gone had
     // it come slowly (a key into the field just clicked, not the program).
-    void pump() {
+    // `after_wait`: an event was just taken, and with it whatever else had
+    // come; otherwise the X connection is read only when it holds something,
+    // the poll that would have found nothing ending as that poll would.
+    void pump(bool after_wait) {
         SDL_Event event;
+        bool look = after_wait || display_input_.may_be_waiting();
+        if (!look) SDL_FlushEvent(SDL_POLLSENTINEL);
         for (;;) {
-            if (panel_.taking_input()) show();
-            else if (SDL_PollEvent(&event) != 0) handle(event);
-            else break;
+            if (panel_.taking_input()) {
+                show();
+                look = true;
+            } else if (look && SDL_PollEvent(&event) != 0) {
+                handle(event);
+            } else {
+                break;
+            }
         }
         give(translator_.flush());
     }
@@ -485,20 +513,24 @@ private:
         if (onion != onion_ || (layered && (!changed.empty() || mark != marked_))) view_.invalidate();
         onion_ = onion;
         bool drawn = present_display(changed);
-        drawn = unmark_swatch(mark) || drawn;
+        bool mark_covered = mark >= 0 && covers_brush_mark(view_.drawn(), mark);
+        const bool mark_moved = unmark_swatch(mark);
+        drawn = mark_moved || drawn;
         if (drawn && layered) {
             Rect r = view_.shown_rect();
             if (game_shown) panel_.draw_game_colours(view_.sdl_window(), r.x, r.y, r.w, r.h);
             if (onion_shown) panel_.draw_onion(view_.sdl_window(), r.x, r.y, r.w, r.h);
+            mark_covered = true;
         }
-        show_brush_mark(mark, drawn);
+        show_brush_mark(mark, mark_moved || mark_covered);
         panel_.draw(view_.sdl_window(), view_.display_width());
         send_window_updates(view_.sdl_window());
     }
 
     // The mark round the brush's swatch, while the panel is shown beside the
-    // editing screen: drawn again whenever the display under it was, and
-    // taken away from the swatch it was on when the brush changes.
+    // editing screen: drawn again whenever the display under it was drawn
+    // over (the window keeps it otherwise), and taken away from the swatch
+    // it was on when the brush changes.
     int brush_to_mark() const {
         const bool grid = picture_.width == platform::kGraphicsWidth && !editor::TEXTSCREEN;
         return panel_.shown() && grid ? desk_->brush() : -1;
@@ -513,9 +545,10 @@ private:
         return true;
     }
 
-    void show_brush_mark(int want, bool drawn) {
+    // `covered`: the mark's pixels were drawn over, or it is new there.
+    void show_brush_mark(int want, bool covered) {
         marked_ = want;
-        if (want >= 0 && drawn) draw_brush_mark(view_.sdl_window(), view_.shown_rect(), want);
+        if (want >= 0 && covered) draw_brush_mark(view_.sdl_window(), view_.shown_rect(), want);
     }
 
     // The display, with a tool's preview drawn over a copy of it while one is
@@ -555,6 +588,7 @@ private:
     WindowTitle& title_;
     Journal& journal_;
     StudioPanel& panel_;
+    DisplayInput display_input_;
     desk::Desk* desk_ = nullptr;  // set when the desk first asks for inputs
     unsigned added_ = 0;          // inputs and requests handed to the desk so far
     KeyTranslator translator_;

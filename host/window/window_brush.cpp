@@ -13,6 +13,12 @@ Area brush_mark_area(int brush) {
     return {b.x, b.y, b.w, b.h};
 }
 
+bool covers_brush_mark(const Area& drawn, int brush) {
+    const Area m = brush_mark_area(brush);
+    return !drawn.empty() && drawn.x < m.x + m.w && m.x < drawn.x + drawn.w && drawn.y < m.y + m.h &&
+           m.y < drawn.y + drawn.h;
+}
+
 void draw_brush_mark(SDL_Window* window, const Rect& shown, int brush) {
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (screen == nullptr || shown.w <= 0 || shown.h <= 0) return;

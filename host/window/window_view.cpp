@@ -88,6 +88,21 @@ Rect output_rect(const Rect& r, int pw, int ph, const Area& a) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+// One output row of `w` pixels of `bytes` each from its picture row. The
+// window's pixels are nearly always four bytes: a copy of that size known
+// when compiling is one move a pixel rather than a call.
+void scale_row(uint8_t* line, const uint8_t* source, const int* from_column, int w, int bytes) {
+    if (bytes == 4) {
+        for (int i = 0; i < w; ++i) std::memcpy(line + i * 4, source + from_column[i], 4);
+        return;
+    }
+    for (int i = 0; i < w; ++i) std::memcpy(line + i * bytes, source + from_column[i], bytes);
+}
+
+}  // namespace
+
 // SDL's own scaled blit maps each rectangle it is given on its own, so a
 // part drawn alone would take its pixels from other rows and columns than
 // the whole picture does (at 3.6 output rows per picture row they differ):
@@ -110,7 +125,7 @@ void paint_scaled(SDL_Surface* picture, SDL_Surface* output, const Rect& r, cons
             continue;
         }
         const uint8_t* source = from + static_cast<long>(row) * picture->pitch;
-        for (int i = 0; i < o.w; ++i) std::memcpy(line + i * bytes, source + from_column[i], bytes);
+        scale_row(line, source, from_column.data(), o.w, bytes);
         last_row = row;
     }
     if (SDL_MUSTLOCK(output)) SDL_UnlockSurface(output);
@@ -173,6 +188,7 @@ bool WindowView::open(const std::string& title, bool integer_scale, std::string&
 }
 
 bool WindowView::present(const Image& picture, const Area& changed) {
+    drawn_ = {};
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (screen == nullptr || picture.width <= 0 || picture.height <= 0) return false;
     if (screen != screen_ || screen->w != screen_w_ || screen->h != screen_h_) whole_ = true;
@@ -203,6 +219,7 @@ bool WindowView::present(const Image& picture, const Area& changed) {
     if (whole_) SDL_UpdateWindowSurface(window_);
     else update_window_part(window_, dst);
     whole_ = false;
+    drawn_ = a;
     return true;
 }
 

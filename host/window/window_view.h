@@ -54,6 +54,8 @@ public:
     // `changed` is drawn and sent, unless the window needs all of it.
     // True when it drew anything.
     bool present(const Image& picture, const Area& changed);
+    // The picture's pixels the last present drew; empty when it drew none.
+    const Area& drawn() const { return drawn_; }
     // The window has to be drawn anew at the next present (resized, exposed).
     void invalidate() { whole_ = true; }
 
@@ -90,6 +92,7 @@ private:
     int screen_w_ = 0, screen_h_ = 0;
     int panel_w_ = 0;
     bool whole_ = true;
+    Area drawn_;
     bool integer_scale_ = false;
     bool fullscreen_ = false;
     bool ascii_titles_ = false;  // the locale's character set is not UTF-8

@@ -160,6 +160,7 @@ TEST_F(WindowDrawing, ABarClickSetsTheBrushAndItsMarkIsNoPartOfAScreenshot) {
     ASSERT_NO_FATAL_FAILURE(pointer({move_to_cell(2, 2), {"click", "1"}}));
     ASSERT_EQ(journal_when("<Swatch-4><Click-2-2>"), "<Swatch-4><Click-2-2>");
     EXPECT_TRUE(same_picture(screenshot(3), headless_screenshot("<Right><Down>4")));
+    EXPECT_EQ(marks(4), kRing) << "kept on the window while the cells were drawn";
 }
 
 }  // namespace

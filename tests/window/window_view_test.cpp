@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/window/window_brush.h"
 #include "host/window/window_screenshot.h"
 #include "host/window/window_view.h"
 
@@ -60,6 +61,32 @@ TEST(WindowScreenshot, NameNeverTakesOneThatIsThere) {
     fs::remove(dir / "mosaiko-001.png");
     EXPECT_EQ(create(), "mosaiko-001.png");
     fs::remove_all(dir);
+}
+
+// The brush's mark is drawn again only when the display's pixels drawn under
+// it reach one of its own: a cursor's cells far from it, or pixels just
+// beside its box, leave it as the window shows it.
+TEST(WindowView, TheBrushMarkIsCoveredOnlyByDrawingThatReachesItsBox) {
+    const host::Area m = host::brush_mark_area(4);
+    ASSERT_FALSE(m.empty());
+    const struct Case {
+        host::Area drawn;
+        bool covers;
+    } cases[] = {
+        {m, true},
+        {{0, 0, 320, 200}, true},                      // the whole display
+        {{m.x, m.y, 1, 1}, true},                      // its first corner
+        {{m.x + m.w - 1, m.y + m.h - 1, 1, 1}, true},  // its last
+        {{m.x - 1, m.y, 1, m.h}, false},               // the column left of it
+        {{m.x + m.w, m.y, 1, m.h}, false},             // right of it
+        {{m.x, m.y - 1, m.w, 1}, false},               // the row above
+        {{m.x, m.y + m.h, m.w, 1}, false},             // below
+        {{10, 10, 21, 11}, false},                     // two grid cells
+        {{m.x, m.y, 0, m.h}, false},                   // nothing drawn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::covers_brush_mark(c.drawn, 4), c.covers)
+            << c.drawn.x << "," << c.drawn.y << " " << c.drawn.w << "x" << c.drawn.h;
 }
 
 }  // namespace
