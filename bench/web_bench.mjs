@@ -1,7 +1,8 @@
 // The page's speed in headless Chromium and Firefox ESR: load to first frame on a first visit and on a reload
 // answered by the service worker, keystroke to frame, a key to every section drawn with all of them open (on a small
-// disk and on one of a thousand pictures), a zip of many pictures put on the disk, and the size of the page's files,
-// plain and gzipped. Each
+// disk and on one of a thousand pictures), a zip of many pictures put on the disk, and the size of the page's files
+// (every file a first visit downloads, its service worker's too, as the server saw them asked for), plain and
+// gzipped. Each
 // figure prints its goal and whether it was MET or MISSED; the exit status is 1 when any was missed.
 // Without MOSAIKO_BROWSER it runs itself once for each browser.
 import { spawnSync } from 'node:child_process';
@@ -9,7 +10,6 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { pageFiles } from '../tests/web/page_files.js';
 
 const BROWSERS = ['chromium', 'firefox'];
 const VISITS = 10;
@@ -73,22 +73,26 @@ function report(name, s, target) {
   return met;
 }
 
-// The page's files as a server sends them, each whole and each gzipped.
-async function pageSizes(dir) {
+// The files a first visit asked the server for, the page itself as its
+// folder, each counted once.
+function downloadedFiles(requests) {
+  const names = requests.map(path => decodeURIComponent(path.split('?')[0].replace(/^\//, '')) || 'index.html');
+  return [...new Set(names)];
+}
+
+// Those files as the server sends them, each whole and each gzipped.
+async function sizes(browserName, dir, requests) {
   let plain = 0, gzipped = 0;
-  for (const name of await pageFiles(dir)) {
+  const files = downloadedFiles(requests);
+  for (const name of files) {
     const bytes = await readFile(join(dir, name));
     plain += bytes.length;
     gzipped += gzipSync(bytes, { level: 9 }).length;
   }
-  return { plain, gzipped };
-}
-
-async function sizes(dir) {
-  const { plain, gzipped } = await pageSizes(dir);
   const plainMet = plain < PAGE_BYTES, gzipMet = gzipped < PAGE_GZIP_BYTES;
-  console.log(`${'page files'.padEnd(36)} ${plain} bytes  goal: under ${PAGE_BYTES} (${verdict(plainMet)})`);
-  console.log(`${'page files, gzipped'.padEnd(36)} ${gzipped} bytes  goal: under ${PAGE_GZIP_BYTES} (${verdict(gzipMet)})`);
+  const name = `${browserName}: a first visit's ${files.length} files`;
+  console.log(`${name.padEnd(36)} ${plain} bytes  goal: under ${PAGE_BYTES} (${verdict(plainMet)})`);
+  console.log(`${`${name}, gzipped`.padEnd(36)} ${gzipped} bytes  goal: under ${PAGE_GZIP_BYTES} (${verdict(gzipMet)})`);
   return plainMet && gzipMet;
 }
 
@@ -109,6 +113,12 @@ async function measure(browserName) {
       if (page) await page.close();
       page = await openPage(launched.browser, server.url);
       firstVisits.push(await page.evaluate(() => window.mosaiko.timings.firstFrame));
+      // What the first of them downloaded, once its service worker has
+      // kept every file it keeps.
+      if (i === 0) {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        ok = await sizes(browserName, process.env.MOSAIKO_WEB_PAGE, server.requests) && ok;
+      }
     }
     ok = report(`${browserName}: first visit, first frame`, summary(firstVisits), goals.firstVisitMs) && ok;
 
@@ -185,7 +195,7 @@ async function measure(browserName) {
 if (process.env.MOSAIKO_BROWSER) {
   process.exitCode = (await measure(process.env.MOSAIKO_BROWSER)) ? 0 : 1;
 } else {
-  let ok = await sizes(process.env.MOSAIKO_WEB_PAGE);
+  let ok = true;
   for (const browser of BROWSERS) {
     const run = spawnSync(process.execPath, [fileURLToPath(import.meta.url)],
       { stdio: 'inherit', env: { ...process.env, MOSAIKO_BROWSER: browser } });

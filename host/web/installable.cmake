@@ -8,6 +8,8 @@ if(NOT EXISTS "${MOSAIKO_CONVERTER}")
     "(scripts/build-web.sh builds one)")
 endif()
 find_path(MOSAIKO_JSZIP_DIR lib/index.js PATHS /usr/share/nodejs/jszip NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(MOSAIKO_FFLATE_DIR esm/browser.js PATHS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/fflate NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # The sizes browsers want of an installed app's icon, each a whole multiple
 # of the sprite's 16 pixels; the smallest is the tab's icon, a file of its
@@ -31,15 +33,20 @@ list(APPEND PAGE_FILES mosaiko.webmanifest)
 
 # JSZip and what it needs from Debian's Node.js modules, as one script that
 # defines JSZip and ZipInflate (zip_library.js). Its streams are Node.js's,
-# which the page has no use for, nor for its Promise for old browsers.
+# which the page has no use for, nor for its Promise for old browsers; it
+# deflates and inflates with npm's fflate (host/web/package.json) where it
+# would with pako, which is five times the size.
 set(jszip ${MOSAIKO_WEB_OUTPUT}/jszip.js)
 add_custom_command(OUTPUT ${jszip}
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
     ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js --bundle --minify --platform=browser --format=iife
     --alias:jszip=${MOSAIKO_JSZIP_DIR}/lib/index.js --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
-    --alias:lie=${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js --log-level=warning --outfile=${jszip}
+    --alias:lie=${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js --alias:pako=${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
+    --alias:fflate=${MOSAIKO_FFLATE_DIR}/esm/browser.js --log-level=warning --outfile=${jszip}
+  COMMAND ${MOSAIKO_MINIFY_JS} ${jszip} -o ${jszip}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js VERBATIM)
+    ${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js ${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
+    ${MOSAIKO_FFLATE_DIR}/esm/browser.js VERBATIM)
 list(APPEND PAGE_OUTPUTS ${jszip})
 list(APPEND PAGE_FILES jszip.js)
 
@@ -52,6 +59,7 @@ set(gif ${MOSAIKO_WEB_OUTPUT}/gif.js)
 add_custom_command(OUTPUT ${gif}
   COMMAND ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js --bundle --minify --platform=browser
     --format=iife --alias:omggif=${MOSAIKO_OMGGIF_DIR}/omggif.js --log-level=warning --outfile=${gif}
+  COMMAND ${MOSAIKO_MINIFY_JS} ${gif} -o ${gif}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gif_library.js ${MOSAIKO_OMGGIF_DIR}/omggif.js VERBATIM)
 list(APPEND PAGE_OUTPUTS ${gif})
 list(APPEND PAGE_FILES gif.js)

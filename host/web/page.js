@@ -48,6 +48,7 @@ var Module = (function () {
   // keyToFrame: from an input handed over to its frame shown; keyToDrawn: from
   // a key pressed to the page having drawn all it changed, every section too.
   const timings = { firstFrame: null, keyToFrame: [], keyToDrawn: [] };
+  let furnished = null;      // settles once the tool buttons and the help are made
 
   function say(text) { statusLine.textContent = text; }
 
@@ -94,7 +95,15 @@ var Module = (function () {
     const view = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
     context.putImageData(new ImageData(view, width, height), 0, 0);
     const now = performance.now();
-    if (timings.firstFrame === null) timings.firstFrame = now;
+    if (timings.firstFrame === null) {
+      timings.firstFrame = now;
+      // The tool buttons and the help come after the first frame, in a task
+      // of their own: the display is what the page shows first.
+      furnished = new Promise(resolve => setTimeout(resolve, 0)).then(() => {
+        makeToolButtons();
+        showHelp();
+      });
+    }
     if (inputAt !== null) timings.keyToFrame.push(now - inputAt);
     inputAt = null;
   }
@@ -454,6 +463,28 @@ var Module = (function () {
     diskChanged(false);
   }
 
+  // A script of the page's that only some actions need (the zip library, the
+  // GIF writer), read in the first time one of them asks for it, so that it
+  // does not hold up the first frame. One that could not be read is asked
+  // for again the next time.
+  const libraries = new Map();
+  function library(src) {
+    if (!libraries.has(src)) {
+      libraries.set(src, new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = src;
+        script.onload = resolve;
+        script.onerror = () => {
+          libraries.delete(src);
+          script.remove();
+          reject(new Error(`${src} could not be read`));
+        };
+        document.head.append(script);
+      }));
+    }
+    return libraries.get(src);
+  }
+
   // The help reference, from the host's one help table, handed over as data.
   function showHelp() {
     const box = document.getElementById('help-text');
@@ -583,6 +614,7 @@ var Module = (function () {
     // An exported function called with strings put on the program's stack.
     withStrings,
     download,
+    library,
     MODIFIERS: { SHIFT, CTRL, ALT },
     disk: {
       files: () => (diskPath ? diskFiles().map(f => ({ ...f, bytes: Module.FS.readFile(diskPath + '/' + f.name) })) : []),
@@ -606,6 +638,7 @@ var Module = (function () {
     // next (or has ended).
     async settled() {
       await diskLoaded;
+      await furnished;
       while (pasting) await pasting;
       const state = document.body.dataset.state;
       if (!(state === 'ended' || (state === 'waiting' && wakeProgram)))
@@ -622,8 +655,6 @@ var Module = (function () {
     onAbort: what => say(`Mosaiko could not start: ${what}`),
     onRuntimeInitialized() {
       say('Running.');
-      makeToolButtons();
-      showHelp();
       giveBackFocus();
     },
     print: text => console.log(text),

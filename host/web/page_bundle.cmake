@@ -3,9 +3,11 @@
 # one of the page's sources is joined, in the order the page loads them, into
 # page.js or page.css, minified, which index.html names once, where the last
 # of them was. A browser then asks for two files where it asked for eleven.
-#   cmake -DSOURCE_DIR=dir -DPAGE_DIR=dir -DWORK_DIR=dir -DESBUILD=esbuild -P page_bundle.cmake
+# esbuild minifies the styles, and MINIFY_JS (a command that takes a script
+# and `-o` where its minified copy goes) the scripts.
+#   cmake -DSOURCE_DIR=dir -DPAGE_DIR=dir -DWORK_DIR=dir -DESBUILD=esbuild "-DMINIFY_JS=terser;..." -P page_bundle.cmake
 cmake_minimum_required(VERSION 3.24)
-foreach(var SOURCE_DIR PAGE_DIR WORK_DIR ESBUILD)
+foreach(var SOURCE_DIR PAGE_DIR WORK_DIR ESBUILD MINIFY_JS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "page_bundle.cmake needs -D${var}=...")
   endif()
@@ -40,10 +42,17 @@ foreach(kind js css)
   string(REPLACE "\"${last_file}\"" "\"${bundle}\"" bundle_tag "${last}")
   string(REPLACE "${last}" "${bundle_tag}" html "${html}")
   file(WRITE ${WORK_DIR}/${bundle} "${joined}")
-  execute_process(COMMAND ${ESBUILD} ${WORK_DIR}/${bundle} --minify --log-level=warning --outfile=${PAGE_DIR}/${bundle}
-                  RESULT_VARIABLE failed)
+  if(kind STREQUAL js)
+    execute_process(COMMAND ${MINIFY_JS} ${WORK_DIR}/${bundle} -o ${PAGE_DIR}/${bundle} RESULT_VARIABLE failed)
+  else()
+    execute_process(COMMAND ${ESBUILD} ${WORK_DIR}/${bundle} --minify --log-level=warning --outfile=${PAGE_DIR}/${bundle}
+                    RESULT_VARIABLE failed)
+  endif()
   if(failed)
-    message(FATAL_ERROR "esbuild could not minify the page's ${bundle}")
+    message(FATAL_ERROR "The page's ${bundle} could not be minified")
   endif()
 endforeach()
+# The source's comments and the indentation of its lines are not sent.
+string(REGEX REPLACE "<!--[^>]*-->\n?" "" html "${html}")
+string(REGEX REPLACE "\n +" "\n" html "${html}")
 file(WRITE ${PAGE_DIR}/index.html "${html}")

@@ -54,4 +54,7 @@ endforeach()
 list(JOIN file_digests ",\n  " PAGE_DIGESTS)
 list(APPEND quoted "'${kVersionFile}'")
 list(JOIN quoted ", " PAGE_FILES)
-configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
+# The template's comments are for its readers: the worker goes out without them.
+file(READ ${TEMPLATE} worker)
+string(REGEX REPLACE "(^|\n) *//[^\n]*" "" worker "${worker}")
+file(CONFIGURE OUTPUT ${PAGE_DIR}/sw.js CONTENT "${worker}" @ONLY)

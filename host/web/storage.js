@@ -100,22 +100,11 @@
   }
 
   // JSZip is read in the first time a zip is opened or made: its start
-  // (pako's tables) would otherwise hold up the page's first frame.
-  let zipLibraryRead = null;
+  // would otherwise hold up the page's first frame.
   function zipLibrary() {
-    if (!zipLibraryRead) {
-      zipLibraryRead = new Promise((resolve, reject) => {
-        const script = document.createElement('script');
-        script.src = ZIP_LIBRARY;
-        script.onload = resolve;
-        script.onerror = () => {
-          zipLibraryRead = null;
-          reject(new Error('the zip library could not be read'));
-        };
-        document.head.append(script);
-      });
-    }
-    return zipLibraryRead;
+    return window.mosaiko.library(ZIP_LIBRARY).catch(() => {
+      throw new Error('the zip library could not be read');
+    });
   }
 
   // The files of zips among `files` in their place (to be read when the

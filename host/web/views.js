@@ -27,6 +27,7 @@
   const historyText = $('history-text');
   const section = $('views');
 
+  const GIF_LIBRARY = 'gif.js';
   const OWN_RUN = '[]';        // the sequence the picture being edited belongs to
   const TICKED = '\u0001ticked';
   const SIDE = 16;             // a picture's side, in pixels
@@ -199,7 +200,13 @@
     say(said);
   }
 
-  function exportGif() {
+  // The GIF writer is read in when a GIF is first exported.
+  async function exportGif() {
+    try {
+      await window.mosaiko.library(GIF_LIBRARY);
+    } catch (err) {
+      return say(`No GIF: ${err.message}.`);
+    }
     const name = M()._mosaiko_views_export_gif(...exportSettings());
     const said = text(M()._mosaiko_views_said());
     if (!name) return say(said);
