@@ -167,9 +167,9 @@ async function measure(browserName) {
     const zipMs = await page.evaluate(async count => {
       const seed = Module.FS.readFile('/disk/seed.GRA');
       await window.mosaikoStorage.zipLibrary();
-      const zip = new JSZip();
-      for (let i = 0; i < count; ++i) zip.file(`walk${String(i).padStart(4, '0')}.GRA`, seed);
-      const file = new File([await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' })], 'frames.zip');
+      const frames = {};
+      for (let i = 0; i < count; ++i) frames[`walk${String(i).padStart(4, '0')}.GRA`] = seed;
+      const file = new File([fflate.zipSync(frames)], 'frames.zip');
       const start = performance.now();
       await window.mosaiko.disk.upload([file]);
       await window.mosaiko.settled();

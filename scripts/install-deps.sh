@@ -3,9 +3,9 @@
 # they are missing; with `tests`, also what the tests and benchmarks need
 # (a private X server, a window manager, the real programs that read what
 # the converter writes, the packaging checkers); with `web`, also what the page's build and its
-# browser tests need (emscripten; JSZip and esbuild, which bundles it into the
-# page, and terser, which minifies the page's scripts; Chromium and Firefox ESR; and from npm omggif, which the page writes
-# its GIFs with, fflate, which its zip library deflates with, and
+# browser tests need (emscripten; esbuild, which bundles the page's scripts and
+# its zip library, and terser, which minifies the page's scripts; Chromium and Firefox ESR; and from npm omggif, which the page writes
+# its GIFs with, fflate, its zip library, and
 # puppeteer-core, and PixiJS 7 and 8 and Phaser 3 and 4, the engines that
 # load the converter's sheets);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
@@ -35,7 +35,7 @@ tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xfonts-base openbox x11-
        desktop-file-utils appstream shared-mime-info lintian zsh clang-tidy-14 clang-format-14)
 # node-typescript: tsc checks the element's declarations as a host page's
 # TypeScript uses them.
-web=(emscripten binaryen node-acorn libstb-dev node-jszip esbuild terser chromium firefox-esr python3 node-typescript)
+web=(emscripten binaryen node-acorn libstb-dev esbuild terser chromium firefox-esr python3 node-typescript)
 fuzz=(clang libclang-rt-14-dev)
 # The converter's C is built by clang beside g++, its other assembler
 # syntaxes assembled by binutils (GNU as) and cc65 (ca65, and sim65 to run
@@ -100,6 +100,6 @@ if $need_npm; then
     npm ci --prefix "$web_tests" --no-audit --no-fund </dev/null
 fi
 if $need_page_npm; then
-    echo "Installing omggif, the page's GIF writer, and fflate, its zip library's deflater, into $web_page"
+    echo "Installing omggif, the page's GIF writer, and fflate, its zip library, into $web_page"
     npm ci --prefix "$web_page" --no-audit --no-fund </dev/null
 fi

@@ -30,6 +30,23 @@ Numbered numbered(std::string_view name) {
     return n;
 }
 
+// A numbered file of the shelf, for sorting into runs.
+struct Member {
+    std::string key;  // the stem, a NUL, the extension
+    long number;
+    std::size_t index;  // on the shelf
+};
+
+// Every sort of members takes this one comparator type, so that the sort is
+// compiled once (each copy of it is a few kilobytes of the page's program).
+struct MemberOrder {
+    bool by_key;  // else by number, then shelf order
+    bool operator()(const Member& a, const Member& b) const {
+        if (by_key) return name_less(a.key, b.key);
+        return a.number != b.number ? a.number < b.number : a.index < b.index;
+    }
+};
+
 }  // namespace
 
 Picture tiled(const Sprite& picture, int tiles) {
@@ -59,15 +76,16 @@ std::vector<std::string> sequence_of(const Shelf& shelf, std::string_view name) 
     if (self == nullptr) return {};
     Numbered me = numbered(self->name);
     if (me.number < 0) return {self->name};
-    std::vector<std::pair<long, std::string>> run;
-    for (const ShelfItem& item : shelf.items()) {
-        Numbered n = numbered(item.name);
-        if (n.number >= 0 && same_name(n.stem, me.stem) && same_name(n.ext, me.ext))
-            run.push_back({n.number, item.name});
+    const auto& items = shelf.items();
+    std::vector<Member> run;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Numbered n = numbered(items[i].name);
+        if (n.number >= 0 && same_name(n.stem, me.stem) && same_name(n.ext, me.ext)) run.push_back({"", n.number, i});
     }
-    std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By number, files of one number in their shelf order.
+    std::sort(run.begin(), run.end(), MemberOrder{false});
     std::vector<std::string> out;
-    for (auto& [number, item_name] : run) out.push_back(item_name);
+    for (const Member& m : run) out.push_back(items[m.index].name);
     return out;
 }
 
@@ -75,34 +93,29 @@ std::vector<std::vector<std::string>> numbered_runs(const Shelf& shelf) {
     // Each numbered file once, under its stem and extension: sorted by those,
     // the files of one run lie together (a disk of a thousand frames is one
     // sort, not a search of the shelf for every file).
-    struct Member {
-        std::string key;  // the stem, a NUL, the extension
-        long number;
-        std::size_t index;  // on the shelf
-    };
     const auto& items = shelf.items();
     std::vector<Member> members;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Numbered n = numbered(items[i].name);
         if (n.number >= 0) members.push_back({n.stem + '\0' + n.ext, n.number, i});
     }
-    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return name_less(a.key, b.key); });
+    std::sort(members.begin(), members.end(), MemberOrder{true});
     // Each run by number, files of one number in their shelf order, and
-    // the runs in the shelf order of their first files.
-    std::vector<std::pair<std::size_t, std::vector<std::string>>> runs;
+    // the runs in the shelf order of their first files: each is kept under
+    // the shelf place of its first file, so that they come out in that order
+    // without a sort of their own.
+    std::vector<std::vector<std::string>> run_at(items.size());
     for (std::size_t from = 0, to = 0; from < members.size(); from = to) {
         while (to < members.size() && same_name(members[to].key, members[from].key)) ++to;
         if (to - from < 2) continue;
-        std::sort(members.begin() + from, members.begin() + to, [](const Member& a, const Member& b) {
-            return a.number != b.number ? a.number < b.number : a.index < b.index;
-        });
+        std::sort(members.begin() + from, members.begin() + to, MemberOrder{false});
         std::vector<std::string> run;
         for (std::size_t k = from; k < to; ++k) run.push_back(items[members[k].index].name);
-        runs.emplace_back(members[from].index, std::move(run));
+        run_at[members[from].index] = std::move(run);
     }
-    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::vector<std::string>> out;
-    for (auto& [first, run] : runs) out.push_back(std::move(run));
+    for (auto& run : run_at)
+        if (!run.empty()) out.push_back(std::move(run));
     return out;
 }
 

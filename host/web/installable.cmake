@@ -1,13 +1,12 @@
 # What makes the page an app that installs and works offline: its icons,
 # made from a sprite by the desktop's converter; its manifest; the zip
-# library, bundled from Debian's package; and the service worker, whose
+# library, bundled from npm's fflate; and the service worker, whose
 # version is a hash of all the files it keeps.
 set(MOSAIKO_CONVERTER "" CACHE FILEPATH "The desktop program, whose converter makes the page's icons")
 if(NOT EXISTS "${MOSAIKO_CONVERTER}")
   message(FATAL_ERROR "The page's icons need the desktop's converter: -DMOSAIKO_CONVERTER=path/to/mosaiko "
     "(scripts/build-web.sh builds one)")
 endif()
-find_path(MOSAIKO_JSZIP_DIR lib/index.js PATHS /usr/share/nodejs/jszip NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(MOSAIKO_FFLATE_DIR esm/browser.js PATHS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/fflate NO_DEFAULT_PATH
   NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
@@ -31,24 +30,17 @@ list(JOIN icon_entries ",\n" PAGE_ICONS)
 configure_file(mosaiko.webmanifest.in ${MOSAIKO_WEB_OUTPUT}/mosaiko.webmanifest @ONLY)
 list(APPEND PAGE_FILES mosaiko.webmanifest)
 
-# JSZip and what it needs from Debian's Node.js modules, as one script that
-# defines JSZip and ZipInflate (zip_library.js). Its streams are Node.js's,
-# which the page has no use for, nor for its Promise for old browsers; it
-# deflates and inflates with npm's fflate (host/web/package.json) where it
-# would with pako, which is five times the size.
-set(jszip ${MOSAIKO_WEB_OUTPUT}/jszip.js)
-add_custom_command(OUTPUT ${jszip}
-  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-    ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js --bundle --minify --platform=browser --format=iife
-    --alias:jszip=${MOSAIKO_JSZIP_DIR}/lib/index.js --alias:readable-stream=${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
-    --alias:lie=${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js --alias:pako=${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
-    --alias:fflate=${MOSAIKO_FFLATE_DIR}/esm/browser.js --log-level=warning --outfile=${jszip}
-  COMMAND ${MOSAIKO_MINIFY_JS} ${jszip} -o ${jszip}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${CMAKE_CURRENT_SOURCE_DIR}/no_streams.js
-    ${CMAKE_CURRENT_SOURCE_DIR}/no_promise_polyfill.js ${CMAKE_CURRENT_SOURCE_DIR}/pako_on_fflate.js
-    ${MOSAIKO_FFLATE_DIR}/esm/browser.js VERBATIM)
-list(APPEND PAGE_OUTPUTS ${jszip})
-list(APPEND PAGE_FILES jszip.js)
+# fflate's zip writer and streaming unzipper from npm (host/web/package.json,
+# installed by scripts/install-deps.sh web), as one script that defines
+# `fflate` for the page's zip code (storage.js).
+set(zip ${MOSAIKO_WEB_OUTPUT}/zip.js)
+add_custom_command(OUTPUT ${zip}
+  COMMAND ${MOSAIKO_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js --bundle --minify --platform=browser --format=iife
+    --alias:fflate=${MOSAIKO_FFLATE_DIR}/esm/browser.js --log-level=warning --outfile=${zip}
+  COMMAND ${MOSAIKO_MINIFY_JS} ${zip} -o ${zip}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zip_library.js ${MOSAIKO_FFLATE_DIR}/esm/browser.js VERBATIM)
+list(APPEND PAGE_OUTPUTS ${zip})
+list(APPEND PAGE_FILES zip.js)
 
 # omggif from npm (host/web/package.json, installed by scripts/install-deps.sh
 # web) as one script that defines GifWriter, which the page's GIF writer

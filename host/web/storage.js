@@ -10,7 +10,7 @@
   const uploadZipInput = document.getElementById('upload-zip-input');
   const ZIP_NAME = 'mosaiko-disk.zip';
   const ZIP = /\.zip$/i;
-  const ZIP_LIBRARY = 'jszip.js';
+  const ZIP_LIBRARY = 'zip.js';
   // Folders in a zip, and what a Mac's archiver adds beside the files.
   const NOT_A_FILE = /(^|\/)(__MACOSX\/|\.DS_Store$)|\/$/;
 
@@ -51,56 +51,104 @@
     showUsage();
   });
 
-  // How much of a member's compressed data is inflated at a time: a piece
-  // inflates to a thousand times its size at most.
-  const INFLATED_PIECE = 4096;
-  // How JSZip names a member's compression (the two it reads).
-  const STORED = '\x00\x00';
+  // How much of a zip is handed to the unzipper at a time: deflated data
+  // inflates to about a thousand times its size at most, so a member that
+  // holds more than it may is stopped within that of its limit.
+  const ZIP_PIECE = 4096;
+  // The signatures a zip begins with: a member's header, or the end of the
+  // directory of a zip with no members.
+  const ZIP_SIGNATURES = [0x04034b50, 0x06054b50];
+  // The earliest date a zip's directory can give a file (MS-DOS's epoch).
+  const EARLIEST_ZIP_DATE = new Date(1980, 0, 1);
 
-  // A zip member's bytes, inflated at once and only up to `limit`: a member
-  // whose directory entry understates its size is cut off there and refused.
-  // JSZip keeps each member's compressed bytes and their compression on the
-  // member (`_data`, outside its documented interface); its own inflation
-  // takes many turns of the event loop for every member, which a zip of a
-  // thousand pictures feels.
-  function inflate(entry, limit) {
-    const tooLarge = () => new Error(`it holds more than its zip says; no picture file is over ${limit / 1048576} MB`);
-    const { compressedContent: packed, compression } = entry._data;
-    if (compression.magic === STORED) {
-      if (packed.length > limit) throw tooLarge();
-      return packed.slice();
+  const tooLarge = limit =>
+    new Error(`it holds more than its zip says; no picture file is over ${limit / 1048576} MB`);
+
+  // fflate's inflater for a zip's members, stopped for good once its member
+  // is given up (fflate's own terminate stops only the inflaters it runs in
+  // workers, and this one would go on inflating the rest of the member).
+  class StoppingInflate {
+    static get compression() { return fflate.UnzipInflate.compression; }
+
+    constructor() {
+      this.stopped = false;
+      this.inflater = new fflate.UnzipInflate();
+      this.inflater.ondata = (err, data, final) => this.ondata(err, data, final);
     }
-    const inflater = new ZipInflate({ raw: true });
-    const chunks = [];
-    inflater.onData = chunk => chunks.push(chunk);
-    for (let at = 0; at < packed.length && !inflater.ended; at += INFLATED_PIECE) {
-      inflater.push(packed.subarray(at, at + INFLATED_PIECE), at + INFLATED_PIECE >= packed.length);
-      if (inflater.strm.total_out > limit) throw tooLarge();
+
+    push(data, final) {
+      if (!this.stopped) this.inflater.push(data, final);
     }
-    if (inflater.err || !inflater.ended) throw new Error(`its data in the zip is damaged (${inflater.msg || 'cut short'})`);
-    const bytes = new Uint8Array(inflater.strm.total_out);
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
+
+    terminate() {
+      this.stopped = true;
     }
-    return bytes;
   }
 
-  // A zip member as the upload takes a file: its name without folders and
-  // its size as the zip's directory gives it (JSZip keeps that on `_data`
-  // too), so that a member too large is refused before any of it is inflated.
-  function member(entry, limit) {
-    return {
-      name: entry.name.slice(entry.name.lastIndexOf('/') + 1),
-      size: entry._data.uncompressedSize,
-      lastModified: entry.date.getTime(),
-      arrayBuffer: async () => inflate(entry, limit).buffer,
-    };
+  function isZip(bytes) {
+    if (bytes.length < 4) return false;
+    const signature = new DataView(bytes.buffer, bytes.byteOffset, 4).getUint32(0, true);
+    return ZIP_SIGNATURES.includes(signature);
   }
 
-  // JSZip is read in the first time a zip is opened or made: its start
-  // would otherwise hold up the page's first frame.
+  // The files in a zip as the upload takes files: each its name without
+  // folders and its size as the zip gives it, so that a member too large is
+  // refused before any of it is inflated. The others are inflated here, a
+  // piece of the zip at a time, and each is stopped as soon as it holds more
+  // than its zip says or than any picture file, so that a zip made to
+  // inflate to gigabytes is never inflated in full. Throws when the zip is
+  // cut short.
+  function membersOf(bytes, limit) {
+    const members = [];
+    const unzip = new fflate.Unzip(file => {
+      if (NOT_A_FILE.test(file.name)) return;
+      // A zip that gives the sizes after the data gives none here.
+      const stated = file.originalSize;
+      const member = { name: file.name.slice(file.name.lastIndexOf('/') + 1), stated, chunks: [], got: 0, error: null, whole: false };
+      members.push(member);
+      if (stated > limit) return;
+      const most = stated === undefined ? limit : Math.min(stated, limit);
+      file.ondata = (err, chunk, final) => {
+        if (member.error) return;
+        if (err) {
+          member.error = new Error(`its data in the zip is damaged (${err.message})`);
+          return;
+        }
+        member.got += chunk.length;
+        if (member.got > most) {
+          member.error = tooLarge(limit);
+          member.chunks = [];
+          file.terminate();
+          return;
+        }
+        member.chunks.push(chunk);
+        member.whole = final;
+      };
+      file.start();
+    });
+    unzip.register(StoppingInflate);
+    for (let at = 0; at < bytes.length; at += ZIP_PIECE) {
+      unzip.push(bytes.subarray(at, at + ZIP_PIECE), at + ZIP_PIECE >= bytes.length);
+    }
+    return members.map(member => ({
+      name: member.name,
+      size: member.stated === undefined ? Math.min(member.got, limit) : member.stated,
+      arrayBuffer: async () => {
+        if (member.error) throw member.error;
+        if (!member.whole) throw new Error('its data in the zip is damaged (cut short)');
+        const whole = new Uint8Array(member.got);
+        let at = 0;
+        for (const chunk of member.chunks) {
+          whole.set(chunk, at);
+          at += chunk.length;
+        }
+        return whole.buffer;
+      },
+    }));
+  }
+
+  // The zip library is read in the first time a zip is opened or made: its
+  // start would otherwise hold up the page's first frame.
   function zipLibrary() {
     return window.mosaiko.library(ZIP_LIBRARY).catch(() => {
       throw new Error('the zip library could not be read');
@@ -117,17 +165,17 @@
         out.push(file);
         continue;
       }
-      let zip;
+      // Not a zip after all, or one cut short: a file like any other.
+      let members = null;
       try {
         await zipLibrary();
-        zip = await JSZip.loadAsync(await file.arrayBuffer());
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        if (isZip(bytes)) members = membersOf(bytes, limit);
       } catch (err) {
-        out.push(file);  // not a zip after all: a file like any other
-        continue;
+        members = null;
       }
-      for (const entry of Object.values(zip.files)) {
-        if (!entry.dir && !NOT_A_FILE.test(entry.name)) out.push(member(entry, limit));
-      }
+      if (members) out.push(...members);
+      else out.push(file);
     }
     return out;
   }
@@ -140,9 +188,12 @@
     } catch (err) {
       return window.mosaiko.disk.say(`No zip: ${err.message}.`);
     }
-    const zip = new JSZip();
-    for (const f of files) zip.file(f.name, f.bytes, { date: new Date(f.time), binary: true });
-    const blob = await zip.generateAsync({ type: 'blob', compression: 'DEFLATE', mimeType: 'application/zip' });
+    const entries = {};
+    for (const f of files) {
+      const time = new Date(Math.max(f.time, EARLIEST_ZIP_DATE.getTime()));
+      entries[f.name] = [f.bytes, { mtime: time }];
+    }
+    const blob = new Blob([fflate.zipSync(entries)], { type: 'application/zip' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = ZIP_NAME;

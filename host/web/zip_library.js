@@ -1,6 +1,6 @@
-// The page's zip library, bundled into one script: JSZip, and the inflater
-// JSZip inflates with (fflate's, in pako's clothes: pako_on_fflate.js), for
-// the members of a zip the page inflates itself (each at once, and only as
-// far as a picture file goes).
-globalThis.JSZip = require('jszip');
-globalThis.ZipInflate = require('pako').Inflate;
+// The page's zip library, bundled into one script: npm's fflate, its zip
+// writer and its streaming unzipper, and nothing else of it (an ES module,
+// so that esbuild leaves the rest out).
+import { zipSync, Unzip, UnzipInflate } from 'fflate';
+
+globalThis.fflate = { zipSync, Unzip, UnzipInflate };

@@ -310,6 +310,20 @@ describe('the whole disk', () => {
     assert.equal((await diskBytes(page))['ok.GRA'], bytes);
   });
 
+  test('a zip\'s member is refused when it holds more than its directory says though under the largest picture, or its data is damaged', async () => {
+    const desktop = await desktopDisk('<Up>7<Alt-R>fine<Enter>');
+    const bytes = (await readFile(join(desktop, 'fine.GRA'))).toString('base64');
+    await uploadZip(await zipOf({
+      'UNDERSTATED.GRA': { zeros: 4000, declared: 140 }, 'DAMAGED.GRA': { data: bytes, damaged: true }, 'fine.GRA': { data: bytes },
+    }), () => /Uploaded fine/.test(document.getElementById('status').textContent));
+    // What the damage is called is the inflater's word for it.
+    assert.match(await statusText(page), new RegExp('^Not uploaded: UNDERSTATED\\.GRA \\(it holds more than its zip says; ' +
+      'no picture file is over 1 MB\\)\\. Not uploaded: DAMAGED\\.GRA \\(its data in the zip is damaged \\(.+\\)\\)\\. ' +
+      'Uploaded fine\\.GRA\\.$'));
+    const files = await listedFiles(page);
+    assert.ok(files.includes('fine.GRA') && !files.includes('UNDERSTATED.GRA') && !files.includes('DAMAGED.GRA'), files.join(', '));
+  });
+
   test('a zip of many pictures lands whole, in one writing to the browser\'s storage', async () => {
     const desktop = await desktopDisk('<Down>2<Right>8<Alt-R>frame<Enter>');
     const picture = await readFile(join(desktop, 'frame.GRA'));

@@ -358,9 +358,8 @@ describe('a dropped file', () => {
     await run(DESKTOP, ['convert', '--scale', '2', join(dir, 'ship.GRA'), join(dir, 'art.png')]);
     await page.evaluate(async base64 => {
       await window.mosaikoStorage.zipLibrary();
-      const zip = new JSZip();
-      zip.file('art.png', Uint8Array.from(atob(base64), c => c.charCodeAt(0)));
-      await window.mosaiko.disk.upload([new File([await zip.generateAsync({ type: 'blob' })], 'art.zip')]);
+      const zip = fflate.zipSync({ 'art.png': Uint8Array.from(atob(base64), c => c.charCodeAt(0)) });
+      await window.mosaiko.disk.upload([new File([zip], 'art.zip')]);
     }, (await readFile(join(dir, 'art.png'))).toString('base64'));
     await page.waitForSelector('#shelf li[data-name="art.png"] canvas');
     assert.deepEqual(await thumbnail('art.png'), loaded);
