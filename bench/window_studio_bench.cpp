@@ -4,7 +4,8 @@
 // within 1.5 times); the processor time of a key that moves the cursor
 // against the bare window redrawing the same two boxes for each key, in
 // rounds one after the other and in rounds where both run at once and take
-// the keys in turn (goal: within 1.25 times); the processor time a paint key costs with
+// the keys in turn (goal: within 1.25 times; a bare window against itself
+// the same way, within 0.95 to 1.05); the processor time a paint key costs with
 // the panel redrawn (goal: under 1 ms); and the processor time of a second
 // of idling (goal: 0). Each prints its goal, MET or MISSED.
 //
@@ -361,7 +362,9 @@ BENCHMARK(BM_StudioCursorKeyCpuAgainstBareSdl)->UseManualTime()->Unit(benchmark:
 // alternate between them, one every 15 ms, so that each program still has a
 // key every 30 ms and both are measured over the same stretch of a shared,
 // loaded machine. Which of them has the first key alternates by round.
-void BM_StudioCursorKeyCpuSideBySideWithBareSdl(benchmark::State& state) {
+// With `editor` false the first server runs a second bare window instead:
+// the check that the method itself favours neither side.
+void cursor_keys_side_by_side(benchmark::State& state, bool editor) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
     constexpr int kKeys = 100;
@@ -375,25 +378,31 @@ void BM_StudioCursorKeyCpuSideBySideWithBareSdl(benchmark::State& state) {
         return Target{
             &x, w, {x.x().KeysymToKeycode(x.display(), XK_Right), x.x().KeysymToKeycode(x.display(), XK_Left)}};
     };
+    auto middle = [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; };
+    // The boxes of the editor's window, as a round's editor opens it.
+    XWindowAttributes a;
+    Clock::time_point shown;
+    {
+        Child first;
+        Window w = start_editor(first, shown);
+        if (w == 0) return state.SkipWithError("no first frame within 5 s");
+        b.x.x().GetWindowAttributes(b.x.display(), w, &a);
+    }
     std::vector<double> studios, bares;
     for (auto _ : state) {
-        Child editor, plain;
-        Clock::time_point shown;
-        Window ew = start_editor(editor, shown);
-        if (ew == 0) return state.SkipWithError("no first frame within 5 s");
-        XWindowAttributes a;
-        b.x.x().GetWindowAttributes(b.x.display(), ew, &a);
-        Window bw = start_and_wait(
-            plain, bare_boxes(a), "bare SDL window", [](int ww, int wh, int& px, int& py) { px = ww / 2, py = wh / 2; },
-            shown, true);
+        Child measured, plain;
+        Window mw = editor ? start_editor(measured, shown)
+                           : start_and_wait(measured, bare_boxes(a), "bare SDL window", middle, shown);
+        if (mw == 0) return state.SkipWithError("no first frame within 5 s");
+        Window bw = start_and_wait(plain, bare_boxes(a), "bare SDL window", middle, shown, true);
         if (bw == 0) return state.SkipWithError("no bare window within 5 s");
-        b.x.focus(ew);
+        b.x.focus(mw);
         b.side_x.focus(bw);
         std::this_thread::sleep_for(500ms);
         const bool bare_first = studios.size() % 2 == 1;
-        const Target turns[2] = {bare_first ? target(b.side_x, bw) : target(b.x, ew),
-                                 bare_first ? target(b.x, ew) : target(b.side_x, bw)};
-        const double editor_before = cpu_ns(editor.pid()), bare_before = cpu_ns(plain.pid());
+        const Target turns[2] = {bare_first ? target(b.side_x, bw) : target(b.x, mw),
+                                 bare_first ? target(b.x, mw) : target(b.side_x, bw)};
+        const double measured_before = cpu_ns(measured.pid()), bare_before = cpu_ns(plain.pid());
         for (int n = 0; n < kKeys; ++n)
             for (const Target& t : turns) {
                 b.fake_key(t.x->display(), t.keys[n % 2], True, CurrentTime);
@@ -401,15 +410,27 @@ void BM_StudioCursorKeyCpuSideBySideWithBareSdl(benchmark::State& state) {
                 t.x->x().Flush(t.x->display());
                 std::this_thread::sleep_for(kPace / 2);
             }
-        studios.push_back((cpu_ns(editor.pid()) - editor_before) / 1e6 / kKeys);
+        studios.push_back((cpu_ns(measured.pid()) - measured_before) / 1e6 / kKeys);
         bares.push_back((cpu_ns(plain.pid()) - bare_before) / 1e6 / kKeys);
-        editor.stop();
+        measured.stop();
         plain.stop();
         state.SetIterationTime(1);
     }
-    report_cursor_key(state, studios, bares, "both at once, keys in turn");
+    if (editor) return report_cursor_key(state, studios, bares, "both at once, keys in turn");
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < studios.size() && k < bares.size(); ++k)
+        ratios.push_back(bares[k] > 0 ? studios[k] / bares[k] : 0);
+    const double ratio = median(ratios);
+    state.counters["ratio"] = ratio;
+    bench::report_goal(state, "a bare window against itself, the same way: a ratio within 0.95 to 1.05",
+                       ratio >= 0.95 && ratio <= 1.05);
 }
+
+void BM_StudioCursorKeyCpuSideBySideWithBareSdl(benchmark::State& state) { cursor_keys_side_by_side(state, true); }
 BENCHMARK(BM_StudioCursorKeyCpuSideBySideWithBareSdl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_BareSdlCursorKeyCpuSideBySideWithItself(benchmark::State& state) { cursor_keys_side_by_side(state, false); }
+BENCHMARK(BM_BareSdlCursorKeyCpuSideBySideWithItself)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_StudioIdleCpu(benchmark::State& state) {
     Bench& b = bench();
