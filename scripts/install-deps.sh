@@ -3,11 +3,11 @@
 # they are missing; with `tests`, also what the tests and benchmarks need
 # (a private X server, a window manager, the real programs that read what
 # the converter writes, the packaging checkers); with `web`, also what the page's build and its
-# browser tests need (emscripten; esbuild, which bundles the page's scripts and
-# its zip library, and terser, which minifies the page's scripts; Chromium and Firefox ESR; and from npm omggif, which the page writes
-# its GIFs with, fflate, its zip library, and
-# puppeteer-core, and PixiJS 7 and 8 and Phaser 3 and 4, the engines that
-# load the converter's sheets);
+# browser tests need (emscripten; esbuild, which bundles the page's scripts
+# and its zip library, and terser, which minifies them; Chromium and Firefox
+# ESR; and from npm omggif, which the page writes its GIFs with, fflate,
+# which reads and writes its zips, puppeteer-core, and PixiJS 7 and 8 and
+# Phaser 3 and 4, the engines that load the converter's sheets);
 # with `fuzz`, clang and its sanitizer and libFuzzer runtime, which only the
 # fuzz build (make fuzz) uses.
 # With --check it installs nothing and says by its status whether all is there.
