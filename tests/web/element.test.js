@@ -9,7 +9,7 @@ import { cp, mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
-  PAGE_DIR, addPixelHelpers, compareImages, desktopRun, desktopScreenshot, launchBrowser,
+  PAGE_DIR, addPixelHelpers, canvasPixels, compareImages, desktopRun, desktopScreenshot, launchBrowser,
   pressKeys, shownPixels, startServer, tempDir,
 } from './harness.js';
 
@@ -92,16 +92,6 @@ async function openHost(browser, url) {
 
 const settled = page => page.evaluate(() => Promise.all([...document.querySelectorAll('mosaiko-editor')].map(e => e.settled())));
 
-// An editor's canvas as its program drew it.
-async function editorPixels(page, id) {
-  const { width, height, rgb } = await page.evaluate(which => {
-    const canvas = document.getElementById(which).shadowRoot.querySelector('canvas');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return { width: canvas.width, height: canvas.height, rgb: window.mosaikoTest.rgbBase64(rgba) };
-  }, id);
-  return { width, height, rgb: [...Buffer.from(rgb, 'base64')] };
-}
-
 async function typeInto(page, id, keys) {
   await page.evaluate(which => document.getElementById(which).focus(), id);
   await pressKeys(page, keys);
@@ -153,13 +143,13 @@ for (const variant of VARIANTS) {
 
     test('each editor shows what the desktop program shows after the same keys', async () => {
       const played = await desktopAfter(LOAD + PLAYED);
-      assert.equal(compareImages(await editorPixels(page, 'shown'), played), '', 'the read-only editor, as drawn');
+      assert.equal(compareImages(await canvasPixels(page, 'shown'), played), '', 'the read-only editor, as drawn');
       const canvas = await page.evaluateHandle(() => document.getElementById('shown').shadowRoot.querySelector('canvas'));
       assert.equal(compareImages(await shownPixels(page, canvas), played), '', 'the read-only editor, as shown');
       await typeInto(page, 'edited', DRAWN);
       await clickCell(page, 'edited', CLICKED);
       typed += `${DRAWN}<Click-${CLICKED[0]}-${CLICKED[1]}>`;
-      assert.equal(compareImages(await editorPixels(page, 'edited'), await desktopAfter(typed)), '', 'the editable one');
+      assert.equal(compareImages(await canvasPixels(page, 'edited'), await desktopAfter(typed)), '', 'the editable one');
       assert.deepEqual(page.errors, []);
     });
 
@@ -168,8 +158,8 @@ for (const variant of VARIANTS) {
       const keysBefore = (await heard(page)).keys;
       await typeInto(page, 'edited', MORE);
       typed += MORE;
-      assert.equal(compareImages(await editorPixels(page, 'edited'), await desktopAfter(typed)), '');
-      assert.equal(compareImages(await editorPixels(page, 'shown'), played), '', 'the other editor');
+      assert.equal(compareImages(await canvasPixels(page, 'edited'), await desktopAfter(typed)), '');
+      assert.equal(compareImages(await canvasPixels(page, 'shown'), played), '', 'the other editor');
       assert.equal(await page.$eval('#field', f => f.value), '', 'the field');
       assert.equal((await heard(page)).keys, keysBefore, 'the host page heard none of them');
 
@@ -181,8 +171,8 @@ for (const variant of VARIANTS) {
       await pressKeys(page, 'hello 5');
       await settled(page);
       assert.equal(await page.$eval('#field', f => f.value), 'hello 5');
-      assert.equal(compareImages(await editorPixels(page, 'shown'), played), '', 'the read-only editor');
-      assert.equal(compareImages(await editorPixels(page, 'edited'), await desktopAfter(typed)), '', 'the editable one');
+      assert.equal(compareImages(await canvasPixels(page, 'shown'), played), '', 'the read-only editor');
+      assert.equal(compareImages(await canvasPixels(page, 'edited'), await desktopAfter(typed)), '', 'the editable one');
     });
 
     test("a save hands over the bytes the desktop program saves, and a change the picture's .GRA", async () => {
@@ -232,7 +222,7 @@ describe("the README's page", () => {
       await cp(join(work, 'ship.GRA'), join(desktop, src));
       const want = await desktopScreenshot(page, `<Alt-G>${src}<Enter>${keys}`, desktop);
       const id = await page.evaluate(() => { document.querySelector('mosaiko-editor').id = 'first'; return 'first'; });
-      assert.equal(compareImages(await editorPixels(page, id), want), '');
+      assert.equal(compareImages(await canvasPixels(page, id), want), '');
       assert.deepEqual(page.errors, []);
     } finally {
       await launched.close();

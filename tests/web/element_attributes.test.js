@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import { cp, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  PAGE_DIR, addPixelHelpers, compareImages, desktopRun, desktopScreenshot, launchBrowser, openPage, pressKeys,
-  startServer, tempDir, typeScript,
+  PAGE_DIR, addPixelHelpers, canvasPixels, compareImages, desktopRun, desktopScreenshot, launchBrowser, openPage,
+  pressKeys, startServer, tempDir, typeScript,
 } from './harness.js';
 
 const READY_MS = 20000;
@@ -71,15 +71,6 @@ async function settle(page) {
   await page.evaluate(() => Promise.all([...document.querySelectorAll('mosaiko-editor')].map(e => e.settled())));
 }
 
-async function editorPixels(page, id) {
-  const { width, height, rgb } = await page.evaluate(which => {
-    const canvas = document.getElementById(which).shadowRoot.querySelector('canvas.screen');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return { width: canvas.width, height: canvas.height, rgb: window.mosaikoTest.rgbBase64(rgba) };
-  }, id);
-  return { width, height, rgb: [...Buffer.from(rgb, 'base64')] };
-}
-
 const statusOf = (page, id) => page.evaluate(which => document.getElementById(which).shadowRoot.querySelector('.status').textContent, id);
 const fileNames = (page, id) => page.evaluate(which => document.getElementById(which).files().map(f => f.name), id);
 
@@ -102,7 +93,7 @@ describe('an editor\'s src', () => {
     for (const c of cases) {
       assert.deepEqual(await fileNames(page, c.id), [c.file], c.id);
       const shown = await desktopAfter(page, c.load, { [c.file]: c.bytes });
-      assert.equal(compareImages(await editorPixels(page, c.id), shown), '', c.id);
+      assert.equal(compareImages(await canvasPixels(page, c.id), shown), '', c.id);
     }
     // A src the server does not have loads nothing, and the editor says so.
     await page.close();
@@ -173,7 +164,7 @@ describe('an editor\'s sprite palette', () => {
     for (const { id, why } of cases) {
       assert.match(await statusOf(page, id), why, id);
       assert.equal(await page.evaluate(which => document.getElementById(which).spritePalette, id), null, id);
-      assert.equal(compareImages(await editorPixels(page, id), fresh), '', id);
+      assert.equal(compareImages(await canvasPixels(page, id), fresh), '', id);
     }
     await page.close();
   });
@@ -202,8 +193,8 @@ describe('an editor\'s sprite palette', () => {
     const sprite = await spriteSection(page, 'game');
     assert.equal(compareImages(sprite, inPalette(numbers)), '', 'the sprite section in the palette\'s colours');
     const shown = await desktopAfter(page, '<Alt-G>SHIP.GRA<Enter>', { 'SHIP.GRA': pictures.GRA });
-    assert.equal(compareImages(await editorPixels(page, 'game'), shown), '', 'the display as the desktop shows it');
-    assert.equal(compareImages(await editorPixels(page, 'plain'), shown), '', 'and as an editor of no palette');
+    assert.equal(compareImages(await canvasPixels(page, 'game'), shown), '', 'the display as the desktop shows it');
+    assert.equal(compareImages(await canvasPixels(page, 'plain'), shown), '', 'and as an editor of no palette');
     assert.deepEqual(await fileNames(page, 'game'), ['SHIP.GRA'], 'no palette file or memory on the disk');
 
     // The page with the same palette file chosen as its sprite palette shows the picture so in its tiled preview.
@@ -264,7 +255,7 @@ describe('an editor\'s panel', () => {
       .find(b => b.textContent === 'New').click());
     await settle(page);
     assert.equal(await label(), 'new picture');
-    assert.equal(compareImages(await editorPixels(page, 'all'), await desktopAfter(page, '5<Alt-B>')), '');
+    assert.equal(compareImages(await canvasPixels(page, 'all'), await desktopAfter(page, '5<Alt-B>')), '');
     await page.close();
   });
 });
@@ -282,7 +273,7 @@ describe('an editor moved', () => {
       box.append(document.getElementById('moved'));
     });
     await settle(page);
-    assert.equal(compareImages(await editorPixels(page, 'moved'), drawn), '', 'moved');
+    assert.equal(compareImages(await canvasPixels(page, 'moved'), drawn), '', 'moved');
     await page.evaluate(async () => {
       const editor = document.getElementById('moved');
       editor.remove();
@@ -290,7 +281,7 @@ describe('an editor moved', () => {
       document.body.append(editor);
     });
     await settle(page);
-    assert.equal(compareImages(await editorPixels(page, 'moved'), await desktopAfter(page, '')), '', 'put back');
+    assert.equal(compareImages(await canvasPixels(page, 'moved'), await desktopAfter(page, '')), '', 'put back');
     await page.close();
   });
 });
@@ -307,7 +298,7 @@ describe('an editor whose program ends', () => {
     await (await again()).evaluate(box => box.querySelector('button').click());
     await settle(page);
     assert.equal(await (await again()).evaluate(box => box.hidden), true);
-    assert.equal(compareImages(await editorPixels(page, 'ending'), await desktopAfter(page, '')), '');
+    assert.equal(compareImages(await canvasPixels(page, 'ending'), await desktopAfter(page, '')), '');
     await page.close();
   });
 });

@@ -214,14 +214,36 @@ export async function pressKeys(page, script) {
   }
 }
 
-// The canvas as the program drew it: RGB at the display's native size.
-export async function canvasPixels(page) {
-  const { width, height, rgb } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+// The canvas as the program drew it: RGB at the display's native size. With
+// `editor`, the id of a <mosaiko-editor>, that element's display instead.
+export async function canvasPixels(page, editor = null) {
+  const { width, height, rgb } = await page.evaluate(which => {
+    const canvas = which === null ? document.getElementById('screen')
+      : document.getElementById(which).shadowRoot.querySelector('canvas.screen');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return { width: canvas.width, height: canvas.height, rgb: window.mosaikoTest.rgbBase64(rgba) };
-  });
+  }, editor);
   return { width, height, rgb: [...Buffer.from(rgb, 'base64')] };
+}
+
+// Puts a PNG of `width` x `height` pixels on the clipboard, transparent but
+// for `boxes` ({ x, y, w, h, rgb }). Gives true, or why the browser refused.
+export async function clipboardPng(page, width, height, boxes) {
+  return page.evaluate(async (w, h, all) => {
+    const picture = new OffscreenCanvas(w, h);
+    const context = picture.getContext('2d');
+    for (const box of all) {
+      context.fillStyle = `rgb(${box.rgb.join(',')})`;
+      context.fillRect(box.x, box.y, box.w, box.h);
+    }
+    const png = await picture.convertToBlob({ type: 'image/png' });
+    try {
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+      return true;
+    } catch (err) {
+      return String(err);
+    }
+  }, width, height, boxes.map(b => ({ ...b, rgb: [...b.rgb] })));
 }
 
 // The canvas as the page shows it, scaled to fill its 4:3 box, read back at

@@ -11,8 +11,8 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { decompressFrames, parseGIF } from 'gifuct-js';
 import {
-  DESKTOP, FIREFOX, canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopRun, desktopScreenshot,
-  downloadBy, downloadsBy, pageFixture, pressCtrl, reload, shownPixels, typeScript, withBrushMark,
+  DESKTOP, FIREFOX, canvasPixels, cellPixel, clientPoint, clipboardPng, compareImages, decodePng, desktopRun,
+  desktopScreenshot, downloadBy, downloadsBy, pageFixture, pressCtrl, reload, shownPixels, typeScript, withBrushMark,
 } from './harness.js';
 
 const run = promisify(execFile);
@@ -151,22 +151,9 @@ describe('the sprite palette', () => {
     await page.browserContext().overridePermissions(new URL(page.url()).origin,
       ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     await choose('game.gpl');
-    const written = await page.evaluate(async (one, two) => {
-      // 16 x 16 pixels: colour 1 and then colour 2 in the first row, the rest transparent.
-      const picture = new OffscreenCanvas(16, 16);
-      const context = picture.getContext('2d');
-      context.fillStyle = `rgb(${one.join(',')})`;
-      context.fillRect(0, 0, 1, 1);
-      context.fillStyle = `rgb(${two.join(',')})`;
-      context.fillRect(1, 0, 1, 1);
-      const png = await picture.convertToBlob({ type: 'image/png' });
-      try {
-        await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
-        return true;
-      } catch (err) {
-        return String(err);
-      }
-    }, GAME[1], GAME[2]);
+    // 16 x 16 pixels: colour 1 and then colour 2 in the first row, the rest transparent.
+    const written = await clipboardPng(page, 16, 16,
+      [{ x: 0, y: 0, w: 1, h: 1, rgb: GAME[1] }, { x: 1, y: 0, w: 1, h: 1, rgb: GAME[2] }]);
     assert.equal(written, true);
     const p = await clientPoint(page, ...cellPixel(7, 3));
     await page.mouse.move(p.x, p.y);

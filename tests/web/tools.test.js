@@ -3,9 +3,8 @@
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, cellPixel, clientPoint, compareImages, decodePng, desktopScreenshot, pageFixture, reload, statusText,
-  typeScript,
-  pressCtrl,
+  canvasPixels, cellPixel, clientPoint, clipboardPng, compareImages, decodePng, desktopScreenshot, pageFixture,
+  pressCtrl, reload, statusText, typeScript,
 } from './harness.js';
 
 const fixture = pageFixture('mosaiko-web-tools-');
@@ -131,23 +130,10 @@ describe('the tools', () => {
     // The colours of cells painted 1 and 2, as the display shows them.
     const shown = await desktopScreenshot(page, '1<Right>2', work);
     const colour = i => shown.rgb.slice(3 * (15 * 320 + 10 * i + 5), 3 * (15 * 320 + 10 * i + 5) + 3);
-    const written = await page.evaluate(async (one, two) => {
-      // 32 x 32 pixels: cells of 2 x 2, colour 1 in the first two rows' left
-      // cell, colour 2 in the cell right of it, the rest transparent.
-      const picture = new OffscreenCanvas(32, 32);
-      const context = picture.getContext('2d');
-      context.fillStyle = `rgb(${one.join(',')})`;
-      context.fillRect(0, 0, 2, 4);
-      context.fillStyle = `rgb(${two.join(',')})`;
-      context.fillRect(2, 0, 2, 4);
-      const png = await picture.convertToBlob({ type: 'image/png' });
-      try {
-        await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
-        return true;
-      } catch (err) {
-        return String(err);
-      }
-    }, colour(1), colour(2));
+    // 32 x 32 pixels: cells of 2 x 2, colour 1 in the first two rows' left
+    // cell, colour 2 in the cell right of it, the rest transparent.
+    const written = await clipboardPng(page, 32, 32,
+      [{ x: 0, y: 0, w: 2, h: 4, rgb: colour(1) }, { x: 2, y: 0, w: 2, h: 4, rgb: colour(2) }]);
     assert.equal(written, true);
     await to(7, 3);
     await ctrl('KeyV');
@@ -156,12 +142,7 @@ describe('the tools', () => {
   });
 
   test('a picture of another size on the clipboard says why it is not pasted', async () => {
-    await page.evaluate(async () => {
-      const picture = new OffscreenCanvas(20, 16);
-      picture.getContext('2d').fillRect(0, 0, 1, 1);
-      const png = await picture.convertToBlob({ type: 'image/png' });
-      await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
-    });
+    assert.equal(await clipboardPng(page, 20, 16, [{ x: 0, y: 0, w: 1, h: 1, rgb: [0, 0, 0] }]), true);
     await ctrl('KeyV');
     assert.match(await statusText(page), /not 16 x 16 pixels/);
   });
